@@ -1,6 +1,6 @@
 #include "support/console_host.h"
 
-#include <ostream>
+#include <iostream>
 #include <string>
 
 namespace kestrova {
@@ -25,6 +25,8 @@ std::string plainLineBreaks(std::string_view text)
 }
 
 }  // namespace
+
+ConsoleHost::ConsoleHost(bool verbose) : ConsoleHost(std::cerr, verbose) {}
 
 ConsoleHost::ConsoleHost(std::ostream& out, bool verbose) : out_(out), verbose_(verbose) {}
 

@@ -10,7 +10,9 @@ namespace kestrova {
 
 class ConsoleHost : public Host {
 public:
-    // Writes to OUT, which must outlive the host. Help-line texts only when VERBOSE.
+    // Writes to standard error; help-line texts only when VERBOSE.
+    explicit ConsoleHost(bool verbose = false);
+    // Writes to OUT, which must outlive the host.
     explicit ConsoleHost(std::ostream& out, bool verbose = false);
 
     // Prints "CAPTION: TEXT" (CR LF and CR in TEXT become line breaks) and answers with

@@ -215,6 +215,22 @@ TEST(FileStream, OpenModes)
     EXPECT_EQ(reader->lastError(), sio::kCannotWrite);
 }
 
+TEST(FileStream, WriteFailureIsReturnedToTheCaller)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    // Every write to /dev/full fails with "no space left on the device".
+    auto full = FileStream::open("/dev/full", OpenMode::Write).stream;
+    ASSERT_TRUE(full);
+    const std::string block(3 * sio::kBufferSize, 'x');
+    EXPECT_EQ(full->writeBlock(block.data(), block.size()), sio::kBufferSize);
+    EXPECT_EQ(full->lastError(), sio::kCannotWrite);
+    EXPECT_EQ(full->writeLine("more"), 0);
+    EXPECT_EQ(full->flush(), sio::kCannotWrite);
+    EXPECT_EQ(full->writeLine("last"), 0);
+    EXPECT_EQ(sio::close(std::move(full)), sio::kCannotWrite);
+}
+
 TEST(FileStream, OpenFailures)
 {
     TempDir dir;
