@@ -55,7 +55,7 @@ public:
     };
 
     // Opens the file NAME in MODE. When TRACE is given, the open and the close are reported
-    // through it ("SIO FILE OPEN" / "SIO FILE CLOSE").
+    // through it ("SIO FILE OPEN" / "SIO FILE CLOSE"); it must outlive the stream.
     static Opened open(std::string_view name, OpenMode mode, MessageReporter* trace = nullptr);
     // A read-only stream over DATA, which the stream keeps until it is closed.
     static Opened openMemory(std::string data);
