@@ -37,9 +37,8 @@ std::optional<long long> parseLeadingInteger(std::string_view text)
     for (char c : text) {
         if (!isDigit(c))
             break;
-        magnitude = magnitude * 10 + static_cast<unsigned>(c - '0');
-        if (magnitude > kLimit)
-            magnitude = kLimit;
+        const unsigned digit = static_cast<unsigned>(c - '0');
+        magnitude = magnitude > (kLimit - digit) / 10 ? kLimit : magnitude * 10 + digit;
     }
     if (negative)
         return magnitude == kLimit ? LLONG_MIN : -static_cast<long long>(magnitude);
