@@ -39,7 +39,10 @@ public:
     std::size_t size() const { return text_.size(); }
     bool empty() const { return text_.empty(); }
 
-    friend bool operator==(const BoundedText& a, const BoundedText& b) { return a.text_ == b.text_; }
+    friend bool operator==(const BoundedText& a, const BoundedText& b)
+    {
+        return a.text_ == b.text_;
+    }
     friend bool operator==(const BoundedText& a, std::string_view b) { return a.text_ == b; }
 
 private:

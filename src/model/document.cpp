@@ -22,17 +22,12 @@ bool strictlyInside(std::int32_t x, std::int32_t y, int left, int top, int right
 
 Document::Document(Host* host) : host_(host) {}
 
-void Document::internalError(const char* message) const
-{
-    KESTROVA_INTERNAL_ERROR(host_, message);
-}
-
 // --- Adding ---------------------------------------------------------------------------
 
 Construct* Document::addConstruct(const Construct* prototype, unsigned keep)
 {
     if (constructs_.full()) {
-        internalError("PLS - Internal Error (pg17)");
+        KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg17)");
         return nullptr;
     }
     Construct fresh;
@@ -60,12 +55,12 @@ Indicator* Document::addIndicator(Construct* construct, const Indicator* prototy
                                   unsigned keep)
 {
     if (construct != nullptr && !constructs_.contains(construct)) {
-        internalError("PLS - Internal Error (pg1)");
+        KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg1)");
         return nullptr;
     }
     ObjectList<Indicator>& list = construct != nullptr ? construct->indicators : unattached_;
     if (list.full()) {
-        internalError("PLS - Internal Error (pg17)");
+        KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg17)");
         return nullptr;
     }
     Indicator fresh;
@@ -87,7 +82,7 @@ Indicator* Document::addIndicator(Construct* construct, const Indicator* prototy
 TextItem* Document::addTextItem(const TextItem* prototype, unsigned keep)
 {
     if (texts_.full()) {
-        internalError("PLS - Internal Error (pg17)");
+        KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg17)");
         return nullptr;
     }
     TextItem fresh;
@@ -105,11 +100,11 @@ ConstructLink* Document::addLink(Construct& source, const Construct& target)
 {
     int targetIndex = indexOf(target);
     if (targetIndex < 0 || !constructs_.contains(&source)) {
-        internalError("PLS - Internal Error (pg1)");
+        KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg1)");
         return nullptr;
     }
     if (source.links.full()) {
-        internalError("PLS - Internal Error (pg17)");
+        KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg17)");
         return nullptr;
     }
     ConstructLink link;
@@ -120,11 +115,11 @@ ConstructLink* Document::addLink(Construct& source, const Construct& target)
 Indicator* Document::attachIndicator(Construct& construct, Indicator& indicator)
 {
     if (!constructs_.contains(&construct) || !unattached_.contains(&indicator)) {
-        internalError("PLS - Internal Error (pg4)");
+        KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg4)");
         return nullptr;
     }
     if (construct.indicators.full()) {
-        internalError("PLS - Internal Error (pg17)");
+        KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg17)");
         return nullptr;
     }
     Indicator* attached = construct.indicators.append(&indicator);
@@ -141,7 +136,7 @@ int Document::findOrAddName(std::string_view name)
     if (index >= 0)
         return index;
     if (names_.full()) {
-        internalError("PLS - Internal Error (pg17)");
+        KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg17)");
         return -1;
     }
     IndicatorName entry;
@@ -168,7 +163,7 @@ const IndicatorName* Document::nameOf(const Indicator& indicator) const
 {
     const IndicatorName* entry = nameAt(indicator.nameIndex);
     if (entry == nullptr)
-        internalError("PLS - Internal Error (pg3)");
+        KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg3)");
     return entry;
 }
 
@@ -178,7 +173,7 @@ Construct* Document::expectConstruct(int index)
 {
     Construct* c = constructAt(index);
     if (c == nullptr)
-        internalError("PLS - Internal Error (pg1)");
+        KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg1)");
     return c;
 }
 
@@ -226,7 +221,7 @@ int Document::deleteConstruct(Construct& c)
 {
     const int deleted = indexOf(c);
     if (deleted < 0) {
-        internalError("PLS - Internal Error (pg4)");
+        KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg4)");
         return kFailed;
     }
     forgetConstructLists(c);
@@ -259,7 +254,7 @@ int Document::deleteConstruct(Construct& c)
 int Document::deleteAttachedIndicator(Construct& c, Indicator& indicator)
 {
     if (!constructs_.contains(&c) || !c.indicators.contains(&indicator)) {
-        internalError("PLS - Internal Error (pg4)");
+        KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg4)");
         return kFailed;
     }
     forgetIndicator(indicator);
@@ -270,11 +265,11 @@ int Document::deleteAttachedIndicator(Construct& c, Indicator& indicator)
 int Document::deleteIndicatorLink(Construct& c, Indicator& indicator)
 {
     if (!constructs_.contains(&c) || !c.indicators.contains(&indicator)) {
-        internalError("PLS - Internal Error (pg4)");
+        KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg4)");
         return kFailed;
     }
     if (unattached_.full()) {
-        internalError("PLS - Internal Error (pg17)");
+        KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg17)");
         return kFailed;
     }
     unattached_.append(&indicator);
@@ -286,7 +281,7 @@ int Document::deleteIndicatorLink(Construct& c, Indicator& indicator)
 int Document::deleteUnattachedIndicator(Indicator& indicator)
 {
     if (!unattached_.contains(&indicator)) {
-        internalError("PLS - Internal Error (pg4)");
+        KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg4)");
         return kFailed;
     }
     forgetIndicator(indicator);
@@ -297,7 +292,7 @@ int Document::deleteUnattachedIndicator(Indicator& indicator)
 int Document::deleteTextItem(TextItem& t)
 {
     if (!texts_.contains(&t)) {
-        internalError("PLS - Internal Error (pg4)");
+        KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg4)");
         return kFailed;
     }
     selection_.forget(&t);
@@ -308,7 +303,7 @@ int Document::deleteTextItem(TextItem& t)
 int Document::deleteLink(Construct& source, ConstructLink& link)
 {
     if (!constructs_.contains(&source) || !source.links.contains(&link)) {
-        internalError("PLS - Internal Error (pg4)");
+        KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg4)");
         return kFailed;
     }
     selection_.forget(&link);
@@ -320,16 +315,16 @@ int Document::reverseLink(Construct& source, ConstructLink& link)
 {
     const int sourceIndex = indexOf(source);
     if (sourceIndex < 0 || !source.links.contains(&link)) {
-        internalError("PLS - Internal Error (pg4)");
+        KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg4)");
         return kFailed;
     }
     Construct* target = constructAt(link.target);
     if (target == nullptr) {
-        internalError("PLS - Internal Error (pg5)");
+        KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg5)");
         return kFailed;
     }
     if (target->links.full()) {
-        internalError("PLS - Internal Error (pg17)");
+        KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg17)");
         return kFailed;
     }
     selection_.forget(&link);
@@ -444,12 +439,12 @@ int Document::compactNames()
     for (const Construct& c : constructs_)
         for (const Indicator& indicator : c.indicators)
             if (!valid(indicator.nameIndex)) {
-                internalError("PLS - Internal Error (pg10)");
+                KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg10)");
                 return kFailed;
             }
     for (const Indicator& indicator : unattached_)
         if (!valid(indicator.nameIndex)) {
-            internalError("PLS - Internal Error (pg11)");
+            KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg11)");
             return kFailed;
         }
 
@@ -477,7 +472,7 @@ int Document::compactNames()
             ++old;
         }
     } catch (const std::bad_alloc&) {
-        internalError("PLS - Internal Error (pg13)");
+        KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg13)");
         return kFailed;
     }
 

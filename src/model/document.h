@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,7 +45,7 @@ struct LinkedFiles {
 struct PipelineState {
     bool cancel = false;                 // set by the processing dialog
     std::int32_t subsample = 0;          // current subsample number, 0 for the full sample
-    std::int64_t appendPosition = 0;     // where the next deck of a generation starts; 0: none
+    std::optional<std::int64_t> appendPosition;  // where the next deck of a generation starts
     std::int32_t rawCases = 0;           // cases in the raw data file
     std::int32_t rawVariables = 0;       // variables in the raw data file
     bool compactCards = false;           // the deck holds block and case counts on one card
@@ -91,6 +92,7 @@ public:
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
+    // The host that receives internal-error reports, or null.
     Host* host() const { return host_; }
     // Makes HOST (may be null) the receiver of internal-error reports and memory messages.
     void setHost(Host* host) { host_ = host; }
@@ -120,9 +122,13 @@ public:
     ObjectList<Indicator>& unattachedIndicators() { return unattached_; }
     const ObjectList<Indicator>& unattachedIndicators() const { return unattached_; }
 
+    // Number of entries of the name table.
     int nameCount() const { return static_cast<int>(names_.count()); }
+    // Number of constructs.
     int constructCount() const { return static_cast<int>(constructs_.count()); }
+    // Number of text items.
     int textCount() const { return static_cast<int>(texts_.count()); }
+    // Number of unattached indicators.
     int unattachedCount() const { return static_cast<int>(unattached_.count()); }
 
     // --- Adding -------------------------------------------------------------------------
@@ -202,6 +208,7 @@ public:
     void toggleGhost(Construct& c) { c.ghost = !c.ghost; }
 
     // --- Selection ----------------------------------------------------------------------
+    // The selection; objects removed from the document leave it.
     Selection& selection() { return selection_; }
     const Selection& selection() const { return selection_; }
     // Adds ENTRY to the selection; see Selection::add.
@@ -237,7 +244,6 @@ public:
     void setDisplayBits(ValueClass which, bool on);
 
 private:
-    void internalError(const char* message) const;
     void forgetIndicator(Indicator& indicator);
     void forgetConstructLists(Construct& c);
 

@@ -26,6 +26,13 @@ std::int16_t offeredBlindfoldDistance(const RunSettings& settings, int construct
                                                          : kDefaultBlindfoldDistance;
 }
 
+std::int16_t holdDimensions(long long value)
+{
+    if (value < 1)
+        return 1;
+    return static_cast<std::int16_t>(value > kMaxDimensions ? kMaxDimensions : value);
+}
+
 int bootstrapSampleCount(const RunSettings& settings)
 {
     return settings.bootstrapDecks == 0 ? 100 : settings.bootstrapDecks;

@@ -86,6 +86,9 @@ void chooseBlindfoldConstruct(RunSettings& settings, std::int16_t constructIndex
 // is already the blindfold construct of SETTINGS, else 25.
 std::int16_t offeredBlindfoldDistance(const RunSettings& settings, int constructIndex);
 
+// VALUE held to the DIMENSIONS range 1..9999.
+std::int16_t holdDimensions(long long value);
+
 // The number of bootstrap samples SETTINGS ask for (BOOTSTRAP_DECKS, with 0 taken as 100).
 int bootstrapSampleCount(const RunSettings& settings);
 

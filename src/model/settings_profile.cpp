@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <variant>
 
 #include "model/document.h"
@@ -120,12 +121,9 @@ void readIntegerKey(const SettingKey& key, long long value, RunSettings& setting
 void readKey(const SettingKey& key, const std::string& text, RunSettings& settings)
 {
     switch (key.format) {
-    case Format::Dimensions: {
-        long long value = parseLeadingInteger(text).value_or(0);
-        settings.dimensions = static_cast<std::int16_t>(
-            value < 1 ? 1 : (value > kMaxDimensions ? kMaxDimensions : value));
+    case Format::Dimensions:
+        settings.dimensions = holdDimensions(parseLeadingInteger(text).value_or(0));
         return;
-    }
     case Format::BlindfoldBlock:
         if (auto value = parseLeadingInteger(text);
             value && *value >= INT16_MIN && *value <= INT16_MAX)
@@ -144,9 +142,8 @@ void readKey(const SettingKey& key, const std::string& text, RunSettings& settin
         }
         return;
     case Format::Seed:
-        if (auto value = parseLeadingDecimal(text);
-            value && *value > -1.0 && *value < 4294967296.0)
-            settings.randomSeed = static_cast<std::uint32_t>(*value < 0 ? 0.0 : *value);
+        if (auto value = parseLeadingDecimal(text); value && *value >= 0.0 && *value < 4294967296.0)
+            settings.randomSeed = static_cast<std::uint32_t>(*value);
         return;
     case Format::Character:
         if (!text.empty())
@@ -170,7 +167,7 @@ void readKey(const SettingKey& key, const std::string& text, RunSettings& settin
 // default and is not written.
 std::optional<std::string> keyText(const SettingKey& key, const RunSettings& settings)
 {
-    static const RunSettings defaults;
+    const RunSettings defaults;
     switch (key.format) {
     case Format::Flag:
     case Format::FlagWrittenOff: {
@@ -338,7 +335,7 @@ void readKelvoOptions(const Profile& profile, Document& document)
 int saveCurrentSettings(Profile& profile, const Preferences& preferences,
                         const RunSettings& settings, std::uint32_t kelvoOptions)
 {
-    static const Preferences defaults;
+    const Preferences defaults;
     Writer out(profile);
     if (!profile.deleteSection(kSettingsSection))
         return -32000;
