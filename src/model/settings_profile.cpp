@@ -1,6 +1,7 @@
 #include "model/settings_profile.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -383,6 +384,26 @@ int saveCurrentSettings(Profile& profile, const Preferences& preferences,
 int resetSettings(Profile& profile)
 {
     return profile.deleteSection(kSettingsSection) ? 0 : -32000;
+}
+
+std::string ownerLineFor(const Preferences& preferences)
+{
+    if (!preferences.owner.empty())
+        return preferences.owner;
+    for (const char* variable : {"LOGNAME", "USER"}) {
+        const char* name = std::getenv(variable);
+        if (name != nullptr && *name != '\0')
+            return name;
+    }
+    return std::string();
+}
+
+void initialiseDocument(const Profile& profile, const Preferences& preferences,
+                        Document& document)
+{
+    document.ownerLine = ownerLineFor(preferences);
+    readRunSettings(profile, document);
+    readKelvoOptions(profile, document);
 }
 
 int saveEditor(Profile& profile, std::string_view editor)

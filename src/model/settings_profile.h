@@ -82,6 +82,15 @@ int saveCurrentSettings(Profile& profile, const Preferences& preferences,
 // -32000.
 int resetSettings(Profile& profile);
 
+// The owner line of a new document: the OWNER preference of PREFERENCES when set, else the
+// login name from the environment (LOGNAME, then USER), else empty.
+std::string ownerLineFor(const Preferences& preferences);
+
+// Prepares a newly created DOCUMENT: fills its owner line from PREFERENCES and reads the
+// run settings and the Kelvo options of PROFILE into it.
+void initialiseDocument(const Profile& profile, const Preferences& preferences,
+                        Document& document);
+
 // Writes EDITOR as the EDITOR key of PROFILE at once. Returns 0 or -32000.
 int saveEditor(Profile& profile, std::string_view editor);
 

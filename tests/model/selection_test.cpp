@@ -143,6 +143,18 @@ TEST(Selection, DeletingAConstructWithItsSelectedPartsDeletesEachOnce)
     EXPECT_EQ(d.doc.totalLinks(), 0);
 }
 
+TEST(Selection, DeletingALinkTargetDropsTheSelectedLinkToIt)
+{
+    Diagram d;
+    d.doc.select(SelectionEntry::forConstruct(*d.inB));
+    d.doc.select(SelectionEntry::forLink(*d.inA, *d.inToIn));
+    d.doc.select(SelectionEntry::forLink(*d.inA, *d.inToOut));
+    ASSERT_EQ(d.doc.deleteSelection(), kOk);
+    EXPECT_EQ(d.doc.constructCount(), 4);
+    EXPECT_EQ(d.inA->linkCount(), 0);
+    EXPECT_TRUE(d.doc.selection().empty());
+}
+
 TEST(Selection, DeletingAnIndicatorLinkSelectionDetachesTheIndicator)
 {
     Diagram d;

@@ -377,6 +377,21 @@ TEST(ResetSettings, DeletesOnlyTheSettingsSection)
     EXPECT_EQ(p.getString("KELVO", "NEW_LST_OUTPUT", ""), "1");
 }
 
+TEST(NewDocument, TakesOwnerSettingsAndKelvoOptionsFromTheProfile)
+{
+    MemoryProfile p;
+    p.write("KESTROVA", "OWNER", "Ann Lee");
+    p.write("KESTROVA", "MAX_ITERATIONS", "300");
+    p.write("KELVO", "NEW_LST_OUTPUT", "1");
+    Document doc;
+    doc.errorText.append("old");
+    initialiseDocument(p, readPreferences(p), doc);
+    EXPECT_EQ(doc.ownerLine.str(), "Ann Lee");
+    EXPECT_EQ(doc.settings.maxIterations, 300);
+    EXPECT_EQ(doc.kelvoOptions, kKelvoAvailable | kNewLstOutput);
+    EXPECT_TRUE(doc.errorText.empty());
+}
+
 TEST(SaveEditor, WritesTheEditorAtOnce)
 {
     MemoryProfile p;
