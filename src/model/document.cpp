@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "support/internal_error.h"
 
@@ -487,7 +488,7 @@ int Document::compactNames()
     if (valid(settings.acceptanceType))
         settings.acceptanceType = static_cast<std::int16_t>(
             newIndex[static_cast<std::size_t>(settings.acceptanceType)]);
-    names_ = compacted;
+    names_ = std::move(compacted);
     return kOk;
 }
 

@@ -56,6 +56,10 @@ struct PipelineState {
     std::int32_t dataLineLength = 0;     // OUTPUT_FIELD_WIDTH times indicators, plus 10
     std::vector<std::int32_t> columnMap;  // raw column of each deck column
     std::vector<std::string> caseLines;   // stored records: 0 the missing values, k case k
+    std::int32_t decksExpected = 0;       // subsample decks of the run (0 for a standard run)
+    std::vector<std::int32_t> deckStatus;  // per deck: 5 ran clean, 6 ended in error
+    std::int32_t decksReported = 0;       // status entries filled so far
+    std::int32_t goodDecks = 0;
 };
 
 // The error text into which deck generation collects its messages (500 characters).

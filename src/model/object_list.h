@@ -27,8 +27,19 @@ public:
         cursor_ = items_.end();
         return *this;
     }
-    ObjectList(ObjectList&&) = delete;
-    ObjectList& operator=(ObjectList&&) = delete;
+    // Moving keeps the elements at their addresses; both cursors go to the end.
+    ObjectList(ObjectList&& other) noexcept : items_(std::move(other.items_))
+    {
+        other.cursor_ = other.items_.end();
+    }
+    ObjectList& operator=(ObjectList&& other) noexcept
+    {
+        items_ = std::move(other.items_);
+        cursor_ = items_.end();
+        other.items_.clear();
+        other.cursor_ = other.items_.end();
+        return *this;
+    }
 
     // Number of elements.
     std::size_t count() const { return items_.size(); }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "model/object_list.h"
@@ -88,6 +90,27 @@ TEST(ObjectList, CopiesAreIndependent)
     copy.append();
     EXPECT_EQ(values(list), (std::vector<int>{1}));
     EXPECT_EQ(values(copy), (std::vector<int>{9, 7}));
+}
+
+ObjectList<Item> listOf(std::initializer_list<int> items)
+{
+    ObjectList<Item> list;
+    for (int v : items)
+        list.append()->value = v;
+    return list;
+}
+
+TEST(ObjectList, MovingKeepsElementsAtTheirAddresses)
+{
+    ObjectList<Item> source = listOf({1, 2});
+    Item* second = source.elementAt(1);
+    ObjectList<Item> moved(std::move(source));
+    EXPECT_EQ(moved.elementAt(1), second);
+    ObjectList<Item> assigned;
+    assigned = std::move(moved);
+    EXPECT_EQ(assigned.indexOf(second), 1);
+    assigned.rewind();
+    EXPECT_EQ(assigned.next()->value, 1);
 }
 
 }  // namespace
