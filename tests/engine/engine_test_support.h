@@ -99,3 +99,27 @@ public:
 inline constexpr std::size_t kPreambleLines = 14;
 
 }  // namespace kestrova::engine::testing
+
+namespace kestrova::engine::testing {
+
+// An engine with the common-area defaults whose listing goes to a scratch file.
+class ListingEngine {
+public:
+    ListingEngine()
+    {
+        INITCM(e);
+        e.clock = fixedTime;
+        e.listing.open(dir.file("listing.lst"));
+    }
+    // Closes the listing and returns its lines.
+    std::vector<std::string> lines()
+    {
+        e.listing.close();
+        return splitLines(readText(dir.file("listing.lst")));
+    }
+
+    ScratchDir dir;
+    Engine e;
+};
+
+}  // namespace kestrova::engine::testing
