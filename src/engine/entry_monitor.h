@@ -55,14 +55,22 @@ void PLSM(Engine& e, const ModuleCall& call, std::span<std::int32_t> status);
 // Writes the message of the pending error number to the listing, counts it and clears it.
 void ERROR(Engine& e);
 
-// Progress routines: one message each, with the parameter pairs of the engine.
+// Progress routines, one message each.
+// (0,1): the entry has set its defaults and is about to write the banner.
 void RUN1(Engine& e);
+// (0,2): a PLSX run has read its parameter card and block sizes.
 void RUN2(Engine& e);
+// (CYCLE,3): an iteration cycle starts.
 void RUN3(Engine& e, std::int32_t cycle);
+// (0,4): the main iteration of a dimension has ended.
 void RUN4(Engine& e);
+// (1,5): a module run succeeded.
 void OK(Engine& e);
+// (2,6): a module run failed.
 void ERR(Engine& e);
+// (1,5) and 5 appended to STATUS.
 void OK2(Engine& e, std::span<std::int32_t> status);
+// (2,6) and 6 appended to STATUS.
 void ERR2(Engine& e, std::span<std::int32_t> status);
 // Stores SECOND at the next element of STATUS (when it has one) and sends (FIRST, SECOND).
 void REPORTDECKSTATUS(Engine& e, std::span<std::int32_t> status, std::int32_t first,

@@ -410,6 +410,8 @@ private:
 
 // Steps without a data item after which a format is taken to loop without end.
 constexpr long kMaxIdleSteps = 1000000;
+// Length beyond which an output record is taken to come from a runaway format.
+constexpr std::size_t kMaxRecordLength = 1 << 20;
 
 }  // namespace
 
@@ -492,7 +494,8 @@ bool write(const Format& format, std::span<const OutputValue> values,
     long idle = 0;
     for (;;) {
         const Step step = cursor.next();
-        if (step.kind != Step::Kind::Data && ++idle > kMaxIdleSteps) {
+        if ((step.kind != Step::Kind::Data && ++idle > kMaxIdleSteps) ||
+            line.size() > kMaxRecordLength) {
             records.push_back(std::move(line));
             return false;
         }

@@ -118,6 +118,24 @@ TEST(FortranOutput, FormatDrivenRecordsRepeatAndRevert)
     EXPECT_EQ(writeAll("(' ',I2,'x')", {V::of(2.0)}), (std::vector<std::string>{" **x"}));
 }
 
+TEST(FortranFormat, RunawayFormatsStop)
+{
+    auto format = Format::parse("(99999(99999X),I2)");
+    ASSERT_NE(format, nullptr);
+    std::vector<std::string> records;
+    const OutputValue one[] = {OutputValue::of(1)};
+    EXPECT_FALSE(write(*format, one, records));
+    auto skipping = Format::parse("(99999(99999(9X)),F2.0)");
+    ASSERT_NE(skipping, nullptr);
+    double value = 0.0;
+    const InputTarget target[] = {InputTarget::realOf(&value)};
+    RecordSource source = [](std::string& record) {
+        record = "1";
+        return true;
+    };
+    EXPECT_EQ(read(*skipping, source, target), ReadStatus::BadFormat);
+}
+
 TEST(FortranFormat, RejectsMalformedTexts)
 {
     for (const char* text : {"", "2A4", "(2A4", "(F12)", "(Q5)", "('abc)", "(0X)", "(A4,T5)"})

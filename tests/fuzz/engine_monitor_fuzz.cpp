@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "engine/entry_monitor.h"
-#include "engine/matrix_io.h"
+#include "engine/matrix_reader.h"
 #include "engine/workspace.h"
 
 namespace {

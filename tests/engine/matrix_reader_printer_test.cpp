@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/matrix_io.h"
+#include "engine/matrix_printer.h"
+#include "engine/matrix_reader.h"
 #include "engine_test_support.h"
 
 namespace kestrova::engine {

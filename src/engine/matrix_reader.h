@@ -1,10 +1,9 @@
-// Matrix input and output of the engine: the labelled-matrix reader MREADN and the matrix
-// printer MPRINN of the listing.
+// The labelled-matrix reader MREADN: a format card and matrix rows read from deck cards or
+// the data file under the card's FORMAT text.
 #pragma once
 
 #include <cstdint>
 #include <span>
-#include <string_view>
 
 #include "engine/engine.h"
 
@@ -21,13 +20,5 @@ inline constexpr std::int32_t kMatrixRowsUnreadable = 955;
 // that is not 4 or 5, kMatrixRowsUnreadable otherwise) and false is returned.
 bool MREADN(Engine& e, std::span<double> a, std::span<Word> names, std::int32_t nr,
             std::int32_t nc);
-
-// Prints the NR by NC matrix A to the listing in blocks of columns that fit the line width,
-// with ROW_NAMES and COLUMN_NAMES (two words each) and the title of TITLE_WORDS words.
-// KIND 3: A is packed symmetric and the lower triangle is printed; otherwise A is
-// rectangular, column-major.
-void MPRINN(Engine& e, std::span<const double> a, std::int32_t nr, std::int32_t nc,
-            std::span<const Word> rowNames, std::span<const Word> columnNames,
-            std::int32_t kind, std::int32_t titleWords, std::string_view title);
 
 }  // namespace kestrova::engine
