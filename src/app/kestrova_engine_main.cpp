@@ -1,0 +1,106 @@
+// kestrova-engine: runs one deck through the estimation engine alone. Writes the listing
+// beside the deck, prints one line per module run and exits with 1 when a run failed.
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "engine/entry_monitor.h"
+
+namespace {
+
+// Default workspace sizes, those of the application's memory settings.
+constexpr std::int32_t kDefaultRealWords = 600000;
+constexpr std::int32_t kDefaultIntegerWords = 200000;
+constexpr std::int32_t kDefaultCharacterWords = 40000;
+
+// Prints the outcome of each module run as the engine reports it.
+class RunPrinter : public kestrova::engine::ProgressSink {
+public:
+    int runs = 0;
+    int failures = 0;
+    void engineProgress(std::int32_t, std::int32_t, std::int32_t second) override
+    {
+        if (second != 5 && second != 6)
+            return;
+        ++runs;
+        if (second == 6)
+            ++failures;
+        std::printf("module run %d: %s\n", runs, second == 5 ? "ok" : "failed");
+    }
+};
+
+void usage()
+{
+    std::fprintf(stderr,
+                 "usage: kestrova-engine [--real N] [--integer N] [--character N] "
+                 "[--card-style 0|1] DECK.pls\n");
+}
+
+bool parseCount(const char* text, std::int32_t& value)
+{
+    const char* end = text + std::strlen(text);
+    auto [ptr, ec] = std::from_chars(text, end, value);
+    return ec == std::errc() && ptr == end && value >= 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::int32_t realWords = kDefaultRealWords;
+    std::int32_t integerWords = kDefaultIntegerWords;
+    std::int32_t characterWords = kDefaultCharacterWords;
+    std::int32_t cardStyle = 1;
+    std::string deck;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        std::int32_t* target = nullptr;
+        if (arg == "--real")
+            target = &realWords;
+        else if (arg == "--integer")
+            target = &integerWords;
+        else if (arg == "--character")
+            target = &characterWords;
+        else if (arg == "--card-style")
+            target = &cardStyle;
+        if (target) {
+            if (i + 1 >= argc || !parseCount(argv[++i], *target)) {
+                usage();
+                return 2;
+            }
+        } else if (!arg.empty() && arg[0] == '-') {
+            usage();
+            return 2;
+        } else if (deck.empty()) {
+            deck = arg;
+        } else {
+            usage();
+            return 2;
+        }
+    }
+    if (deck.empty() || cardStyle > 1) {
+        usage();
+        return 2;
+    }
+    const std::size_t slash = deck.rfind('/');
+    const std::size_t dot = deck.rfind('.');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const auto extensionLength = static_cast<std::int32_t>(hasExtension ? deck.size() - dot - 1 : 0);
+
+    RunPrinter printer;
+    const std::int32_t result = kestrova::engine::GOPLS(
+        &printer, static_cast<std::int32_t>(deck.size()), kestrova::engine::kEngineProgressMessage,
+        realWords, integerWords, characterWords, cardStyle, extensionLength, deck.c_str());
+    if (result == kestrova::engine::kEntryFilesNotOpened) {
+        std::fprintf(stderr, "kestrova-engine: cannot open the deck or its listing: %s\n",
+                     deck.c_str());
+        return 3;
+    }
+    if (result == kestrova::engine::kEntryOutOfMemory) {
+        std::fprintf(stderr, "kestrova-engine: out of memory\n");
+        return 3;
+    }
+    return printer.failures > 0 ? 1 : 0;
+}

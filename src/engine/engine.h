@@ -1,0 +1,141 @@
+// The state of one engine entry: the common area with its defaults, the files by unit
+// number, the workspace areas, the clock and the progress receiver. Every routine of the
+// engine works on one Engine object; there is no engine-wide storage, so two entries may
+// run side by side.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/units.h"
+
+namespace kestrova::engine {
+
+// A 4-character word of the character workspace and of command words.
+using Word = std::array<char, 4>;
+
+inline Word word(std::string_view text)
+{
+    Word w{' ', ' ', ' ', ' '};
+    for (std::size_t i = 0; i < w.size() && i < text.size(); ++i)
+        w[i] = text[i];
+    return w;
+}
+
+inline std::string_view wordText(const Word& w)
+{
+    return {w.data(), w.size()};
+}
+
+// The message number of the engine's progress messages in the application.
+inline constexpr std::int32_t kEngineProgressMessage = 1024;
+
+// Receives the engine's progress messages, synchronously, inside the engine's call. The
+// pairs (FIRST, SECOND) are those of the progress routines: RUN1 (0,1), RUN2 (0,2),
+// RUN3 (cycle,3), RUN4 (0,4), OK/OK2 (1,5), ERR/ERR2 (2,6).
+class ProgressSink {
+public:
+    virtual ~ProgressSink() = default;
+    virtual void engineProgress(std::int32_t messageId, std::int32_t first, std::int32_t second) = 0;
+};
+
+// The date and time of day as the engine reads them for the banner and the timing lines.
+struct TimeOfDay {
+    int year = 0, month = 0, day = 0;
+    int hour = 0, minute = 0, second = 0, hundredths = 0;
+};
+
+// The local date and time of day of the system clock.
+TimeOfDay systemTimeOfDay();
+
+// Engine-wide values, reset to their defaults by INITCM at every entry.
+struct CommonArea {
+    std::int32_t inputUnit = 5;
+    std::int32_t listingUnit = 6;
+    std::int32_t unit7 = 7, unit8 = 8, unit9 = 9;
+    std::int32_t messageUnit = -1;
+    std::int32_t lineWidth = 124;
+    std::int32_t pageLength = 60;
+    std::int32_t printLevel = 0;
+    std::int32_t errorNumber = 0;
+    std::int32_t errorsReported = 0;
+    std::int32_t moduleFailed = 0;
+    Word moduleName = word("PLS ");
+    std::array<char, 72> title{};
+    // PARM values 1 to 49 at positions 1..49; parameter 1 is the input-check (EDIT) switch.
+    std::array<std::int32_t, 50> parameters{};
+    double zeroTolerance = 0.0;
+    double inversionTolerance = 0.0;
+    std::array<double, 3> accuracy{};
+    double missingCode = 0.0;
+    // Workspace bookkeeping, 1-based word positions.
+    std::int32_t realAvailable = 1;
+    std::int32_t realPointer = 1, realLimit = 1, realHighWater = 1;
+    std::int32_t integerPointer = 0, integerLimit = 0;
+    std::int32_t charPointer = 1, charLimit = 304;
+    std::int32_t bytesPerReal = 8, bytesPerInteger = 4, bytesPerChar = 4;
+
+    bool checkOnly() const { return parameters[1] == 1; }
+};
+
+class Engine;
+
+// The workspace handed to a module: the three areas of the entry (1-based positions) and
+// the monitor's first free position in each, with the card style of the entry.
+struct ModuleCall {
+    std::span<double> real;
+    std::span<std::int32_t> integer;
+    std::span<Word> character;
+    std::int32_t realPosition = 1;
+    std::int32_t integerPosition = 1;
+    std::int32_t characterPosition = 1;
+    std::int32_t cardStyle = 1;
+};
+
+// A module entry. The modules of an entry are a table so that a caller (a test, or a new
+// module) can put its own in the place of a command group.
+using Module = std::function<void(Engine& e, const ModuleCall& call)>;
+using ModuleTable = std::array<Module, 8>;
+
+class Engine {
+public:
+    explicit Engine(ProgressSink* window = nullptr,
+                    std::int32_t messageId = kEngineProgressMessage);
+
+    CommonArea cm;
+    ProgressSink* window;
+    std::int32_t messageId;
+    std::function<TimeOfDay()> clock = systemTimeOfDay;
+
+    // The modules of command groups 1 to 8; an empty slot runs as an absent module.
+    ModuleTable modules;
+
+    // Units 5 (the deck), 4 (the ".DAT" file) and 6 (the listing).
+    CardFile deck;
+    CardFile data;
+    ListingFile listing;
+
+    // Size of the integer area in words; integer allocations are checked against it.
+    std::int32_t integerAreaSize = 0;
+    // Clock values of CPTIME: the start and the total at the last timing line.
+    float clockStart = 0.0f;
+    float clockLast = 0.0f;
+
+    // The card file of UNIT (0 stands for the card input unit), or nullptr.
+    CardFile* cardUnit(std::int32_t unit);
+    // Writes LINE to UNIT when it is the listing unit; other units have no file.
+    void write(std::int32_t unit, std::string_view line);
+    // Writes LINE to the listing.
+    void list(std::string_view line) { write(cm.listingUnit, line); }
+    // Reads the next card from the card input unit: its first 72 columns, blank-padded.
+    bool readCard(std::string& card);
+    // Sends one progress message to the window.
+    void send(std::int32_t first, std::int32_t second);
+};
+
+}  // namespace kestrova::engine

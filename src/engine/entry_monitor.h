@@ -1,0 +1,79 @@
+// Entry and monitor: the engine's entries GOPLS and GOPLS2, the common-area defaults, the
+// monitor PLSM that reads command cards and runs modules, the message routine ERROR and
+// the progress routines.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "engine/engine.h"
+#include "engine/modules.h"
+
+namespace kestrova::engine {
+
+// What an entry runs with besides its arguments: the module of each command group and the
+// clock. The defaults are the engine's own modules and the system clock.
+struct EngineSetup {
+    ModuleTable modules = standardModules();
+    std::function<TimeOfDay()> clock = systemTimeOfDay;
+};
+
+// Results of GOPLS and GOPLS2.
+inline constexpr std::int32_t kEntryDone = 0;
+// The deck or the listing could not be opened; nothing was run or written.
+inline constexpr std::int32_t kEntryFilesNotOpened = -1;
+// Memory ran out during the run; the files are closed, the listing may be incomplete.
+inline constexpr std::int32_t kEntryOutOfMemory = -31999;
+
+// Runs the deck PATH (PATH_LENGTH characters, the last EXTENSION_LENGTH of them after its
+// last period) and writes the listing beside it: base name + ".lst". REAL_WORDS,
+// INTEGER_WORDS and CHARACTER_WORDS size the three workspace areas; CARD_STYLE 1 selects the
+// parameter-card layout of the deck writer, 0 the single-card layout. Progress goes to
+// WINDOW (may be null) as message MESSAGE_ID. Returns after the deck's end card with all
+// files closed.
+std::int32_t GOPLS(ProgressSink* window, std::int32_t pathLength, std::int32_t messageId,
+                   std::int32_t realWords, std::int32_t integerWords,
+                   std::int32_t characterWords, std::int32_t cardStyle,
+                   std::int32_t extensionLength, const char* path,
+                   const EngineSetup& setup = {});
+// As GOPLS, and records each module run in STATUS: element 1 the runs expected (n),
+// element 2 the position of the last filled element (initially 2), then 5 (success) or
+// 6 (failure) per run. Nothing is stored past the end of STATUS.
+std::int32_t GOPLS2(ProgressSink* window, std::int32_t pathLength, std::int32_t messageId,
+                    std::int32_t realWords, std::int32_t integerWords,
+                    std::int32_t characterWords, std::int32_t cardStyle,
+                    std::span<std::int32_t> status, std::int32_t extensionLength,
+                    const char* path, const EngineSetup& setup = {});
+
+// Sets the common area of E to its defaults.
+void INITCM(Engine& e);
+// The monitor: reads command cards from the card input unit and acts on them until an end
+// word. CALL holds the workspace areas and the card style; a STATUS whose element 1 is
+// non-zero receives the outcome of every module run.
+void PLSM(Engine& e, const ModuleCall& call, std::span<std::int32_t> status);
+// Writes the message of the pending error number to the listing, counts it and clears it.
+void ERROR(Engine& e);
+
+// Progress routines, one message each.
+// (0,1): the entry has set its defaults and is about to write the banner.
+void RUN1(Engine& e);
+// (0,2): a PLSX run has read its parameter card and block sizes.
+void RUN2(Engine& e);
+// (CYCLE,3): an iteration cycle starts.
+void RUN3(Engine& e, std::int32_t cycle);
+// (0,4): the main iteration of a dimension has ended.
+void RUN4(Engine& e);
+// (1,5): a module run succeeded.
+void OK(Engine& e);
+// (2,6): a module run failed.
+void ERR(Engine& e);
+// (1,5) and 5 appended to STATUS.
+void OK2(Engine& e, std::span<std::int32_t> status);
+// (2,6) and 6 appended to STATUS.
+void ERR2(Engine& e, std::span<std::int32_t> status);
+// Stores SECOND at the next element of STATUS (when it has one) and sends (FIRST, SECOND).
+void REPORTDECKSTATUS(Engine& e, std::span<std::int32_t> status, std::int32_t first,
+                      std::int32_t second);
+
+}  // namespace kestrova::engine

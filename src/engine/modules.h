@@ -1,0 +1,28 @@
+// The modules the monitor runs: PLSX, the engine's working module, and the absent modules,
+// which accept the workspace and return at once. A module reports failure through the
+// error number or the module-failure flag of the common area.
+#pragma once
+
+#include "engine/engine.h"
+
+namespace kestrova::engine {
+
+// The modules of command-word groups 1 to 8: PLSX, PLSC, PLS3, PLSGEN, PLSCAL, CONVRT,
+// TESTMC, MANUAL.
+ModuleTable standardModules();
+
+// The PLS module: reads one run's input from the deck and estimates it. Until its input
+// and estimation phases are added it returns at once, as the absent modules do.
+void PLSX(Engine& e, const ModuleCall& call);
+// Absent modules: each returns at once, with no output and no error.
+void PLSC(Engine& e, const ModuleCall& call);
+void PLS3(Engine& e, const ModuleCall& call);
+void PLSGEN(Engine& e, const ModuleCall& call);
+void PLSCAL(Engine& e, const ModuleCall& call);
+// Given the input unit, the listing unit, the number 7 and unit 8.
+void CONVRT(Engine& e, const ModuleCall& call);
+void TESTMC(Engine& e, const ModuleCall& call);
+// Given the number 13.
+void MANUAL(Engine& e, const ModuleCall& call);
+
+}  // namespace kestrova::engine
