@@ -89,6 +89,15 @@ int main(int argc, char** argv)
     const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
     const auto extensionLength = static_cast<std::int32_t>(hasExtension ? deck.size() - dot - 1 : 0);
 
+    // The engine creates a missing deck as an empty one and runs it cleanly; from the
+    // command line a misspelt deck name must be an error instead.
+    if (std::FILE* probe = std::fopen(deck.c_str(), "rb")) {
+        std::fclose(probe);
+    } else {
+        std::fprintf(stderr, "kestrova-engine: cannot open the deck: %s\n", deck.c_str());
+        return 3;
+    }
+
     RunPrinter printer;
     const std::int32_t result = kestrova::engine::GOPLS(
         &printer, static_cast<std::int32_t>(deck.size()), kestrova::engine::kEngineProgressMessage,
