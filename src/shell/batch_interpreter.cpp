@@ -31,7 +31,7 @@ struct Line {
     BatchSettings& settings;
     CommandTarget& target;
     CommandQueue& queue;
-    bool closesBatch = false;                  // set by the statements that end the batch
+    BatchState closesAs = BatchState::Open;    // set by the statements that end the batch
     BatchState failure = BatchState::UnknownStatement;  // why a -32000 closes the batch
     int failureStatus = kFailed;
 
@@ -119,14 +119,14 @@ int openGraph(Line& line)
 
 int exitSaving(Line& line)
 {
-    line.closesBatch = true;
+    line.closesAs = BatchState::Exiting;
     line.post(command::kExit, {}, CommandOrigin::SaveAndExit);
     return kOk;
 }
 
 int exitWithoutSaving(Line& line)
 {
-    line.closesBatch = true;
+    line.closesAs = BatchState::Exiting;
     line.post(command::kExit, {}, CommandOrigin::ExitWithoutSaving);
     return kOk;
 }
@@ -278,7 +278,7 @@ int ignore(Line&)
 
 int quit(Line& line)
 {
-    line.closesBatch = true;
+    line.closesAs = BatchState::Finished;
     return kOk;
 }
 
@@ -416,8 +416,8 @@ void BatchInterpreter::nextLine()
         if (execute(line) == kFailed) {
             report_.status = line.failureStatus;
             close(line.failure);
-        } else if (line.closesBatch) {
-            close(BatchState::Finished);
+        } else if (line.closesAs != BatchState::Open) {
+            close(line.closesAs);
         } else {
             report_.state = queue_.size() > queued ? BatchState::Open : BatchState::Idle;
         }

@@ -51,6 +51,7 @@ bool endedAbnormally(const BatchReport& report)
     case BatchState::NotStarted:
     case BatchState::Open:
     case BatchState::Finished:
+    case BatchState::Exiting:
     case BatchState::Stopped:
         return false;
     }
@@ -73,6 +74,7 @@ std::string batchStopMessage(const BatchReport& report)
     case BatchState::NotStarted:
     case BatchState::Open:
     case BatchState::Finished:
+    case BatchState::Exiting:
     case BatchState::Stopped:
         break;
     }

@@ -10,7 +10,8 @@ enum class BatchState {
     NotStarted,
     Open,              // lines pending; the command the last line posted continues it
     Idle,              // still open, but the last line was ignored and posted no command
-    Finished,          // closed by the end of the file, QUIT_MACRO or an exit statement
+    Finished,          // closed by the end of the file or QUIT_MACRO
+    Exiting,           // closed by an exit statement, whose close request ends the program
     Stopped,           // closed from outside (stop)
     CannotOpen,        // the file could not be read; status holds the code
     UnknownStatement,  // closed by an unknown statement or keyword

@@ -55,6 +55,7 @@ public:
     std::size_t queuedCount() const { return queue_.size(); }
 
     CommandTarget& target() { return target_; }
+    Host& host() { return host_; }
     BatchInterpreter& batch() { return batch_; }
     const BatchInterpreter& batch() const { return batch_; }
 

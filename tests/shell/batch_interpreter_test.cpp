@@ -53,7 +53,7 @@ TEST(BatchFile, FourLinesOpenRunAndExitOneCommandAfterAnother)
     EXPECT_EQ(batch.target.calls[0].command.arguments.rawDataFile, "r.raw");
     EXPECT_TRUE(batch.layer.exitRequested());
     EXPECT_FALSE(batch.layer.batch().isOpen());
-    EXPECT_EQ(batch.report().state, BatchState::Finished);
+    EXPECT_EQ(batch.report().state, BatchState::Exiting);
     EXPECT_TRUE(batch.host.boxes.empty());
     EXPECT_FALSE(batch.layer.busy());
 }
@@ -85,7 +85,8 @@ TEST_P(Statement, PostsItsCommandThenTheBatchGoesOn)
     ASSERT_FALSE(batch.target.calls.empty());
     EXPECT_EQ(batch.target.calls[0].command.number, c.number);
     EXPECT_EQ(batch.target.calls[0].command.origin, c.origin);
-    EXPECT_EQ(batch.report().state, BatchState::Finished);
+    EXPECT_EQ(batch.report().state,
+              batch.layer.exitRequested() ? BatchState::Exiting : BatchState::Finished);
 }
 
 constexpr CommandOrigin kBatch = CommandOrigin::Batch;
