@@ -20,7 +20,8 @@ public:
 
     // 1002: opens the graph file arguments.graphFile (the open dialog when it is empty) into
     // a new document, then links and reads arguments.rawDataFile, or the raw data file the
-    // graph names when that is empty, and sets the raw-data-ready flag from the outcome.
+    // graph names when that is empty, and sets the raw-data-ready flag from the outcome
+    // (CommandLayer::setRawDataReady).
     // 1 opened; 2 failed after the current document was released; 3 nothing changed.
     virtual int openGraph(const Command& command) = 0;
     // 1003: makes the project file arguments.projectFile the current project.
@@ -52,7 +53,7 @@ public:
     virtual void closeProgram(const Command& command) = 0;
 
     // Links PATH as the file of KIND of the open document without a dialog; raw data is read
-    // at once and sets the raw-data-ready flag. 0 or the failure's status code.
+    // at once and sets the raw-data-ready flag from the outcome. 0 or the failure's status.
     virtual int linkFile(LinkKind kind, std::string_view path) = 0;
     // Shows (SHOW) or hides the main window together with each bar whose shown flag is on.
     virtual void showMainWindow(bool show) = 0;
