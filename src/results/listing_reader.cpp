@@ -220,8 +220,8 @@ int readPathCoefficients(ListingLines& lines, const ListingLayout& layout, std::
         if (!lines.findSection(kPathTitle) || !lines.skip(3))
             return kFailed;
         for (std::size_t r = 0; r < count; ++r) {
-            if (!lines.next(line) ||
-                !readRow(line, std::span<double>(matrix).subspan(r * count + first, width)))
+            const auto numbers = std::span<double>(matrix).subspan(r * count + first, width);
+            if (!lines.next(line) || !readRow(line, numbers))
                 return kFailed;
         }
     }
@@ -241,14 +241,15 @@ bool readInnerModel(ListingLines& lines, const ListingLayout& layout, ResultSet&
         return false;
     std::vector<double> values(layout.blocks.size() * kValuesPerRow);
     std::string line;
-    for (std::size_t b = 0; b < layout.blocks.size(); ++b)
-        if (!lines.next(line) ||
-            !readRow(line, std::span<double>(values).subspan(b * kValuesPerRow, kValuesPerRow)))
+    for (std::size_t b = 0; b < layout.blocks.size(); ++b) {
+        const auto numbers = std::span<double>(values).subspan(b * kValuesPerRow, kValuesPerRow);
+        if (!lines.next(line) || !readRow(line, numbers))
             return false;
+    }
     for (std::size_t b = 0; b < layout.blocks.size(); ++b)
         for (std::size_t v = 0; v < kValuesPerRow; ++v)
-            results.table(static_cast<TableId>(static_cast<int>(TableId::ConstructMeans) + static_cast<int>(v)))
-                .deckRow(row)[layout.blocks[b].column] = values[b * kValuesPerRow + v];
+            results.table(constructTable(v)).deckRow(row)[layout.blocks[b].column] =
+                values[b * kValuesPerRow + v];
     return true;
 }
 
@@ -265,17 +266,18 @@ bool readOuterModel(ListingLines& lines, const ListingLayout& layout, ResultSet&
         if (!lines.skip(2))
             return false;
         const std::size_t count = block.construct->indicators.count();
-        for (std::size_t k = block.firstIndicator; k < block.firstIndicator + count; ++k)
-            if (!lines.next(line) ||
-                !readRow(line, std::span<double>(values).subspan(k * kValuesPerRow, kValuesPerRow)))
+        for (std::size_t k = block.firstIndicator; k < block.firstIndicator + count; ++k) {
+            const auto numbers =
+                std::span<double>(values).subspan(k * kValuesPerRow, kValuesPerRow);
+            if (!lines.next(line) || !readRow(line, numbers))
                 return false;
+        }
     }
     for (const ListingLayout::Block& block : layout.blocks) {
         const std::size_t count = block.construct->indicators.count();
         for (std::size_t k = block.firstIndicator; k < block.firstIndicator + count; ++k)
             for (std::size_t v = 0; v < kValuesPerRow; ++v)
-                results.table(static_cast<TableId>(static_cast<int>(TableId::Weights) + static_cast<int>(v)))
-                    .deckRow(row)[k] = values[k * kValuesPerRow + v];
+                results.table(indicatorTable(v)).deckRow(row)[k] = values[k * kValuesPerRow + v];
     }
     return true;
 }
@@ -296,17 +298,19 @@ bool fitsModel(const ResultSet& results, const ListingLayout& layout, const Docu
 // get zero values without present bits.
 void copyRowZero(Document& document, const ResultSet& results, const DeckFlags& flags)
 {
-    auto value = [&](TableId id, std::size_t column) { return results.table(id).deckRow(0)[column]; };
+    auto value = [&](TableId id, std::size_t column) {
+        return results.table(id).deckRow(0)[column];
+    };
     const ListingLayout layout = layoutOf(document);
     std::size_t column = 0, indicatorColumn = 0;
     for (Construct& c : document.constructs()) {
         c.valueFlags = c.ghost ? std::array<std::uint8_t, 8>{} : flags.construct;
         for (std::size_t v = 0; v < c.values.size(); ++v)
-            c.values[v] = value(static_cast<TableId>(static_cast<int>(TableId::ConstructMeans) + static_cast<int>(v)), column);
+            c.values[v] = value(constructTable(v), column);
         for (Indicator& indicator : c.indicators) {
             indicator.valueFlags = c.ghost ? std::array<std::uint8_t, 6>{} : flags.indicator;
             for (std::size_t v = 0; v < indicator.values.size(); ++v)
-                indicator.values[v] = value(static_cast<TableId>(static_cast<int>(TableId::Weights) + static_cast<int>(v)), indicatorColumn);
+                indicator.values[v] = value(indicatorTable(v), indicatorColumn);
             ++indicatorColumn;
         }
         ++column;
@@ -325,8 +329,8 @@ void copyRowZero(Document& document, const ResultSet& results, const DeckFlags& 
 std::size_t goodSubsampleDecks(const Document& document)
 {
     const std::vector<std::int32_t>& status = document.pipeline.deckStatus;
-    const std::size_t last = std::min(status.size(),
-                                      static_cast<std::size_t>(std::max(document.pipeline.decksExpected, 0)) + 1);
+    const auto expected = static_cast<std::size_t>(std::max(document.pipeline.decksExpected, 0));
+    const std::size_t last = std::min(status.size(), expected + 1);
     std::size_t good = 0;
     for (std::size_t i = 1; i < last; ++i)
         good += status[i] == kDeckGood ? 1 : 0;
@@ -394,7 +398,8 @@ int readDeckResults(FileStream& listing, const Document& document, ResultSet& re
             return kDimensionHadError;
     }
 
-    const int status = readPathCoefficients(lines, layout, results.table(TableId::PathCoefficients).deckRow(row));
+    const int status =
+        readPathCoefficients(lines, layout, results.table(TableId::PathCoefficients).deckRow(row));
     if (status != kOk)
         return status;
     const bool inner = readInnerModel(lines, layout, results, row);
@@ -412,7 +417,9 @@ int readDeckResults(FileStream& listing, const Document& document, ResultSet& re
 void readAllDecks(FileStream& listing, const Document& document, ResultSet& results)
 {
     const std::vector<std::int32_t>& status = document.pipeline.deckStatus;
-    auto good = [&](std::size_t deck) { return deck < status.size() && status[deck] == kDeckGood; };
+    auto good = [&](std::size_t deck) {
+        return deck < status.size() && status[deck] == kDeckGood;
+    };
     results.skipped = 0;
     for (std::size_t deck = 0; deck <= results.subsamples; ++deck) {
         // A bad full-sample deck leaves row 0 empty; the subsample rows keep their places.

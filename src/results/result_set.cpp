@@ -43,36 +43,31 @@ std::span<const double> ResultTable::rowAt(std::size_t row) const
 }
 
 int ResultSet::create(std::size_t c, std::size_t m, std::size_t l, std::size_t good,
-                      std::size_t subsamples)
+                      std::size_t subsampleDecks)
 {
     releaseTables();
     constructs = c;
     indicators = m;
     links = l;
     goodSubsamples = good;
-    this->subsamples = subsamples;
+    subsamples = subsampleDecks;
     skipped = 0;
-    if (good == std::numeric_limits<std::size_t>::max()) {
-        releaseTables();
+    if (good == std::numeric_limits<std::size_t>::max())  // no room for row 0
         return kOutOfMemory;
-    }
     const std::size_t deckRows = good + 1;
     const std::size_t statistics = good > 0 ? kStatisticRows : 0;
-    auto columnsOf = [&](TableId id) -> std::size_t {
-        if (id <= TableId::Redundancies)
-            return m;
-        if (id == TableId::PathCoefficients)
-            return l;
-        return c;
-    };
     bool ok = table(TableId::Work).allocate(std::max({c, m, l}), good, 0);
-    for (int id = static_cast<int>(TableId::Weights); ok && id <= static_cast<int>(TableId::AvgRedundancies); ++id)
-        ok = table(static_cast<TableId>(id)).allocate(columnsOf(static_cast<TableId>(id)), deckRows, statistics);
+    for (std::size_t v = 0; ok && v < kObjectValues; ++v)
+        ok = table(indicatorTable(v)).allocate(m, deckRows, statistics) &&
+             table(constructTable(v)).allocate(c, deckRows, statistics);
+    ok = ok && table(TableId::PathCoefficients).allocate(l, deckRows, statistics);
     ok = ok && table(TableId::CompositeReliabilities).allocate(c, 0, 1);
     ok = ok && table(TableId::AverageVariancesExtracted).allocate(c, 0, 1);
     // The construct-by-construct and link-by-link tables are reserved: nothing fills or
     // reads them yet, so they hold no rows (C times C or L times L values per deck would
     // cost memory for nothing and could make a large bootstrap fail).
+    ok = ok && table(TableId::ConstructByConstruct).allocate(c * c, 0, 0);
+    ok = ok && table(TableId::LinkByLink).allocate(l * l, 0, 0);
     if (!ok) {
         releaseTables();
         return kOutOfMemory;

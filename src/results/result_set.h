@@ -33,6 +33,22 @@ enum class TableId : int {
     LinkByLink = 17,
 };
 inline constexpr int kTableCount = 18;
+
+// Values per indicator and per construct, each with its own table.
+inline constexpr std::size_t kObjectValues = 6;
+
+// The table of indicator value VALUE (0 weight ... 5 redundancy, the slot order of an
+// indicator's values).
+constexpr TableId indicatorTable(std::size_t value)
+{
+    return static_cast<TableId>(static_cast<std::size_t>(TableId::Weights) + value);
+}
+// The table of construct value VALUE (0 mean ... 5 average redundancy, the slot order of a
+// construct's values).
+constexpr TableId constructTable(std::size_t value)
+{
+    return static_cast<TableId>(static_cast<std::size_t>(TableId::ConstructMeans) + value);
+}
 // Statistic rows of a deck table after a resampling run (none after a standard run).
 inline constexpr std::size_t kStatisticRows = 11;
 
@@ -74,10 +90,10 @@ private:
 class ResultSet {
 public:
     // (Re)creates the tables for C constructs, M attached indicators, L links, GOOD good
-    // subsample decks and SUBSAMPLES subsample decks asked for; any previous tables are
+    // subsample decks and SUBSAMPLE_DECKS subsample decks asked for; any previous tables are
     // dropped. Returns 0, or -31999 with every table released when memory runs out.
     int create(std::size_t c, std::size_t m, std::size_t l, std::size_t good,
-               std::size_t subsamples);
+               std::size_t subsampleDecks);
     // Frees the rows of all eighteen tables.
     void releaseTables();
 

@@ -30,6 +30,8 @@ TEST(ResultSetTest, ResamplingRunHasOneRowPerGoodDeckAndStatisticRows)
     EXPECT_EQ(results.table(TableId::Work).deckRows(), 9u);
     EXPECT_EQ(results.table(TableId::CompositeReliabilities).deckRows(), 0u);
     EXPECT_EQ(results.table(TableId::CompositeReliabilities).statisticRows(), 1u);
+    EXPECT_EQ(results.table(TableId::ConstructByConstruct).columns(), 4u);
+    EXPECT_EQ(results.table(TableId::LinkByLink).deckRows(), 0u);
     loadings.deckRow(9)[3] = 1.5;
     loadings.statisticRow(0)[0] = 2.5;
     EXPECT_EQ(loadings.deckRow(9)[3], 1.5);
