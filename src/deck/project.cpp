@@ -1,5 +1,6 @@
 #include "deck/project.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -89,6 +90,7 @@ std::shared_ptr<Project> Project::create(std::string_view projectFile, bool must
         switch (e.type) {
         case ProjectValueType::Text:
             e.text = value->substr(0, kMaxProjectText);
+            std::replace(e.text.begin(), e.text.end(), '\\', '/');
             if (!e.text.empty() && e.text.back() != '/')
                 e.text += '/';
             break;
