@@ -13,6 +13,8 @@ std::string deckName(std::string_view text);
 // decimals (rounded), otherwise truncated toward zero and written as an integer. A value
 // wider than WIDTH is written in full.
 std::string dataField(double value, int width, int decimals);
+// Appends dataField(VALUE, WIDTH, DECIMALS) to OUT.
+void appendDataField(std::string& out, double value, int width, int decimals);
 
 // TEXT padded on the left with spaces to WIDTH columns ("%*s").
 std::string padLeft(std::string_view text, int width);

@@ -319,7 +319,7 @@ DataResult writeData(Document& document, FileStream& raw, FileStream& out,
     if (useNull) {
         buffer += "MISSING ";
         for (const Column& column : columns)
-            buffer += dataField(column.missingValue, width, decimals);
+            appendDataField(buffer, column.missingValue, width, decimals);
         buffer += kLineEnd;
     }
 
@@ -354,11 +354,14 @@ DataResult writeData(Document& document, FileStream& raw, FileStream& out,
                 continue;
         }
         ++records;
+        const std::size_t recordStart = buffer.size();
         buffer += 'c';
-        buffer += padRight(decimal(records), 7);
+        buffer += decimal(records);
+        if (buffer.size() - recordStart < 8)
+            buffer.append(recordStart + 8 - buffer.size(), ' ');
         for (const Column& column : columns)
-            buffer += dataField(values[static_cast<std::size_t>(column.rawColumn)], width,
-                                decimals);
+            appendDataField(buffer, values[static_cast<std::size_t>(column.rawColumn)], width,
+                            decimals);
         buffer += kLineEnd;
         if (buffer.size() >= kWriteChunk)
             flushBuffer();
