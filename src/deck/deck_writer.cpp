@@ -482,6 +482,7 @@ int prepareDeckGeneration(Document& document, const Project* project)
     if (header != kOk)
         return header;
     PipelineState& state = document.pipeline;
+    state.appendPosition.reset();
     state.totalIndicators = 0;
     state.totalLinks = document.totalLinks();
     const std::vector<Block> blocks = deckBlocks(document);

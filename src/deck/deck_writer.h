@@ -23,9 +23,9 @@ inline constexpr int kDeckProgressMessage = 1025;
 using DeckProgress = std::function<void(int number, std::string_view format)>;
 
 // Prepares a generation: reads the raw data file's header (its codes are returned as they
-// are), counts the model into DOCUMENT's pipeline state and checks that every block has
-// indicators and every indicator is in the raw data file. Returns kOk, or kFailed with the
-// messages appended to the error text.
+// are), counts the model into DOCUMENT's pipeline state, forgets the append position of an
+// earlier generation and checks that every block has indicators and every indicator is in
+// the raw data file. Returns kOk, or kFailed with the messages appended to the error text.
 int prepareDeckGeneration(Document& document, const Project* project = nullptr);
 
 // Writes the deck DECK_PATH (and its ".DAT" file when the data go to a separate file) for

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/document.h"
+#include "model/number_text.h"
 #include "temp_dir.h"
 
 namespace kestrova {
@@ -166,6 +167,25 @@ TEST(RawValues, OnlyTheFirst99CharactersOfATokenCount)
     EXPECT_EQ(parseNumberToken(digits99 + "x"), 1e98);
     EXPECT_EQ(parseNumberToken(digits99 + "99"), 1e98);
     EXPECT_EQ(parseNumberToken("12-"), std::nullopt);
+}
+
+// Short numbers take a quick path; every token must still read as a full decimal conversion.
+TEST(RawValues, NumbersAgreeWithFullDecimalConversion)
+{
+    std::uint64_t state = 88172645463325252ull;
+    const char alphabet[] = "0123456789.";
+    for (int i = 0; i < 200000; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        std::string token = (state & 1) != 0 ? "-" : "";
+        const int length = 1 + static_cast<int>((state >> 1) % 20);
+        for (int k = 0; k < length; ++k)
+            token += alphabet[(state >> (8 + 2 * (k % 24))) % 11 == 10 && k % 3 != 0
+                                  ? 10
+                                  : ((state >> (5 + k)) + static_cast<unsigned>(k)) % 10];
+        EXPECT_EQ(parseNumberToken(token), parseLeadingDecimal(token)) << token;
+    }
 }
 
 TEST(RawHeader, OneGigabyteLineGivesACode)
