@@ -188,9 +188,11 @@ TEST(RawValues, NumbersAgreeWithFullDecimalConversion)
     }
 }
 
-TEST(RawHeader, OneGigabyteLineGivesACode)
+// A single line of 128 MB, produced as it is read: one token thousands of times longer
+// than every buffer of the reader.
+TEST(RawHeader, HugeSingleLineGivesACode)
 {
-    constexpr std::size_t kGigabyte = std::size_t{1} << 30;
+    constexpr std::size_t kLineSize = std::size_t{1} << 27;
     struct Line {
         std::string prefix;
         char fill;
@@ -199,7 +201,7 @@ TEST(RawHeader, OneGigabyteLineGivesACode)
     const Line lines[] = {{"a b\n", '7', kRawCaseIncomplete}, {"a", 'b', kOk}};
     for (const Line& line : lines) {
         Document document;
-        GeneratedSource source(line.prefix, kGigabyte, line.fill);
+        GeneratedSource source(line.prefix, kLineSize, line.fill);
         EXPECT_EQ(readRawHeader(document, source), line.result) << line.prefix;
     }
 }
