@@ -330,8 +330,10 @@ DataResult writeData(Document& document, FileStream& raw, FileStream& out,
     const int cases = document.pipeline.rawCases;
     int records = 0;
     for (int rawCase = 1; rawCase <= cases && !writeFailed; ++rawCase) {
-        if (!reader.readCase(values))
+        if (!reader.readCase(values)) {
+            flushBuffer();
             return {rawCase, records};
+        }
         if (selecting) {
             double compared = 0.0;
             if (byMissingCount) {
@@ -348,8 +350,10 @@ DataResult writeData(Document& document, FileStream& raw, FileStream& out,
             bool badOperator = false;
             const bool keep =
                 selects(s.acceptanceOperator, compared, s.acceptanceValue, badOperator);
-            if (badOperator)
+            if (badOperator) {
+                flushBuffer();
                 return {kDataWriteError, records};
+            }
             if (!keep)
                 continue;
         }

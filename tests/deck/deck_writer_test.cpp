@@ -252,6 +252,7 @@ TEST_F(DeckWriterTest, NonNumericValueGivesItsCaseNumber)
     EXPECT_EQ(generate("a1 a2 b1\n1 2 3\n4 x 6\n"), 2);
     EXPECT_EQ(document.errorText.str(),
               "A file read/write error occured while generating at case 2.\r\n");
+    EXPECT_EQ(lines().back(), "c1              1.00        2.00        3.00");
 }
 
 TEST_F(DeckWriterTest, SeparateDataGoesToTheDatFile)
