@@ -1,0 +1,123 @@
+#include "deck/deck_check.h"
+
+#include <climits>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/document.h"
+#include "model/number_text.h"
+#include "support/file_stream.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr std::size_t kMaxCardLength = 1 << 16;
+
+// The integers at the start of LINE, up to the first word that is not an integer.
+std::vector<long long> leadingIntegers(std::string_view line)
+{
+    std::vector<long long> numbers;
+    std::size_t at = 0;
+    for (;;) {
+        at = line.find_first_not_of(" \t\r\n", at);
+        if (at == std::string_view::npos)
+            return numbers;
+        const std::size_t end = std::min(line.find_first_of(" \t\r\n", at), line.size());
+        const std::string_view word = line.substr(at, end - at);
+        const std::size_t digits = word.find_first_not_of("0123456789", word[0] == '-' ? 1 : 0);
+        const std::optional<long long> value = parseLeadingInteger(word);
+        if (digits != std::string_view::npos || !value)
+            return numbers;
+        numbers.push_back(*value);
+        at = end;
+    }
+}
+
+class CardReader {
+public:
+    explicit CardReader(FileStream& stream) : stream_(stream) {}
+    // The next card, or nothing at the end of the deck.
+    std::optional<std::string> next()
+    {
+        if (ended_)
+            return std::nullopt;
+        const int status = stream_.readLine(line_, kMaxCardLength);
+        if (status == sio::kEndOfFileLine) {
+            ended_ = true;
+            if (line_.empty())
+                return std::nullopt;
+        } else if (status != sio::kOk && status != sio::kLineTooLong) {
+            ended_ = true;
+            return std::nullopt;
+        }
+        return line_;
+    }
+
+private:
+    FileStream& stream_;
+    std::string line_;
+    bool ended_ = false;
+};
+
+bool startsWith(std::string_view line, std::string_view word)
+{
+    return line.substr(0, word.size()) == word;
+}
+
+}  // namespace
+
+DeckCheck checkDeck(std::string_view deckPath)
+{
+    FileStream::Opened opened = FileStream::open(deckPath, OpenMode::Read);
+    if (!opened.stream)
+        return {opened.status, false};
+    CardReader cards(*opened.stream);
+    const DeckCheck invalid{kDeckInvalid, false};
+
+    bool sawEnd = false;
+    for (;;) {
+        const std::optional<std::string> card = cards.next();
+        if (!card || (sawEnd && startsWith(*card, "STOP")))
+            return invalid;
+        if (!sawEnd && startsWith(*card, "CEND"))
+            sawEnd = true;
+        else if (sawEnd && startsWith(*card, "PLSX"))
+            break;
+    }
+    if (!cards.next())
+        return invalid;
+    const std::optional<std::string> countCard = cards.next();
+    if (!countCard)
+        return invalid;
+    const std::vector<long long> counts = leadingIntegers(*countCard);
+    if (counts.empty())
+        return invalid;
+    const bool compact = counts.size() >= 2;
+    if (!compact)
+        for (int i = 0; i < 3; ++i)
+            if (!cards.next())
+                return invalid;
+    if (counts[0] == LLONG_MIN)
+        return invalid;
+    long long wanted = std::llabs(counts[0]);
+    long long sum = 0;
+    while (wanted > 0) {
+        const std::optional<std::string> card = cards.next();
+        if (!card)
+            return invalid;
+        for (long long value : leadingIntegers(*card)) {
+            if (wanted == 0)
+                break;
+            sum += value;
+            --wanted;
+        }
+    }
+    if (sum == 0)
+        return invalid;
+    return {kOk, compact};
+}
+
+}  // namespace kestrova

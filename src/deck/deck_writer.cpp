@@ -1,0 +1,535 @@
+#include "deck/deck_writer.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "deck/deck_fields.h"
+#include "deck/file_naming.h"
+#include "deck/raw_data.h"
+#include "model/document.h"
+#include "support/file_stream.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr int kCardsPerLine = 18;     // D, E and F fields per card
+constexpr int kNamesPerCard = 9;      // G card names per card
+constexpr int kDescriptionWidth = 69;
+constexpr std::size_t kWriteChunk = 1 << 20;  // data go to the file in writes of this size
+constexpr std::string_view kCaseCountPlaceholder = "10101010";
+
+struct Column {
+    int rawColumn;
+    double missingValue;
+};
+
+// A block of the deck: a construct that is not a ghost.
+struct Block {
+    const Construct* construct;
+    int index;  // its index in the construct list
+};
+
+std::vector<Block> deckBlocks(const Document& document)
+{
+    std::vector<Block> blocks;
+    int index = 0;
+    for (const Construct& c : document.constructs()) {
+        if (!c.ghost)
+            blocks.push_back({&c, index});
+        ++index;
+    }
+    return blocks;
+}
+
+void addLine(std::string& out, std::string_view text)
+{
+    out += text;
+    out += kLineEnd;
+}
+
+std::string nameText(const Document& document, const Indicator& indicator)
+{
+    const IndicatorName* name = document.nameOf(indicator);
+    return name != nullptr ? name->name.str() : std::string();
+}
+
+void addCommentCards(std::string& out, const Document& document)
+{
+    addLine(out, "COMM");
+    addLine(out, "PLS Deck generated for " + document.ownerLine.str());
+    if (document.pipeline.subsample > 0) {
+        addLine(out, "");
+        addLine(out, "Subsample: " + decimal(document.pipeline.subsample));
+    }
+    std::string description = document.description.str();
+    std::replace(description.begin(), description.end(), '\r', ' ');
+    std::replace(description.begin(), description.end(), '\n', ' ');
+    for (std::size_t at = 0; at < description.size(); at += kDescriptionWidth)
+        addLine(out, std::string_view(description).substr(at, kDescriptionWidth));
+    addLine(out, "CEND");
+}
+
+// The C card: dimensions, the four output digits, inner weighting, iterations, accuracy,
+// metric, the signed 1-based blindfold block and the omission distance.
+std::string controlCard(const RunSettings& s, const std::vector<Block>& blocks)
+{
+    int blindfold = 0;
+    int distance = 0;
+    if (s.blindfoldBlock != 0) {
+        const auto it = std::find_if(blocks.begin(), blocks.end(), [&s](const Block& b) {
+            return b.index == s.blindfoldConstruct;
+        });
+        if (it != blocks.end()) {
+            blindfold = s.blindfoldBlock * static_cast<int>(it - blocks.begin() + 1);
+            distance = s.blindfoldDistance;
+        }
+    }
+    return padLeft(decimal(s.dimensions), 4) + decimal(s.blindfoldOutput) +
+           decimal(s.outputCycle) + decimal(s.outputModelSpec) + decimal(s.outputResults) +
+           padLeft(decimal(s.innerWeighting), 4) + padLeft(decimal(s.maxIterations), 4) +
+           padLeft(decimal(s.accuracy), 4) + padLeft(decimal(s.metric), 4) +
+           padLeft(decimal(blindfold), 4) + padLeft(decimal(distance), 4) + padLeft("(C)", 32);
+}
+
+// One field per block, 18 to a card, each card ended by its letter.
+template <typename Field>
+void addBlockCards(std::string& out, const std::vector<Block>& blocks, char letter, Field field)
+{
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        out += padLeft(decimal(field(*blocks[i].construct)), 4);
+        if ((i + 1) % kCardsPerLine == 0 || i + 1 == blocks.size()) {
+            out += "  (";
+            out += letter;
+            out += ')';
+            out += kLineEnd;
+        }
+    }
+}
+
+void addNameCards(std::string& out, const Document& document, const std::vector<Block>& blocks)
+{
+    int onCard = 0;
+    for (const Block& block : blocks) {
+        for (const Indicator& indicator : block.construct->indicators) {
+            out += deckName(nameText(document, indicator));
+            if (++onCard == kNamesPerCard) {
+                addLine(out, " (G)");
+                onCard = 0;
+            }
+        }
+    }
+    if (onCard > 0)
+        out += kLineEnd;
+}
+
+void addPathMatrix(std::string& out, const Document& document, const std::vector<Block>& blocks)
+{
+    addLine(out, " 0 0    (2A4," + decimal(static_cast<long long>(blocks.size())) + "F2.0)" +
+                     padLeft("(H)", 57));
+    for (const Block& row : blocks) {
+        out += deckName(row.construct->label.view());
+        for (const Block& column : blocks) {
+            const bool linked = std::any_of(
+                column.construct->links.begin(), column.construct->links.end(),
+                [&row](const ConstructLink& link) { return link.target == row.index; });
+            out += ' ';
+            out += linked ? document.settings.pathMatrixFlag : '0';
+        }
+        out += kLineEnd;
+    }
+}
+
+bool dataInSeparateFile(const Document& document)
+{
+    return document.settings.separateData != 0 ||
+           (document.kelvoOptions & kUserSuppliedDatFile) != 0;
+}
+
+// Cards 1 to 20. CARD11 receives the offset of the case count card in the text.
+std::string headerCards(const Document& document, const std::vector<Block>& blocks,
+                        int columns, std::size_t& card11)
+{
+    const RunSettings& s = document.settings;
+    std::string out;
+    addCommentCards(out, document);
+    addLine(out, "NCOL    " + decimal(s.ncol));
+    addLine(out, "NROW    " + decimal(s.nrow));
+    addLine(out, "PLSX" + padLeft("(A)", 60));
+    addLine(out, padRight(document.title.view(), 72) + " (B)");
+    addLine(out, padLeft(decimal(static_cast<long long>(blocks.size())), 8));
+    card11 = out.size();
+    addLine(out, kCaseCountPlaceholder);
+    addLine(out, s.useNullValues != 0 ? "1" : "0");
+    addLine(out, controlCard(s, blocks));
+    addBlockCards(out, blocks, 'D', [](const Construct& c) { return c.indicatorCount(); });
+    addBlockCards(out, blocks, 'E',
+                  [](const Construct& c) { return c.indicatorsInward ? 1 : 0; });
+    addBlockCards(out, blocks, 'F',
+                  [&s](const Construct& c) { return c.deflation(s.deflation); });
+    addNameCards(out, document, blocks);
+    addPathMatrix(out, document, blocks);
+    const char unit = dataInSeparateFile(document) ? '4' : '0';
+    out += ' ';
+    out += unit;
+    addLine(out, " 0    (2A4," + decimal(columns) + "F" + decimal(s.outputFieldWidth) + "." +
+                     decimal(s.decimalPrecision) + ")" + padLeft("(I)", 55));
+    return out;
+}
+
+// The raw column and missing value of every deck column; nothing when an indicator's name
+// is not a variable of the raw data file.
+std::optional<std::vector<Column>> columnMap(Document& document, const std::vector<Block>& blocks)
+{
+    std::vector<Column> columns;
+    for (const Block& block : blocks) {
+        for (const Indicator& indicator : block.construct->indicators) {
+            const IndicatorName* name = document.nameOf(indicator);
+            if (name == nullptr || !name->found || name->rawColumn < 0 ||
+                name->rawColumn >= document.pipeline.rawVariables) {
+                document.errorText.append("Indicator: <" + deckName(nameText(document, indicator)) +
+                                          "> used by construct <" +
+                                          deckName(block.construct->label.view()) +
+                                          "> not in raw data file.\r\n");
+                return std::nullopt;
+            }
+            columns.push_back({name->rawColumn, name->useGlobalMissingValue
+                                                    ? document.settings.nullValue
+                                                    : name->missingValue});
+        }
+    }
+    return columns;
+}
+
+// The position after which a deck is appended to the file STREAM: where its last "STOP"
+// (in either case, followed only by white space) begins, or 0 for an empty file. Nothing
+// after an error, whose message is then in the error text.
+std::optional<std::int64_t> appendPosition(Document& document, FileStream& stream,
+                                           std::string_view deckPath)
+{
+    const std::string accessError =
+        "An error occured trying to access deck file.\r\nPlease check the file and Try "
+        "again.\r\n";
+    if (stream.seek(0, SeekOrigin::End) != sio::kOk) {
+        document.errorText.append(accessError);
+        return std::nullopt;
+    }
+    std::int64_t position = stream.tell();
+    if (position < 0) {
+        document.errorText.append(accessError);
+        return std::nullopt;
+    }
+    if (position == 0)
+        return 0;
+    constexpr std::string_view kReversedStop = "POTS";
+    std::size_t matched = 0;
+    std::string chunk;
+    std::int64_t chunkStart = position;
+    while (position > 0) {
+        --position;
+        if (position < chunkStart) {
+            chunkStart = std::max<std::int64_t>(0, position - 4095);
+            chunk.resize(static_cast<std::size_t>(position + 1 - chunkStart));
+            if (stream.seek(chunkStart, SeekOrigin::Start) != sio::kOk ||
+                stream.readBlock(chunk.data(), chunk.size()) != chunk.size()) {
+                document.errorText.append(accessError);
+                return std::nullopt;
+            }
+        }
+        const char c = chunk[static_cast<std::size_t>(position - chunkStart)];
+        if (matched == 0 && (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' ||
+                             c == '\f'))
+            continue;
+        const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        if (upper != kReversedStop[matched])
+            break;
+        if (++matched == kReversedStop.size())
+            return position;
+    }
+    document.errorText.append(
+        "Append failed because specified deck file is not empty or a valid deck file <" +
+        std::string(deckPath) + ">.\r\n");
+    return std::nullopt;
+}
+
+struct DataResult {
+    int status;  // kOk, kDataWriteError or a raw case number
+    int records;
+};
+
+bool selects(char op, double value, double wanted, bool& badOperator)
+{
+    switch (op) {
+    case '<':
+        return value < wanted;
+    case '=':
+        return value == wanted;
+    case '>':
+        return value > wanted;
+    default:
+        badOperator = true;
+        return false;
+    }
+}
+
+// The raw column case selection compares, or nothing when it selects by missing count or
+// not at all; -1 when the selection variable is not in the raw data file.
+std::optional<int> selectionColumn(const Document& document)
+{
+    const std::int16_t type = document.settings.acceptanceType;
+    const IndicatorName* name = nullptr;
+    if (type == kAcceptByNamedVariable)
+        name = document.nameAt(document.findName(document.acceptanceVariable.view()));
+    else if (type >= 0)
+        name = document.nameAt(type);
+    else
+        return std::nullopt;
+    if (name == nullptr || !name->found || name->rawColumn < 0 ||
+        name->rawColumn >= document.pipeline.rawVariables)
+        return -1;
+    return name->rawColumn;
+}
+
+DataResult writeData(Document& document, FileStream& raw, FileStream& out,
+                     const std::vector<Column>& columns, const DeckProgress& progress)
+{
+    const RunSettings& s = document.settings;
+    const int width = s.outputFieldWidth;
+    const int decimals = s.decimalPrecision;
+    const bool useNull = s.useNullValues != 0;
+    const bool byMissingCount = s.acceptanceType == kAcceptByMissingCount;
+    const std::optional<int> selectBy = selectionColumn(document);
+    const bool selecting = byMissingCount || selectBy.has_value();
+
+    std::string buffer;
+    buffer.reserve(kWriteChunk + 4096);
+    bool writeFailed = false;
+    auto flushBuffer = [&]() {
+        if (!buffer.empty() && out.writeBlock(buffer.data(), buffer.size()) != buffer.size())
+            writeFailed = true;
+        buffer.clear();
+    };
+
+    if (useNull) {
+        buffer += "MISSING ";
+        for (const Column& column : columns)
+            appendDataField(buffer, column.missingValue, width, decimals);
+        buffer += kLineEnd;
+    }
+
+    FileByteSource source(raw);
+    RawValueReader reader(source, document.pipeline.rawVariables);
+    reader.skipNames();
+    std::vector<double> values;
+    const int cases = document.pipeline.rawCases;
+    int records = 0;
+    for (int rawCase = 1; rawCase <= cases && !writeFailed; ++rawCase) {
+        if (!reader.readCase(values)) {
+            flushBuffer();
+            return {rawCase, records};
+        }
+        if (selecting) {
+            double compared = 0.0;
+            if (byMissingCount) {
+                if (useNull)
+                    for (const Column& column : columns)
+                        if (values[static_cast<std::size_t>(column.rawColumn)] ==
+                            column.missingValue)
+                            compared += 1.0;
+            } else if (*selectBy < 0) {
+                continue;
+            } else {
+                compared = values[static_cast<std::size_t>(*selectBy)];
+            }
+            bool badOperator = false;
+            const bool keep =
+                selects(s.acceptanceOperator, compared, s.acceptanceValue, badOperator);
+            if (badOperator) {
+                flushBuffer();
+                return {kDataWriteError, records};
+            }
+            if (!keep)
+                continue;
+        }
+        ++records;
+        const std::size_t recordStart = buffer.size();
+        buffer += 'c';
+        buffer += decimal(records);
+        if (buffer.size() - recordStart < 8)
+            buffer.append(recordStart + 8 - buffer.size(), ' ');
+        for (const Column& column : columns)
+            appendDataField(buffer, values[static_cast<std::size_t>(column.rawColumn)], width,
+                            decimals);
+        buffer += kLineEnd;
+        if (buffer.size() >= kWriteChunk)
+            flushBuffer();
+        if (progress && (records % 10 == 0 || rawCase > cases - 100))
+            progress(records, "Writing PLS Deck - Case: %d");
+    }
+    flushBuffer();
+    return {writeFailed ? kDataWriteError : kOk, records};
+}
+
+int writeDeck(Document& document, std::string_view deckPath, const DeckProgress& progress,
+              const Project* project)
+{
+    document.renumber();
+    document.pipeline.compactCards = false;
+    if (deckPath.empty())
+        return kFailed;
+    std::unique_ptr<FileStream> raw = openRawData(document, project);
+    if (!raw) {
+        document.errorText.append("Could not open raw data file <" +
+                                  document.files.rawData.str() + ">.\r\n");
+        return kFailed;
+    }
+    const bool append = document.settings.appendToPlsDeck != 0;
+    FileStream::Opened opened =
+        FileStream::open(deckPath, append ? OpenMode::ReadWrite : OpenMode::Write);
+    if (!opened.stream) {
+        document.errorText.append("Could not open deck file <" + std::string(deckPath) +
+                                  ">.\r\n");
+        return kFailed;
+    }
+    FileStream& deck = *opened.stream;
+    std::int64_t start = 0;
+    if (append) {
+        if (document.pipeline.appendPosition) {
+            start = *document.pipeline.appendPosition;
+            if (deck.seek(start, SeekOrigin::Start) != sio::kOk || deck.tell() != start) {
+                document.errorText.append("Internal program error appending data to deck file <" +
+                                          std::string(deckPath) + ">.\r\n");
+                return kFailed;
+            }
+        } else {
+            const std::optional<std::int64_t> found = appendPosition(document, deck, deckPath);
+            if (!found)
+                return kFailed;
+            start = *found;
+        }
+        if (deck.seek(start, SeekOrigin::Start) != sio::kOk) {
+            document.errorText.append("An error occured trying to access deck file.\r\nPlease "
+                                      "check the file and Try again.\r\n");
+            return kFailed;
+        }
+    }
+
+    const std::vector<Block> blocks = deckBlocks(document);
+    const std::optional<std::vector<Column>> columns = columnMap(document, blocks);
+    if (!columns)
+        return kFailed;
+    document.pipeline.columnMap.clear();
+    for (const Column& column : *columns)
+        document.pipeline.columnMap.push_back(column.rawColumn);
+
+    std::size_t card11 = 0;
+    const std::string header =
+        headerCards(document, blocks, static_cast<int>(columns->size()), card11);
+    if (deck.writeBlock(header.data(), header.size()) != header.size())
+        return kDeckWriteError;
+
+    const bool userSupplied = (document.kelvoOptions & kUserSuppliedDatFile) != 0;
+    DataResult data{kOk, 0};
+    if (!userSupplied) {
+        std::unique_ptr<FileStream> separate;
+        if (document.settings.separateData != 0) {
+            const std::string dataPath = replaceExtension(deckPath, ".DAT");
+            separate = FileStream::open(dataPath, append ? OpenMode::Append : OpenMode::Write)
+                           .stream;
+            if (!separate) {
+                document.errorText.append(
+                    "Could not open separate data deck file with WRITE access: \r\n" +
+                    dataPath + "\r\n");
+                return kFailed;
+            }
+        }
+        data = writeData(document, *raw, separate ? *separate : deck, *columns, progress);
+        if (separate && separate->close() != sio::kOk && data.status == kOk)
+            data.status = kDataWriteError;
+    }
+    document.pipeline.casesWritten = data.records;
+    if (data.status != kOk) {
+        document.errorText.append("A file read/write error occured while generating at case " +
+                                  decimal(data.status) + ".\r\n");
+        return data.status;
+    }
+
+    document.pipeline.appendPosition = deck.tell();
+    const long long caseCount = userSupplied ? document.pipeline.rawCases
+                                             : data.records + (document.settings.useNullValues
+                                                                   ? 1
+                                                                   : 0);
+    const std::string count = padLeft(decimal(caseCount), 8);
+    if (deck.writeLine("STOP") != sio::kOk ||
+        deck.seek(start + static_cast<std::int64_t>(card11), SeekOrigin::Start) != sio::kOk ||
+        deck.writeBlock(count.data(), count.size()) != count.size() || deck.close() != sio::kOk)
+        return kDataWriteError;
+    if ((userSupplied ? document.pipeline.rawCases : data.records) == 0) {
+        document.errorText.append("No cases selected using case selection or raw data file was "
+                                  "empty. No analysis can be performed.\r\n");
+        return kFailed;
+    }
+    return kOk;
+}
+
+}  // namespace
+
+int prepareDeckGeneration(Document& document, const Project* project)
+{
+    const int header = readRawHeader(document, project);
+    if (header != kOk)
+        return header;
+    PipelineState& state = document.pipeline;
+    state.appendPosition.reset();
+    state.totalIndicators = 0;
+    state.totalLinks = document.totalLinks();
+    const std::vector<Block> blocks = deckBlocks(document);
+    for (const Block& block : blocks)
+        state.totalIndicators += block.construct->indicatorCount();
+    state.dataLineLength = document.settings.outputFieldWidth * state.totalIndicators + 10;
+    state.blocksWritten = static_cast<std::int32_t>(blocks.size());
+
+    if (state.totalIndicators == 0) {
+        document.errorText.append("There are no assigned indicators. The minimum case size is 1.");
+        return kFailed;
+    }
+    bool failed = false;
+    for (const Block& block : blocks) {
+        if (block.construct->indicatorCount() == 0) {
+            document.errorText.append("Construct <" + deckName(block.construct->label.view()) +
+                                      "> has no assigned Indicators.\r\n");
+            failed = true;
+        }
+    }
+    for (const Block& block : blocks) {
+        for (const Indicator& indicator : block.construct->indicators) {
+            const IndicatorName* name = document.nameOf(indicator);
+            if (name == nullptr || !name->found) {
+                document.errorText.append("Indicator: <" + deckName(nameText(document, indicator)) +
+                                          "> used by construct <" +
+                                          deckName(block.construct->label.view()) +
+                                          "> not in raw data file.\r\n");
+                failed = true;
+            }
+        }
+    }
+    return failed ? kFailed : kOk;
+}
+
+int generateDeck(Document& document, std::string_view deckPath, const DeckProgress& progress,
+                 const Project* project)
+{
+    try {
+        return writeDeck(document, deckPath, progress, project);
+    } catch (const std::bad_alloc&) {
+        return kOutOfMemory;
+    }
+}
+
+}  // namespace kestrova

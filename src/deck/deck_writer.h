@@ -1,0 +1,39 @@
+// The deck writer: turns the path model, its run settings and the raw data file into a deck
+// of card images for the estimation engine (CR LF line ends, ending with "STOP").
+// Ghost constructs take no part in a deck: they are neither blocks nor path matrix columns.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace kestrova {
+
+class Document;
+class Project;
+
+// Results of deck writing besides kOk, kFailed, kOutOfMemory and a case number (> 0) whose
+// data held a value that is not a number.
+inline constexpr int kDeckWriteError = -5;  // writing the header cards failed
+inline constexpr int kDataWriteError = -6;  // writing the data failed, or a bad operator
+
+// Number of the deck-generation progress message.
+inline constexpr int kDeckProgressMessage = 1025;
+
+// Receives deck-generation progress: FORMAT holds one "%d", to be filled with NUMBER.
+using DeckProgress = std::function<void(int number, std::string_view format)>;
+
+// Prepares a generation: reads the raw data file's header (its codes are returned as they
+// are), counts the model into DOCUMENT's pipeline state, forgets the append position of an
+// earlier generation and checks that every block has indicators and every indicator is in
+// the raw data file. Returns kOk, or kFailed with the messages appended to the error text.
+int prepareDeckGeneration(Document& document, const Project* project = nullptr);
+
+// Writes the deck DECK_PATH (and its ".DAT" file when the data go to a separate file) for
+// the whole sample, after prepareDeckGeneration succeeded. Appends to an existing deck when
+// APPEND_TO_PLS_DECK is set. Returns kOk, kFailed (reason in the error text), kOutOfMemory,
+// kDeckWriteError, kDataWriteError, or the 1-based number of a raw case holding a value
+// that is not a number.
+int generateDeck(Document& document, std::string_view deckPath, const DeckProgress& progress = {},
+                 const Project* project = nullptr);
+
+}  // namespace kestrova

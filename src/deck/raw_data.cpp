@@ -1,0 +1,107 @@
+#include "deck/raw_data.h"
+
+#include <cstdint>
+
+#include "deck/project.h"
+#include "model/document.h"
+#include "support/file_stream.h"
+#include "support/internal_error.h"
+
+namespace kestrova {
+
+std::unique_ptr<FileStream> openRawData(const Document& document, const Project* project)
+{
+    const std::string& name = document.files.rawData.str();
+    if (name.empty())
+        return nullptr;
+    FileStream::Opened opened = project != nullptr
+                                    ? project->open(kProjectRawData, name, OpenMode::Read)
+                                    : FileStream::open(name, OpenMode::Read);
+    return std::move(opened.stream);
+}
+
+int readRawHeader(Document& document, const Project* project)
+{
+    std::unique_ptr<FileStream> stream = openRawData(document, project);
+    if (!stream) {
+        document.errorText.append("Could not open raw data file <" +
+                                  document.files.rawData.str() + ">.\r\n");
+        return kFailed;
+    }
+    FileByteSource source(*stream);
+    return readRawHeader(document, source);
+}
+
+int readRawHeader(Document& document, ByteSource& source)
+{
+    if (document.compactNames() != kOk)
+        KESTROVA_INTERNAL_ERROR(document.host(), "PLS - Internal Error (pg2)");
+    for (IndicatorName& entry : document.names())
+        entry.found = false;
+
+    RawTokenizer tokens(source);
+    std::string token;
+    bool haveToken = tokens.next(token);
+    std::int64_t names = 0;
+    while (haveToken && isAsciiLetter(token.front())) {
+        const int index = document.findOrAddName(token);
+        IndicatorName* entry = document.nameAt(index);
+        if (entry == nullptr) {
+            document.errorText.append("The raw data file holds more variable names than a "
+                                      "model can keep.\r\n");
+            return kFailed;
+        }
+        entry->rawColumn = static_cast<std::int32_t>(names);
+        if (entry->found)
+            return kRawDuplicateName;
+        entry->found = true;
+        ++names;
+        haveToken = tokens.next(token);
+    }
+    if (names == 0)
+        return kRawNoNames;
+
+    // The token that ended the names is the first value of case 1; a file that ends with
+    // its names holds no case only when one variable needs no further value.
+    std::int64_t values = haveToken ? 1 : 0;
+    while (tokens.skip())
+        ++values;
+    if ((values == 0 && names > 1) || values % names != 0)
+        return kRawCaseIncomplete;
+    const std::int64_t cases = values / names;
+    if (cases > INT32_MAX) {
+        document.errorText.append("The raw data file holds more cases than a model can "
+                                  "use.\r\n");
+        return kFailed;
+    }
+    document.pipeline.rawVariables = static_cast<std::int32_t>(names);
+    document.pipeline.rawCases = static_cast<std::int32_t>(cases);
+    return kOk;
+}
+
+RawValueReader::RawValueReader(ByteSource& source, int variables)
+    : tokens_(source), variables_(variables)
+{
+}
+
+void RawValueReader::skipNames()
+{
+    for (int i = 0; i < variables_; ++i)
+        tokens_.skip();
+}
+
+bool RawValueReader::readCase(std::vector<double>& values)
+{
+    values.resize(static_cast<std::size_t>(variables_));
+    for (double& value : values) {
+        if (!tokens_.next(token_))
+            return false;
+        const std::optional<double> number = parseNumberToken(token_);
+        if (!number)
+            return false;
+        value = *number;
+    }
+    return true;
+}
+
+}  // namespace kestrova

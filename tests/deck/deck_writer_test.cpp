@@ -1,0 +1,468 @@
+#include "deck/deck_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "deck/deck_check.h"
+#include "model/document.h"
+#include "model_builder.h"
+#include "temp_dir.h"
+
+namespace kestrova {
+namespace {
+
+using testing::addBlock;
+using testing::addPath;
+using testing::readFile;
+using testing::TempDir;
+using testing::writeFile;
+
+const std::string kTwoConstructData = "a1 a2 b1\n1 2 3\n4.5 -5.25 6\n7 8 9.126\n";
+
+// The two-construct model: A (a1, a2) linked to B (b1).
+void buildTwoConstructs(Document& document)
+{
+    document.ownerLine = "Test User";
+    document.title = "Example";
+    addBlock(document, "A", {"a1", "a2"});
+    addBlock(document, "B", {"b1"});
+    addPath(document, 0, 1);
+}
+
+class DeckWriterTest : public ::testing::Test {
+protected:
+    // Links RAW as the raw data file, prepares and writes the deck; returns the result.
+    int generate(const std::string& raw)
+    {
+        writeFile(dir / "data.raw", raw);
+        document.files.rawData = (dir / "data.raw").string();
+        const int prepared = prepareDeckGeneration(document);
+        if (prepared != kOk)
+            return prepared;
+        return generateDeck(document, deckPath(), [this](int n, std::string_view format) {
+            progress.emplace_back(n, std::string(format));
+        });
+    }
+    std::string deckPath() const { return (dir / "model.pls").string(); }
+    std::string deck() const { return readFile(dir / "model.pls"); }
+    // The deck's lines without their CR LF.
+    std::vector<std::string> lines() const
+    {
+        std::vector<std::string> result;
+        const std::string text = deck();
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = text.find("\r\n", at);
+            result.push_back(text.substr(at, end - at));
+            at = end + 2;
+        }
+        return result;
+    }
+    // The deck line beginning with PREFIX.
+    std::string lineStarting(std::string_view prefix) const
+    {
+        for (const std::string& line : lines())
+            if (line.rfind(prefix, 0) == 0)
+                return line;
+        return "(none)";
+    }
+
+    TempDir dir;
+    Document document;
+    std::vector<std::pair<int, std::string>> progress;
+};
+
+TEST_F(DeckWriterTest, TwoConstructDeckMatchesTheFixture)
+{
+    buildTwoConstructs(document);
+    ASSERT_EQ(generate(kTwoConstructData), kOk) << document.errorText.str();
+    EXPECT_EQ(deck(), readFile(KESTROVA_TEST_DATA "/deck/two_constructs.pls"));
+    EXPECT_EQ(document.pipeline.casesWritten, 3);
+    const std::vector<std::pair<int, std::string>> expected = {
+        {1, "Writing PLS Deck - Case: %d"},
+        {2, "Writing PLS Deck - Case: %d"},
+        {3, "Writing PLS Deck - Case: %d"}};
+    EXPECT_EQ(progress, expected);
+    EXPECT_EQ(checkDeck(deckPath()).status, kOk);
+}
+
+TEST_F(DeckWriterTest, MissingValuesRecordComesFirstAndIsCounted)
+{
+    buildTwoConstructs(document);
+    document.settings.useNullValues = 1;
+    document.settings.nullValue = -99;
+    document.nameAt(document.findName("b1"))->useGlobalMissingValue = false;
+    document.nameAt(document.findName("b1"))->missingValue = 9;
+    ASSERT_EQ(generate(kTwoConstructData), kOk) << document.errorText.str();
+    const std::vector<std::string> deckLines = lines();
+    EXPECT_EQ(deckLines[8], "       4");
+    EXPECT_EQ(deckLines[9], "1");
+    EXPECT_EQ(deckLines[19], "MISSING       -99.00      -99.00        9.00");
+    EXPECT_EQ(deckLines[20].substr(0, 8), "c1      ");
+}
+
+TEST_F(DeckWriterTest, DecimalPrecisionZeroTruncatesTowardZero)
+{
+    buildTwoConstructs(document);
+    document.settings.decimalPrecision = 0;
+    document.settings.outputFieldWidth = 4;
+    ASSERT_EQ(generate("a1 a2 b1\n2.7 -2.7 -0.5\n"), kOk);
+    EXPECT_EQ(lineStarting(" 0 0    (2A4,3F4.0)"),
+              " 0 0    (2A4,3F4.0)" + std::string(52, ' ') + "(I)");
+    EXPECT_EQ(lineStarting("c1"), "c1         2  -2   0");
+}
+
+TEST_F(DeckWriterTest, WhiteSpaceInLabelsAndNamesBecomesSpaces)
+{
+    buildTwoConstructs(document);
+    document.constructAt(0)->label = "Ima\r\nge long label";
+    document.description = "first\r\nsecond";
+    ASSERT_EQ(generate(kTwoConstructData), kOk);
+    EXPECT_EQ(lineStarting("Ima"), "Ima  ge  0 0");
+    EXPECT_EQ(lines()[2], "first  second");
+}
+
+TEST_F(DeckWriterTest, DescriptionIsCutInto69CharacterLines)
+{
+    buildTwoConstructs(document);
+    document.description = std::string(69, 'x') + std::string(5, 'y');
+    ASSERT_EQ(generate(kTwoConstructData), kOk);
+    EXPECT_EQ(lines()[2], std::string(69, 'x'));
+    EXPECT_EQ(lines()[3], "yyyyy");
+    EXPECT_EQ(lines()[4], "CEND");
+}
+
+TEST_F(DeckWriterTest, AppendingOverwritesALowerCaseStop)
+{
+    buildTwoConstructs(document);
+    document.settings.appendToPlsDeck = 1;
+    const std::string old = "COMM\r\nold deck\r\nstop\r\n\r\n  \r\n";
+    writeFile(dir / "model.pls", old);
+    ASSERT_EQ(generate(kTwoConstructData), kOk) << document.errorText.str();
+    const std::string expected =
+        "COMM\r\nold deck\r\n" + readFile(KESTROVA_TEST_DATA "/deck/two_constructs.pls");
+    EXPECT_EQ(deck().substr(0, expected.size()), expected);
+    EXPECT_EQ(deck().substr(expected.size()).find_first_not_of(" \r\n"), std::string::npos);
+    EXPECT_EQ(document.pipeline.appendPosition,
+              static_cast<std::int64_t>(expected.size() - 6));
+}
+
+TEST_F(DeckWriterTest, AppendingToAFileThatIsNoDeckFails)
+{
+    buildTwoConstructs(document);
+    document.settings.appendToPlsDeck = 1;
+    writeFile(dir / "model.pls", "COMM\r\nno end here\r\n");
+    EXPECT_EQ(generate(kTwoConstructData), kFailed);
+    EXPECT_EQ(document.errorText.str(),
+              "Append failed because specified deck file is not empty or a valid deck file <" +
+                  deckPath() + ">.\r\n");
+    EXPECT_EQ(deck(), "COMM\r\nno end here\r\n");
+}
+
+TEST_F(DeckWriterTest, AppendingToAnEmptyFileWritesFromItsStart)
+{
+    buildTwoConstructs(document);
+    document.settings.appendToPlsDeck = 1;
+    writeFile(dir / "model.pls", "");
+    ASSERT_EQ(generate(kTwoConstructData), kOk);
+    EXPECT_EQ(deck(), readFile(KESTROVA_TEST_DATA "/deck/two_constructs.pls"));
+}
+
+struct SelectionCase {
+    const char* what;
+    std::int16_t type;  // kAcceptByMissingCount, or the name index of a1 (0)
+    char op;
+    double value;
+    bool useNull;
+    std::vector<std::string> records;  // first field of each record after the case number
+};
+
+class CaseSelection : public DeckWriterTest,
+                      public ::testing::WithParamInterface<SelectionCase> {};
+
+TEST_P(CaseSelection, KeepsMatchingCasesNumberedWithoutGaps)
+{
+    const SelectionCase& c = GetParam();
+    buildTwoConstructs(document);
+    document.settings.acceptanceType = c.type;
+    document.settings.acceptanceOperator = c.op;
+    document.settings.acceptanceValue = c.value;
+    document.settings.useNullValues = c.useNull ? 1 : 0;
+    document.settings.nullValue = 0;
+    ASSERT_EQ(generate("a1 a2 b1\n1 0 0\n2 5 0\n1 5 5\n3 5 5\n1 0 5\n"), kOk)
+        << document.errorText.str();
+    std::vector<std::string> records;
+    for (const std::string& line : lines())
+        if (line[0] == 'c')
+            records.push_back(line.substr(0, 20));
+    EXPECT_EQ(records, c.records);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operators, CaseSelection,
+    ::testing::Values(
+        SelectionCase{"equal", 0, '=', 1, false,
+                      {"c1              1.00", "c2              1.00", "c3              1.00"}},
+        SelectionCase{"less", 0, '<', 2, false,
+                      {"c1              1.00", "c2              1.00", "c3              1.00"}},
+        SelectionCase{"greater", 0, '>', 1, false,
+                      {"c1              2.00", "c2              3.00"}},
+        SelectionCase{"missing count", kAcceptByMissingCount, '>', 1, true,
+                      {"c1              1.00"}},
+        SelectionCase{"missing count without missing values", kAcceptByMissingCount, '=', 0,
+                      false,
+                      {"c1              1.00", "c2              2.00", "c3              1.00",
+                       "c4              3.00", "c5              1.00"}}),
+    [](const ::testing::TestParamInfo<SelectionCase>& info) {
+        std::string name = info.param.what;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+TEST_F(DeckWriterTest, UnknownSelectionOperatorIsAWriteError)
+{
+    buildTwoConstructs(document);
+    document.settings.acceptanceType = 0;
+    document.settings.acceptanceOperator = '!';
+    EXPECT_EQ(generate(kTwoConstructData), kDataWriteError);
+    EXPECT_EQ(document.errorText.str(),
+              "A file read/write error occured while generating at case -6.\r\n");
+}
+
+TEST_F(DeckWriterTest, NoSelectedCaseFails)
+{
+    buildTwoConstructs(document);
+    document.settings.acceptanceType = 0;
+    document.settings.acceptanceValue = 100;
+    EXPECT_EQ(generate(kTwoConstructData), kFailed);
+    EXPECT_EQ(document.errorText.str(),
+              "No cases selected using case selection or raw data file was empty. No analysis "
+              "can be performed.\r\n");
+    EXPECT_EQ(lineStarting("STOP"), "STOP");
+}
+
+TEST_F(DeckWriterTest, NonNumericValueGivesItsCaseNumber)
+{
+    buildTwoConstructs(document);
+    EXPECT_EQ(generate("a1 a2 b1\n1 2 3\n4 x 6\n"), 2);
+    EXPECT_EQ(document.errorText.str(),
+              "A file read/write error occured while generating at case 2.\r\n");
+    EXPECT_EQ(lines().back(), "c1              1.00        2.00        3.00");
+}
+
+TEST_F(DeckWriterTest, SeparateDataGoesToTheDatFile)
+{
+    buildTwoConstructs(document);
+    document.settings.separateData = 1;
+    ASSERT_EQ(generate(kTwoConstructData), kOk);
+    const std::string fixture = readFile(KESTROVA_TEST_DATA "/deck/two_constructs.pls");
+    const std::size_t dataStart = fixture.find("c1 ");
+    std::string withoutData = fixture.substr(0, dataStart) + "STOP\r\n";
+    withoutData.replace(withoutData.find(" 0 0    (2A4,3F12.2)"), 4, " 4 0");
+    EXPECT_EQ(deck(), withoutData);
+    EXPECT_EQ(readFile(dir / "model.DAT"),
+              fixture.substr(dataStart, fixture.size() - dataStart - 6));
+}
+
+TEST_F(DeckWriterTest, UserSuppliedDataFileWritesNoDataAndCountsRawCases)
+{
+    buildTwoConstructs(document);
+    document.kelvoOptions = kUserSuppliedDatFile;
+    ASSERT_EQ(generate(kTwoConstructData), kOk);
+    EXPECT_EQ(lines()[8], "       3");
+    EXPECT_EQ(lineStarting(" 4 0    (2A4,3F12.2)").size(), 75u);
+    EXPECT_EQ(lines()[19], "STOP");
+    EXPECT_FALSE(std::filesystem::exists(dir / "model.DAT"));
+}
+
+TEST_F(DeckWriterTest, GhostConstructsAreLeftOutOfTheDeck)
+{
+    buildTwoConstructs(document);
+    Construct& ghost = addBlock(document, "G", {"a1"});
+    ghost.ghost = true;
+    addPath(document, 2, 1);
+    addPath(document, 0, 2);
+    ASSERT_EQ(generate(kTwoConstructData), kOk) << document.errorText.str();
+    EXPECT_EQ(deck(), readFile(KESTROVA_TEST_DATA "/deck/two_constructs.pls"));
+}
+
+TEST_F(DeckWriterTest, BlocksPast18StartANewCard)
+{
+    document.ownerLine = "x";
+    std::string raw = "v\n1\n";
+    for (int i = 0; i < 19; ++i)
+        addBlock(document, "K" + std::to_string(i), {"v"});
+    addPath(document, 17, 18);
+    document.settings.blindfoldBlock = -1;
+    document.settings.blindfoldConstruct = 18;
+    ASSERT_EQ(generate(raw), kOk) << document.errorText.str();
+    const std::vector<std::string> deckLines = lines();
+    EXPECT_EQ(deckLines[10], "   12255   1 100   5   1 -19  25" + std::string(29, ' ') + "(C)");
+    std::string fullCard;
+    for (int i = 0; i < 18; ++i)
+        fullCard += "   1";
+    EXPECT_EQ(deckLines[11], fullCard + "  (D)");
+    EXPECT_EQ(deckLines[12], "   1  (D)");
+    const std::string nineNames = "v       v       v       v       v       v       v       v       v       ";
+    EXPECT_EQ(deckLines[17], nineNames + " (G)");
+    EXPECT_EQ(deckLines[18], nineNames + " (G)");
+    EXPECT_EQ(deckLines[19], "v       ");
+    EXPECT_EQ(deckLines[20], " 0 0    (2A4,19F2.0)" + std::string(54, ' ') + "(H)");
+    EXPECT_EQ(lineStarting("K18").substr(8 + 2 * 17, 2), " 1");
+}
+
+TEST_F(DeckWriterTest, PreparationReportsModelErrors)
+{
+    buildTwoConstructs(document);
+    addBlock(document, "Empty block", {});
+    addBlock(document, "C", {"zz"});
+    writeFile(dir / "data.raw", kTwoConstructData);
+    document.files.rawData = (dir / "data.raw").string();
+    EXPECT_EQ(prepareDeckGeneration(document), kFailed);
+    EXPECT_EQ(document.errorText.str(),
+              "Construct <Empty bl> has no assigned Indicators.\r\n"
+              "Indicator: <zz      > used by construct <C       > not in raw data file.\r\n");
+
+    Document empty;
+    addBlock(empty, "A", {});
+    empty.files.rawData = document.files.rawData;
+    EXPECT_EQ(prepareDeckGeneration(empty), kFailed);
+    EXPECT_EQ(empty.errorText.str(), "There are no assigned indicators. The minimum case size is 1.");
+}
+
+TEST_F(DeckWriterTest, PreparationPassesRawDataCodes)
+{
+    buildTwoConstructs(document);
+    EXPECT_EQ(generate("a1 a2 a1\n1 2 3\n"), -4);
+}
+
+TEST_F(DeckWriterTest, UnwritableDeckFails)
+{
+    buildTwoConstructs(document);
+    writeFile(dir / "data.raw", kTwoConstructData);
+    document.files.rawData = (dir / "data.raw").string();
+    ASSERT_EQ(prepareDeckGeneration(document), kOk);
+    const std::string path = (dir / "missing" / "model.pls").string();
+    EXPECT_EQ(generateDeck(document, path), kFailed);
+    EXPECT_EQ(document.errorText.str(), "Could not open deck file <" + path + ">.\r\n");
+}
+
+// The ECSI model of model.txt over the ECSI data.
+void buildEcsi(Document& document)
+{
+    std::ifstream in(KESTROVA_TEST_DATA "/ecsi/model.txt");
+    std::vector<std::string> labels;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        if (kind == "BLOCK") {
+            std::string label;
+            words >> label;
+            labels.push_back(label);
+            Construct& c = *document.addConstruct();
+            c.label = label;
+            for (std::string name; words >> name;)
+                document.addIndicator(&c)->nameIndex = document.findOrAddName(name);
+        } else if (kind == "PATH") {
+            std::string from, to;
+            words >> from >> to;
+            const auto index = [&labels](const std::string& l) {
+                return static_cast<int>(std::find(labels.begin(), labels.end(), l) -
+                                        labels.begin());
+            };
+            addPath(document, index(from), index(to));
+        }
+    }
+    document.ownerLine = "ECSI";
+    document.title = "ECSI mobile phone";
+    document.files.rawData = KESTROVA_TEST_DATA "/ecsi/mobi.raw";
+}
+
+TEST_F(DeckWriterTest, EcsiDeckPassesTheDeckCheck)
+{
+    buildEcsi(document);
+    ASSERT_EQ(document.constructCount(), 7);
+    ASSERT_EQ(prepareDeckGeneration(document), kOk) << document.errorText.str();
+    ASSERT_EQ(generateDeck(document, deckPath()), kOk) << document.errorText.str();
+    EXPECT_EQ(document.pipeline.casesWritten, 250);
+    const DeckCheck check = checkDeck(deckPath());
+    EXPECT_EQ(check.status, kOk);
+    EXPECT_FALSE(check.compact);
+    EXPECT_EQ(lineStarting("   5   3   7   2   3   1   3  (D)"), "   5   3   7   2   3   1   3  (D)");
+    EXPECT_EQ(lineStarting("Satisfac"), "Satisfac 1 1 1 1 0 0 0");
+    EXPECT_EQ(lineStarting("Loyalty "), "Loyalty  1 0 0 0 1 1 0");
+}
+
+TEST_F(DeckWriterTest, EcsiDeckDoesNotDependOnTheLocale)
+{
+    buildEcsi(document);
+    document.settings.useNullValues = 1;
+    document.settings.nullValue = -0.5;
+    ASSERT_EQ(prepareDeckGeneration(document), kOk);
+    ASSERT_EQ(generateDeck(document, deckPath()), kOk);
+    const std::string inCLocale = deck();
+
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
+        GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
+    const int result = generateDeck(document, (dir / "de.pls").string());
+    std::setlocale(LC_ALL, previous.c_str());
+    ASSERT_EQ(result, kOk);
+    EXPECT_EQ(readFile(dir / "de.pls"), inCLocale);
+    EXPECT_NE(inCLocale.find("       -0.50"), std::string::npos);
+}
+
+struct CheckCase {
+    const char* what;
+    std::string deck;
+    int status;
+    bool compact;
+};
+
+class DeckCheckTable : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(DeckCheckTable, AcceptsDecksWithIndicators)
+{
+    TempDir dir;
+    writeFile(dir / "d.pls", GetParam().deck);
+    const DeckCheck check = checkDeck((dir / "d.pls").string());
+    EXPECT_EQ(check.status, GetParam().status);
+    EXPECT_EQ(check.compact, GetParam().compact);
+}
+
+const std::string kHead = "COMM\r\nx\r\nCEND\r\nNCOL    77\r\nPLSX   (A)\r\ntitle (B)\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Decks, DeckCheckTable,
+    ::testing::Values(
+        CheckCase{"standard", kHead + "       2\r\n       3\r\n0\r\nC\r\n   2   1  (D)\r\n", kOk,
+                  false},
+        CheckCase{"compact", kHead + "   2   3   1 2255\r\n   0\r\n   1  (D)\r\n", kOk, true},
+        CheckCase{"D cards on two lines", kHead + "       2\r\n3\r\n0\r\nC\r\n   0  (D)\r\n   1  (D)\r\n",
+                  kOk, false},
+        CheckCase{"no indicators", kHead + "       2\r\n3\r\n0\r\nC\r\n   0   0  (D)\r\n",
+                  kDeckInvalid, false},
+        CheckCase{"stop before module", "COMM\r\nCEND\r\nSTOP\r\n", kDeckInvalid, false},
+        CheckCase{"no comment end", "PLSX\r\n", kDeckInvalid, false},
+        CheckCase{"cut short", kHead + "       2\r\n", kDeckInvalid, false},
+        CheckCase{"empty", "", kDeckInvalid, false}),
+    [](const ::testing::TestParamInfo<CheckCase>& info) {
+        std::string name = info.param.what;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+TEST(DeckCheck, MissingDeckGivesTheOpenCode)
+{
+    EXPECT_NE(checkDeck("/nonexistent/x.pls").status, kOk);
+    EXPECT_NE(checkDeck("/nonexistent/x.pls").status, kDeckInvalid);
+}
+
+}  // namespace
+}  // namespace kestrova
