@@ -1,0 +1,71 @@
+#include "shell/command_line.h"
+
+#include <string_view>
+
+namespace kestrova {
+
+namespace {
+
+// True when NAME's extension (after its last period, in its file part) is EXTENSION,
+// compared without regard to case.
+bool hasExtension(std::string_view name, std::string_view extension)
+{
+    const std::size_t slash = name.find_last_of('/');
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
+        return false;
+    const std::string_view ext = name.substr(dot + 1);
+    if (ext.size() != extension.size())
+        return false;
+    for (std::size_t i = 0; i < ext.size(); ++i) {
+        char c = ext[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != extension[i])
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(std::span<const std::string> args)
+{
+    CommandLine line;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        if (word == "--headless") {
+            line.headless = true;
+        } else if (word == "--version") {
+            line.version = true;
+        } else if (word == "--help" || word == "-h") {
+            line.help = true;
+        } else if (word.starts_with("--")) {
+            if (line.unknownOption.empty())
+                line.unknownOption = word;
+        } else if (word == "-M" || word == "-m") {
+            if (i + 1 < args.size())
+                line.batchFile = args[++i];
+        } else if (word.starts_with("-M") || word.starts_with("-m")) {
+            line.batchFile = word.substr(2);
+        } else if (word.starts_with("-g") && word.size() > 2) {
+            line.graphFile = word.substr(2);
+        } else if (hasExtension(word, "plm")) {
+            line.batchFile = word;
+        } else if (hasExtension(word, "gph")) {
+            line.graphFile = word;
+        }
+    }
+    return line;
+}
+
+StartAction startAction(const CommandLine& line)
+{
+    if (!line.graphFile.empty())
+        return StartAction::OpenGraph;
+    if (!line.batchFile.empty())
+        return StartAction::RunBatch;
+    return StartAction::Nothing;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,27 @@
+// The program's command line: which graph file or batch command file to open at start,
+// and whether to run without a window.
+#pragma once
+
+#include <span>
+#include <string>
+
+namespace kestrova {
+
+struct CommandLine {
+    std::string graphFile;  // "-gNAME" or a word ending in ".gph"
+    std::string batchFile;  // "-M NAME", "-MNAME" (or -m) or a word ending in ".plm"
+    bool headless = false;  // "--headless": run the batch file without a window
+    bool version = false;   // "--version"
+    bool help = false;      // "--help"
+    std::string unknownOption;  // the first other word beginning with "--", if any
+};
+
+// Reads ARGS (the words after the program name). A later name of a kind replaces an
+// earlier one; words with other extensions are ignored.
+CommandLine parseCommandLine(std::span<const std::string> args);
+
+// The start-up command: opening the graph file wins over running the batch file.
+enum class StartAction { Nothing, OpenGraph, RunBatch };
+StartAction startAction(const CommandLine& line);
+
+}  // namespace kestrova

@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/command_line.h"
+
+namespace kestrova {
+namespace {
+
+TEST(CommandLine, NamesGraphAndBatchFiles)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string graph, batch;
+        StartAction action;
+    } cases[] = {
+        {{}, "", "", StartAction::Nothing},
+        {{"-M", "run.plm"}, "", "run.plm", StartAction::RunBatch},
+        {{"-m", "jobs/run.txt"}, "", "jobs/run.txt", StartAction::RunBatch},
+        {{"-Mrun.txt"}, "", "run.txt", StartAction::RunBatch},
+        {{"/data/job.PLM"}, "", "/data/job.PLM", StartAction::RunBatch},
+        {{"model.gph"}, "model.gph", "", StartAction::OpenGraph},
+        {{"-g/data/model.any"}, "/data/model.any", "", StartAction::OpenGraph},
+        {{"model.gph", "-M", "run.plm"}, "model.gph", "run.plm", StartAction::OpenGraph},
+        {{"notes.txt", "dir.plm/file"}, "", "", StartAction::Nothing},
+        {{"-M"}, "", "", StartAction::Nothing},
+        {{"with space.plm"}, "", "with space.plm", StartAction::RunBatch},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = parseCommandLine(c.args);
+        EXPECT_EQ(line.graphFile, c.graph);
+        EXPECT_EQ(line.batchFile, c.batch);
+        EXPECT_EQ(startAction(line), c.action);
+    }
+}
+
+TEST(CommandLine, Options)
+{
+    const std::vector<std::string> args{"--headless", "--version", "--bogus", "--help", "--x"};
+    const CommandLine line = parseCommandLine(args);
+    EXPECT_TRUE(line.headless);
+    EXPECT_TRUE(line.version);
+    EXPECT_TRUE(line.help);
+    EXPECT_EQ(line.unknownOption, "--bogus");
+}
+
+}  // namespace
+}  // namespace kestrova
