@@ -1,0 +1,276 @@
+// Document: the one open path model. It holds the constructs with their indicators and
+// links, the text items, the unattached indicators and the indicator-name table, the run
+// settings, the linked file names, the pipeline's per-run state and the error text. Every
+// editing operation keeps list lengths, references by index and the selection consistent.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/bounded_text.h"
+#include "model/elements.h"
+#include "model/object_list.h"
+#include "model/run_settings.h"
+#include "model/selection.h"
+
+namespace kestrova {
+
+class Host;
+
+// Status codes of the model operations.
+inline constexpr int kOk = 0;
+inline constexpr int kFailed = -32000;
+inline constexpr int kOutOfMemory = -31999;
+
+// Longest path of a linked file.
+inline constexpr std::size_t kMaxPath = 2048;
+
+// The files linked with a document. All but the log file travel in the graph file.
+struct LinkedFiles {
+    BoundedText<kMaxPath> rawData;
+    BoundedText<kMaxPath> deck;
+    BoundedText<kMaxPath> jackknifeDeck;
+    BoundedText<kMaxPath> bootstrapDeck;
+    BoundedText<kMaxPath> results;
+    BoundedText<kMaxPath> log;
+};
+
+// State that deck generation and the pipeline keep in the document during one run.
+// (The resampling flags word is RunSettings::resamplingFlags; the dimension shown and the
+// jackknife group count are RunSettings fields too.)
+struct PipelineState {
+    bool cancel = false;                 // set by the processing dialog
+    std::int32_t subsample = 0;          // current subsample number, 0 for the full sample
+    std::optional<std::int64_t> appendPosition;  // where the next deck of a generation starts
+    std::int32_t rawCases = 0;           // cases in the raw data file
+    std::int32_t rawVariables = 0;       // variables in the raw data file
+    bool compactCards = false;           // the deck holds block and case counts on one card
+    std::int32_t casesWritten = 0;
+    std::int32_t blocksWritten = 0;
+    std::int32_t totalLinks = 0;
+    std::int32_t totalIndicators = 0;    // attached indicators
+    std::int32_t dataLineLength = 0;     // OUTPUT_FIELD_WIDTH times indicators, plus 10
+    std::vector<std::int32_t> columnMap;  // raw column of each deck column
+    std::vector<std::string> caseLines;   // stored records: 0 the missing values, k case k
+    std::int32_t decksExpected = 0;       // subsample decks of the run (0 for a standard run)
+    std::vector<std::int32_t> deckStatus;  // per deck: 5 ran clean, 6 ended in error
+    std::int32_t decksReported = 0;       // status entries filled so far
+    std::int32_t goodDecks = 0;
+};
+
+// The error text into which deck generation collects its messages (500 characters).
+class ErrorText {
+public:
+    static constexpr std::size_t kCapacity = 500;
+
+    // Appends as much of MESSAGE as fits; true when all of it fitted.
+    bool append(std::string_view message) { return text_.append(message); }
+    // Replaces the text by the first 500 characters of MESSAGE.
+    void assign(std::string_view message) { text_.assign(message); }
+    void clear() { text_.clear(); }
+    const std::string& str() const { return text_.str(); }
+    bool empty() const { return text_.empty(); }
+
+private:
+    BoundedText<kCapacity> text_;
+};
+
+// A construct and an attached indicator, one column of a deck's data in deck order.
+struct DeckColumn {
+    const Construct* block;
+    const Indicator* indicator;
+};
+
+// Classes of values whose display bits are switched together.
+enum class ValueClass { All, Constructs, Indicators, Links };
+
+class Document {
+public:
+    // An empty document with the default run settings; HOST (may be null) receives the
+    // internal-error reports.
+    explicit Document(Host* host = nullptr);
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    // The host that receives internal-error reports, or null.
+    Host* host() const { return host_; }
+    // Makes HOST (may be null) the receiver of internal-error reports and memory messages.
+    void setHost(Host* host) { host_ = host; }
+
+    BoundedText<80> ownerLine;
+    BoundedText<2000> description;  // the deck's comment block
+    BoundedText<32> title;          // the deck's title card
+    RunSettings settings;
+    LinkedFiles files;
+    BoundedText<kMaxPath> graphPath;   // the graph file the document was read from
+    BoundedText<256> acceptanceVariable;  // name used by case selection kind -3
+    std::int16_t scrollX = 0;
+    std::int16_t scrollY = 0;
+    std::int16_t zoomPercent = 100;
+    PipelineState pipeline;
+    ErrorText errorText;
+    std::uint32_t kelvoOptions = 0;  // kKelvo* bits
+
+    // The four lists. Add and remove through the operations below so that references and
+    // the selection stay valid; fields of the elements may be changed directly.
+    ObjectList<IndicatorName>& names() { return names_; }
+    const ObjectList<IndicatorName>& names() const { return names_; }
+    ObjectList<Construct>& constructs() { return constructs_; }
+    const ObjectList<Construct>& constructs() const { return constructs_; }
+    ObjectList<TextItem>& textItems() { return texts_; }
+    const ObjectList<TextItem>& textItems() const { return texts_; }
+    ObjectList<Indicator>& unattachedIndicators() { return unattached_; }
+    const ObjectList<Indicator>& unattachedIndicators() const { return unattached_; }
+
+    // Number of entries of the name table.
+    int nameCount() const { return static_cast<int>(names_.count()); }
+    // Number of constructs.
+    int constructCount() const { return static_cast<int>(constructs_.count()); }
+    // Number of text items.
+    int textCount() const { return static_cast<int>(texts_.count()); }
+    // Number of unattached indicators.
+    int unattachedCount() const { return static_cast<int>(unattached_.count()); }
+
+    // --- Adding -------------------------------------------------------------------------
+    // Appends a construct. Fields whose bit is set in KEEP (kKeepPosition, kKeepLabel,
+    // kKeepOwnDeflation, kKeepUseGlobalDeflation, kKeepShowIndicators) come from PROTOTYPE,
+    // the others get their defaults (label "Construct_%d" of the number of constructs
+    // before it); the direction and ghost flags come from PROTOTYPE when given. The new
+    // construct has no indicators and links. Null when the list is full.
+    Construct* addConstruct(const Construct* prototype = nullptr, unsigned keep = 0);
+    // Appends an indicator to CONSTRUCT, or to the unattached indicators when CONSTRUCT is
+    // null. Name index and position come from PROTOTYPE when kKeepName and kKeepPosition
+    // are set in KEEP; otherwise the name is "indicator" and the position 500, 500.
+    Indicator* addIndicator(Construct* construct, const Indicator* prototype = nullptr,
+                            unsigned keep = 0);
+    // Appends a text item; position and text come from PROTOTYPE when kKeepPosition and
+    // kKeepText are set in KEEP, else 250, 250 and "Text Item_%d" of the number before it.
+    TextItem* addTextItem(const TextItem* prototype = nullptr, unsigned keep = 0);
+    // Appends to SOURCE's links a link to TARGET (by TARGET's current index).
+    ConstructLink* addLink(Construct& source, const Construct& target);
+    // Moves unattached INDICATOR to the end of CONSTRUCT's indicators; returns the attached
+    // copy, or null when either is not in this document or the list is full.
+    Indicator* attachIndicator(Construct& construct, Indicator& indicator);
+
+    // --- Name table ---------------------------------------------------------------------
+    // The index of NAME in the name table, appending it (with the use-global-missing-value
+    // flag set) when absent; -1 when the table is full.
+    int findOrAddName(std::string_view name);
+    // The index of NAME in the name table, or -1.
+    int findName(std::string_view name) const;
+    // The name-table entry at INDEX, or null.
+    IndicatorName* nameAt(int index) { return names_.elementAt(index); }
+    const IndicatorName* nameAt(int index) const { return names_.elementAt(index); }
+    // The name-table entry of INDICATOR; a name index without a name is an internal error
+    // and gives null.
+    const IndicatorName* nameOf(const Indicator& indicator) const;
+
+    // --- Lookups ------------------------------------------------------------------------
+    // The construct at INDEX, or null.
+    Construct* constructAt(int index) { return constructs_.elementAt(index); }
+    const Construct* constructAt(int index) const { return constructs_.elementAt(index); }
+    // The construct at INDEX where one must exist: a missing one is an internal error.
+    Construct* expectConstruct(int index);
+    // The index of construct C, or -1.
+    int indexOf(const Construct& c) const { return constructs_.indexOf(&c); }
+    // The link from construct A to construct B, or null.
+    ConstructLink* linkBetween(Construct& a, const Construct& b);
+    // The construct whose indicator list holds INDICATOR, or null.
+    Construct* ownerOf(const Indicator& indicator);
+    // The construct whose link list holds LINK, or null.
+    Construct* sourceOf(const ConstructLink& link);
+
+    // --- Editing ------------------------------------------------------------------------
+    // Each returns kOk, or kFailed (after an internal-error report) when the object is not
+    // where it should be. Removed objects also leave the selection.
+
+    // Deletes construct C with its indicators and outgoing links; links to it disappear and
+    // link targets and the blindfold construct above it move down by one.
+    int deleteConstruct(Construct& c);
+    // Deletes INDICATOR from construct C.
+    int deleteAttachedIndicator(Construct& c, Indicator& indicator);
+    // Cuts the link between construct C and its INDICATOR: the indicator moves to the end of
+    // the unattached indicators with its name and position.
+    int deleteIndicatorLink(Construct& c, Indicator& indicator);
+    // Deletes unattached INDICATOR.
+    int deleteUnattachedIndicator(Indicator& indicator);
+    // Deletes text item T.
+    int deleteTextItem(TextItem& t);
+    // Deletes LINK from SOURCE's links.
+    int deleteLink(Construct& source, ConstructLink& link);
+    // Replaces LINK from SOURCE to its target by a link from the target to SOURCE.
+    int reverseLink(Construct& source, ConstructLink& link);
+    // Flips construct C's indicator direction (reflective/formative).
+    void toggleIndicatorDirection(Construct& c) { c.indicatorsInward = !c.indicatorsInward; }
+    // Flips whether construct C shows its indicators; hidden indicators leave the selection.
+    void toggleShowIndicators(Construct& c);
+    // Flips construct C's ghost flag.
+    void toggleGhost(Construct& c) { c.ghost = !c.ghost; }
+
+    // --- Selection ----------------------------------------------------------------------
+    // The selection; objects removed from the document leave it.
+    Selection& selection() { return selection_; }
+    const Selection& selection() const { return selection_; }
+    // Adds ENTRY to the selection; see Selection::add.
+    int select(const SelectionEntry& entry) { return selection_.add(entry, host_); }
+    // Adds to the selection every object strictly inside the rectangle with corners
+    // (X1, Y1) and (X2, Y2), in either order, then the links between selected constructs.
+    // Returns kOk or kOutOfMemory.
+    int selectArea(int x1, int y1, int x2, int y2);
+    // Deletes every selected object in selection order and empties the selection.
+    int deleteSelection();
+
+    // --- Numbering and values -----------------------------------------------------------
+    // Numbers constructs, attached indicators and links 0, 1, 2 ... in deck order.
+    void renumber();
+    // Drops the names no indicator (or case selection) uses, keeping the others in order and
+    // every reference valid. Returns kOk, or kFailed after an internal-error report (then
+    // nothing changes).
+    int compactNames();
+    // Number of attached indicators over all constructs.
+    int totalAttachedIndicators() const;
+    // Number of construct links over all constructs.
+    int totalLinks() const;
+    // The deck's blocks: the constructs that are not ghosts, in list order.
+    std::vector<const Construct*> deckBlocks() const;
+    // The deck's data columns: each block's attached indicators in order.
+    std::vector<DeckColumn> deckColumns() const;
+    // Clears the display bit of every value in the model.
+    void hideValues();
+    // Marks as endogenous exactly the constructs some link targets.
+    void recomputeEndogenous();
+    // Sets (ON) or clears the display bits of the values of WHICH; recomputes the endogenous
+    // marks first, and only endogenous constructs get their bits set.
+    void setDisplayBits(ValueClass which, bool on);
+
+private:
+    void forgetIndicator(Indicator& indicator);
+    void forgetConstructLists(Construct& c);
+
+    Host* host_;
+    ObjectList<IndicatorName> names_;
+    ObjectList<Construct> constructs_;
+    ObjectList<TextItem> texts_;
+    ObjectList<Indicator> unattached_;
+    Selection selection_;
+};
+
+// Keeps the one open document: a second one cannot be created while the first exists.
+class DocumentSlot {
+public:
+    // Creates the document with HOST; null when one is already open.
+    Document* create(Host* host);
+    // Releases the open document, if any.
+    void release() { document_.reset(); }
+    // The open document, or null.
+    Document* current() const { return document_.get(); }
+
+private:
+    std::unique_ptr<Document> document_;
+};
+
+}  // namespace kestrova
