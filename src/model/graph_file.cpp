@@ -610,7 +610,10 @@ struct TemporaryFile {
 TemporaryFile createTemporaryFile(const std::filesystem::path& directory,
                                   const std::string& targetName)
 {
-    const std::string stem = "." + targetName + "." + std::to_string(::getpid()) + "-";
+    // The target's name is shortened so that the temporary name stays a valid file name.
+    constexpr std::size_t kNameRoom = 200;
+    const std::string stem =
+        "." + targetName.substr(0, kNameRoom) + "." + std::to_string(::getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
         TemporaryFile file{(directory / (stem + std::to_string(attempt))).string(), -1};
         file.fd = ::open(file.name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -604,6 +604,15 @@ TEST(GraphFile, SavingReplacesTheFileAndKeepsItsPermissions)
     EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"model.gph"});
 }
 
+TEST(GraphFile, SavesUnderTheLongestFileName)
+{
+    TempDir dir;
+    const std::filesystem::path path = dir / (std::string(251, 'm') + ".gph");
+    Document doc;
+    ASSERT_EQ(writeGraphFile(doc, path.string()), kOk);
+    EXPECT_EQ(readFile(path), encodeGraphFile(doc));
+}
+
 TEST(GraphFile, SavingThroughASymbolicLinkReplacesTheFileItNames)
 {
     TempDir dir;
