@@ -23,7 +23,8 @@ using testing::readFile;
 using testing::TempDir;
 using testing::writeFile;
 
-// Graph file bytes placed by hand at the documented offsets, independently of the writer.
+// Graph file bytes placed by hand at the offsets of the file layout, independently of the
+// writer.
 class FixtureBytes {
 public:
     FixtureBytes& raw(std::string_view bytes)
