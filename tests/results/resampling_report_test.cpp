@@ -8,8 +8,10 @@
 
 #include "../support/temp_dir.h"
 #include "model/document.h"
+#include "model/number_text.h"
 #include "model_fixture.h"
 #include "named_model.h"
+#include "results/listing_reader.h"
 #include "results/resampling_report.h"
 #include "results/result_file_names.h"
 #include "results/result_set.h"
@@ -324,6 +326,72 @@ TEST(RawFilesTest, AppendedNamesAndTheStatusOfAPathFileThatCannotBeOpened)
               kOk);
     EXPECT_EQ(readFile(dir / "raw_wts.out").rfind(kTwoBlocksHeader, 0), 0u);
     EXPECT_EQ(readFile(dir / "BOOTmodel.out").rfind(kTwoBlocksHeader, 0), 0u);
+}
+
+// One deck of an engine listing for the two-block model, as the listing reader reads it:
+// SUBSAMPLE (0 the full sample), the path Alpha -> Beta, and the weights and loadings of
+// a1, a2, b1. A failed deck stops after its dimension header with the engine's error line.
+std::string listingDeck(int subsample, bool failed, double path, const std::vector<double>& weights,
+                        const std::vector<double>& loadings)
+{
+    auto f = [](double v) { return " " + formatFixed(v, 4); };
+    std::string text;
+    if (subsample > 0)
+        text += " Subsample: " + std::to_string(subsample) + "\n";
+    text += "0Dimension No.  1\n";
+    if (failed)
+        return text + "0   +++ Error 345 in PLSX,  Latent variable has zero variance.\n"
+                      "0        ==KSTW problem, eh?\n";
+    text += "0Partial Least-Squares Parameter Estimation\n0B  .. Path coefficients\n =====\n          Alpha     Beta\n -----\n";
+    text += " Alpha     0.000 0.000\n";
+    text += " Beta     " + f(path) + " 0.000\n";
+    text += "0Inner Model\n =====\n heading\n -----\n";
+    text += " Alpha     0.0 0.25 0.0 0.5 0.6 0.7\n Beta      0.0 1.25 0.2 0.5 0.6 0.7\n";
+    text += "0Outer Model\n =====\n heading\n";
+    const char* names[] = {" a1      ", " a2      ", " b1      "};
+    for (std::size_t k = 0; k < 3; ++k) {
+        if (k == 0 || k == 2)
+            text += " -----\n    Block     outward\n";
+        text += names[k] + f(weights[k]) + f(loadings[k]) + " 0.0 0.3 0.4 0.2\n";
+    }
+    return text + "0        ==KSTW no prob, eh?\n";
+}
+
+TEST(ResamplingListingTest, BadDeckSevenOfTwentyIsListedByDeckAndChangesCountRows)
+{
+    TempDir dir;
+    Document document;
+    buildNamedModel(document, kTwoBlocks);
+    document.ownerLine = "tester";
+    document.pipeline.rawCases = 50;
+    document.pipeline.decksExpected = 20;
+    document.pipeline.deckStatus.assign(21, 5);
+    document.pipeline.deckStatus[7] = 6;
+    document.settings.resamplingFlags = kPreprocessInd | kPreprocessReport;
+    std::string listing;
+    for (int deck = 0; deck <= 20; ++deck) {
+        const double a1 = deck == 8 ? -0.8 : 0.8 + deck / 1000.0;
+        listing += listingDeck(deck, deck == 7, 0.4 + deck / 1000.0, {0.6, 0.5, 1.0},
+                               {a1, 0.6, 1.0});
+    }
+    writeFile(dir / "BOOTmodel.lst", listing);
+    ResultSet results;
+    const std::string listingPath = (dir / "BOOTmodel.lst").string();
+    ASSERT_EQ(extractResults(document, results, RunKind::Bootstrap, listingPath, 1), kOk);
+    ASSERT_EQ(results.goodSubsamples, 19u);
+    EXPECT_DOUBLE_EQ(results.table(TableId::Loadings).deckRow(7)[0], -0.8);  // deck 8
+    ResamplingFiles files;
+    files.suppliedValues = (dir / "parameters.sub").string();
+    ASSERT_EQ(writeResamplingResults(document, results, RunKind::Bootstrap, listingPath, files),
+              kOk);
+    const std::string text = readFile(dir / "BOOTmodel.out");
+    EXPECT_NE(text.find("Number of samples generated: 20\r\n\r\nNumber of good samples: 19\r\n\r\n"
+                        "The following samples were not included in the calculations due\r\n"
+                        "to error detection:\r\n    7\r\n\r\n"),
+              std::string::npos);
+    EXPECT_EQ(linesStartingWith(text, {"Sample"}),
+              std::vector<std::string>{"Sample 7, Latent Variable Alpha   , Indicator a1      , "
+                                       "changed from negative to positive."});
 }
 
 TEST(ResultFileNamesTest, ReportNeverTakesTheListingsName)
