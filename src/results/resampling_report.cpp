@@ -37,7 +37,7 @@ public:
     int openStatus() const { return status_; }
     void put(std::string_view text)
     {
-        if (stream_ != nullptr && failed_ == false &&
+        if (stream_ != nullptr && !failed_ &&
             stream_->writeBlock(text.data(), text.size()) != text.size())
             failed_ = true;
     }
