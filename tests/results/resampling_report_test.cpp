@@ -68,31 +68,50 @@ void fillTwoBlocks(Document& document, ResultSet& results)
                 {{0.4}, {0.45}, {0.35}, {0.4}}, 4);
 }
 
-class BootstrapReportTest : public ::testing::TestWithParam<const char*> {};
+// A report of the two-block model compared with its fixture, written under LOCALE.
+struct ReportCase {
+    std::string name;
+    RunKind kind;
+    std::string fixture;
+    std::string locale;
+};
 
-TEST_P(BootstrapReportTest, ReportMatchesTheFixtureLineByLine)
+class ReportFixtureTest : public ::testing::TestWithParam<ReportCase> {};
+
+TEST_P(ReportFixtureTest, ReportMatchesTheFixtureLineByLine)
 {
     const char* old = std::setlocale(LC_ALL, nullptr);
     const std::string saved = old != nullptr ? old : "C";
-    if (std::setlocale(LC_ALL, GetParam()) == nullptr)
-        GTEST_SKIP() << "no " << GetParam() << " locale";
+    if (std::setlocale(LC_ALL, GetParam().locale.c_str()) == nullptr)
+        GTEST_SKIP() << "no " << GetParam().locale << " locale";
     TempDir dir;
     Document document;
     ResultSet results;
     fillTwoBlocks(document, results);
     document.settings.resamplingFlags = kPreprocessNormal;
-    const std::string report = (dir / "BOOTmodel.out").string();
-    const int status =
-        writeResamplingReport(document, results, RunKind::Bootstrap, report, false);
+    if (GetParam().kind == RunKind::Jackknife) {
+        // Three jackknife groups of 10 cases, all good.
+        document.pipeline.rawCases = 30;
+        document.settings.jackknifeNumber = 10;
+        document.pipeline.deckStatus = {5, 5, 5, 5};
+        results.subsamples = 3;
+    }
+    const std::string report = (dir / "model.out").string();
+    const int status = writeResamplingReport(document, results, GetParam().kind, report, false);
     std::setlocale(LC_ALL, saved.c_str());
     ASSERT_EQ(status, kOk);
-    EXPECT_EQ(linesOf(readFile(report)), linesOf(readFile(fixture("bootstrap_report.out"))));
-    EXPECT_EQ(readFile(report), readFile(fixture("bootstrap_report.out")));
+    EXPECT_EQ(linesOf(readFile(report)), linesOf(readFile(fixture(GetParam().fixture))));
+    EXPECT_EQ(readFile(report), readFile(fixture(GetParam().fixture)));
     EXPECT_FALSE(std::filesystem::exists(dir / "raw_wts.out"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, BootstrapReportTest, ::testing::Values("C", "de_DE.UTF-8"),
-                         [](const auto& info) { return info.index == 0 ? "C" : "German"; });
+INSTANTIATE_TEST_SUITE_P(
+    Reports, ReportFixtureTest,
+    ::testing::Values(ReportCase{"Bootstrap", RunKind::Bootstrap, "bootstrap_report.out", "C"},
+                      ReportCase{"BootstrapGermanLocale", RunKind::Bootstrap,
+                                 "bootstrap_report.out", "de_DE.UTF-8"},
+                      ReportCase{"Jackknife", RunKind::Jackknife, "jackknife_report.out", "C"}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(ResamplingReportTest, JackknifeWithAllModesWritesThreeBlocksInOrder)
 {
