@@ -108,9 +108,10 @@ std::string header(const Document& document, const ResultSet& results, RunKind k
     return text;
 }
 
-std::string value(double v) { return fixedField(v, kDecimals, kValueWidth); }
+// A number of the report's tables.
+std::string tableNumber(double v) { return fixedField(v, kDecimals, kValueWidth); }
 
-// The rows of an indicator table, by kind.
+// The statistic rows an indicator line shows after the full-sample value, by run kind.
 constexpr StatisticRow kBootstrapColumns[] = {kSubsampleMean, kStandardError, kTStatistic};
 constexpr StatisticRow kJackknifeColumns[] = {kSubsampleMean,   kJackknifeEstimate,
                                               kStandardDeviation, kStandardError,
@@ -155,9 +156,9 @@ std::string indicatorTable(const Document& document, const ResultSet& results, T
                     " )\r\n";
         for (const Indicator& indicator : construct.indicators) {
             text += "    " + shortName(nameOf(document, indicator)) + "  ";
-            text += value(table.deckRow(0)[column]);
+            text += tableNumber(table.deckRow(0)[column]);
             for (StatisticRow r : rows)
-                text += value(table.statisticRow(r)[column]);
+                text += tableNumber(table.statisticRow(r)[column]);
             text += kLineEnd;
             ++column;
         }
@@ -199,7 +200,7 @@ std::string pathMatrix(const Document& document, std::span<const double> values)
         text += shortName(labelOf(target)) + "      ";
         for (std::size_t c = 0; c < columns.size(); ++c) {
             const long column = columns[c][r];
-            text += value(column >= 0 ? values[static_cast<std::size_t>(column)] : 0.0);
+            text += tableNumber(column >= 0 ? values[static_cast<std::size_t>(column)] : 0.0);
         }
         text += kLineEnd;
         ++r;
