@@ -30,6 +30,7 @@ void ResultTable::release()
     std::vector<double>().swap(values_);
     columns_ = deckRows_ = statisticRows_ = 0;
     suppliedValues = false;
+    std::vector<double>().swap(suppliedRow);
 }
 
 std::span<double> ResultTable::rowAt(std::size_t row)

@@ -73,8 +73,10 @@ public:
     std::span<double> statisticRow(std::size_t row) { return rowAt(deckRows_ + row); }
     std::span<const double> statisticRow(std::size_t row) const { return rowAt(deckRows_ + row); }
 
-    // Set when the values of the statistics were supplied from a file instead of computed.
+    // Set when the mean of subsamples is taken from suppliedRow (one value per column, read
+    // from a file) instead of computed.
     bool suppliedValues = false;
+    std::vector<double> suppliedRow;
 
 private:
     std::span<double> rowAt(std::size_t row);
