@@ -3,6 +3,7 @@
 #pragma once
 
 #include <charconv>
+#include <iomanip>
 #include <map>
 #include <string>
 #include <string_view>
@@ -78,6 +79,114 @@ inline std::vector<std::string> sectionRows(const std::vector<std::string>& line
     for (++i; i < lines.size() && !lines[i].starts_with(" ---") && !lines[i].starts_with(" ==="); ++i)
         rows.push_back(lines[i]);
     return rows;
+}
+
+}  // namespace kestrova::engine::testing
+
+namespace kestrova::engine::testing {
+
+// The cards of one PLSX run in the deck writer's layout.
+struct DeckSpec {
+    std::string title = "Small test model";
+    // Card style 1: the block count, case count and missing flag cards and the C card
+    // fields (DIM OUT WGH NIT DEC MET JAC JOD); card style 0 puts them on one card.
+    std::int32_t cardStyle = 1;
+    std::int32_t blocks = -1;  // -1: the number of MV counts
+    std::int32_t cases = -1;   // -1: the number of data rows
+    std::int32_t missingFlag = 0;
+    std::vector<std::int32_t> parameters = {1, 2255, 1, 100, 5, 1, 0, 0};
+    std::vector<std::int32_t> mvCounts = {2, 2};
+    std::vector<std::int32_t> modes = {0, 0};
+    std::vector<std::int32_t> deflation = {1, 1};
+    std::vector<std::string> mvNames = {"a1", "a2", "b1", "b2"};
+    std::vector<std::string> lvNames = {"A", "B"};
+    // Row j: the predictors of LV j.
+    std::vector<std::vector<int>> design = {{0, 0}, {1, 0}};
+    std::vector<std::vector<double>> data = {
+        {1, 2, 2, 1}, {2, 1, 3, 3}, {3, 4, 3, 4}, {4, 3, 5, 4},
+        {5, 6, 4, 6}, {6, 5, 7, 5}, {2, 3, 1, 2}, {4, 4, 5, 6},
+    };
+    // Replaces the data format card when not empty (e.g. "OLD ").
+    std::string dataFormat;
+};
+
+inline std::string integerCards(const std::vector<std::int32_t>& values)
+{
+    std::string text;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        text += (std::ostringstream() << std::setw(4) << values[i]).str();
+        if (i % 18 == 17 || i + 1 == values.size())
+            text += "\n";
+    }
+    return text;
+}
+
+// The deck text of SPEC: one PLSX run and the end card.
+inline std::string deckText(const DeckSpec& spec)
+{
+    std::ostringstream d;
+    const auto blocks = spec.blocks >= 0 ? spec.blocks : static_cast<std::int32_t>(spec.mvCounts.size());
+    const auto cases = spec.cases >= 0 ? spec.cases : static_cast<std::int32_t>(spec.data.size());
+    d << "NCOL    77\nNROW    55\nPLSX\n" << spec.title << "\n";
+    if (spec.cardStyle == 1) {
+        d << std::setw(8) << blocks << "\n" << std::setw(8) << cases << "\n" << spec.missingFlag << "\n";
+    } else {
+        d << std::setw(4) << blocks << std::setw(4) << (spec.missingFlag ? -cases : cases);
+    }
+    for (std::int32_t p : spec.parameters)
+        d << std::setw(4) << p;
+    d << "\n" << integerCards(spec.mvCounts) << integerCards(spec.modes)
+      << integerCards(spec.deflation);
+    for (std::size_t i = 0; i < spec.mvNames.size(); ++i) {
+        d << std::left << std::setw(8) << spec.mvNames[i] << std::right;
+        if (i % 9 == 8 || i + 1 == spec.mvNames.size())
+            d << "\n";
+    }
+    d << " 0 0    (2A4," << spec.design.size() << "F2.0)\n";
+    for (std::size_t j = 0; j < spec.design.size(); ++j) {
+        d << std::left << std::setw(8) << spec.lvNames[j] << std::right;
+        for (int v : spec.design[j])
+            d << std::setw(2) << v;
+        d << "\n";
+    }
+    if (!spec.dataFormat.empty())
+        d << spec.dataFormat << "\n";
+    else
+        d << " 0 0    (2A4," << spec.mvNames.size() << "F10.4)\n";
+    if (spec.dataFormat.empty()) {
+        for (std::size_t c = 0; c < spec.data.size(); ++c) {
+            d << "c" << std::left << std::setw(7) << c + 1 << std::right;
+            for (double v : spec.data[c])
+                d << std::fixed << std::setprecision(4) << std::setw(10) << v;
+            d << "\n";
+        }
+    }
+    d << "STOP\n";
+    return d.str();
+}
+
+// Digits of the date, time and timing lines, which differ from run to run.
+inline std::vector<std::string> maskClock(std::vector<std::string> lines)
+{
+    for (std::string& line : lines) {
+        for (const std::string_view prefix : {"    YEAR-MONTH-DAY:", "     HOUR:MIN:SECS:",
+                                              "0CPU-Time =", " Total ="}) {
+            if (!line.starts_with(prefix))
+                continue;
+            for (std::size_t i = prefix.size(); i < line.size(); ++i)
+                if (line[i] >= '0' && line[i] <= '9')
+                    line[i] = '#';
+        }
+    }
+    return lines;
+}
+
+inline bool hasLine(const std::vector<std::string>& lines, std::string_view line)
+{
+    for (const std::string& l : lines)
+        if (l == line)
+            return true;
+    return false;
 }
 
 }  // namespace kestrova::engine::testing
