@@ -175,7 +175,7 @@ void PLSX(Engine& e, const ModuleCall& call)
         // Report what the run would need; the report raises error 900 and the monitor
         // reports the failed run with it once more.
         cm.realPointer = static_cast<std::int32_t>(
-            std::min<std::int64_t>(INT32_MAX, std::int64_t{realPointer} + realWords));
+            std::min<std::int64_t>(INT32_MAX, std::int64_t{cm.realPointer} + realWords));
     }
     const std::int32_t pending = cm.errorNumber;
     cm.errorNumber = 0;
