@@ -66,6 +66,7 @@ void readNames(Engine& e, std::span<Word> names, std::int32_t count)
     }
 }
 
+// Half of the title: 36 characters from FROM.
 std::string titleText(const Engine& e, std::size_t from)
 {
     return std::string(e.cm.title.data() + from, 36);
@@ -85,6 +86,7 @@ void shortEcho(Engine& e, const std::array<std::int32_t, 10>& values)
     e.list(line);
 }
 
+// One line of the long parameter echo: TEXT and VALUE in I5.
 void parameterLine(Engine& e, const char* text, std::int32_t value)
 {
     std::string line = text;
@@ -146,6 +148,7 @@ void checkCrossvalidation(Engine& e, PlsxRun& run)
     p.blind = 0;
 }
 
+// The error lines of block J: WHAT with the block number and VALUE, then TEXT.
 void blockError(Engine& e, std::int32_t j, const char* what, std::int32_t value,
                 const char* text)
 {
@@ -218,6 +221,7 @@ void checkBlockMode(Engine& e, PlsxRun& run, std::int32_t j)
     }
 }
 
+// Integer lines of column COLUMN of the block table under LABEL.
 void listColumn(Engine& e, PlsxRun& run, std::string_view label, std::int32_t column)
 {
     std::vector<std::int32_t> values(static_cast<std::size_t>(run.par.nblocs));

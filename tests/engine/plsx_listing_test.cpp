@@ -22,6 +22,9 @@ TEST(PlsxListing, SmallModelAtDefaultLevelsMatchesTheFixture)
     if (std::getenv("KESTROVA_UPDATE_FIXTURES"))
         writeText(fixture, joinLines(maskClock(run.lines)));
     EXPECT_EQ(joinLines(maskClock(run.lines)), readText(fixture));
+    // Entry, input read, four cycles, end of the iteration, success.
+    EXPECT_EQ(run.messages, (std::vector<std::pair<std::int32_t, std::int32_t>>{
+                                {0, 1}, {0, 2}, {1, 3}, {2, 3}, {3, 3}, {4, 3}, {0, 4}, {1, 5}}));
 }
 
 }  // namespace
