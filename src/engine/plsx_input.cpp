@@ -221,6 +221,17 @@ void checkBlockMode(Engine& e, PlsxRun& run, std::int32_t j)
     }
 }
 
+// Reads the labelled NR by NC matrix A with its row NAMES; a failed read leaves A zero and
+// the names blank, so that no stale workspace contents reach the echoes.
+void readMatrix(Engine& e, std::span<double> a, std::span<Word> names, std::int32_t nr,
+                std::int32_t nc)
+{
+    if (MREADN(e, a, names, nr, nc))
+        return;
+    std::fill(a.begin(), a.end(), 0.0);
+    std::fill(names.begin(), names.end(), word(""));
+}
+
 // Integer lines of column COLUMN of the block table under LABEL.
 void listColumn(Engine& e, PlsxRun& run, std::string_view label, std::int32_t column)
 {
@@ -365,7 +376,7 @@ std::int32_t PLSX2(Engine& e, PlsxRun& run)
     // The design matrix; its row labels name the LVs.
     const std::int32_t errorBefore = cm.errorNumber;
     cm.errorNumber = 0;
-    MREADN(e, run.d, run.lvNames, nb, nb);
+    readMatrix(e, run.d, run.lvNames, nb, nb);
     const std::int32_t readError = cm.errorNumber;
     cm.errorNumber = readError != 0 ? readError : errorBefore;
     if (level >= 8)
@@ -413,7 +424,7 @@ std::int32_t PLSX2(Engine& e, PlsxRun& run)
 
     const std::int32_t errorBeforeData = cm.errorNumber;
     cm.errorNumber = 0;
-    MREADN(e, run.data, run.caseNames, p.ncases, p.nmvtot);
+    readMatrix(e, run.data, run.caseNames, p.ncases, p.nmvtot);
     if (cm.errorNumber == 0)
         cm.errorNumber = errorBeforeData;
     if (level >= 7)
