@@ -121,3 +121,26 @@ TEST(PlsxListing, VarNameLinesHoldFiveNamesAndOnlyTheFirstHasALeadingBlank)
 
 }  // namespace
 }  // namespace kestrova::engine
+
+namespace kestrova::engine {
+namespace {
+
+using namespace kestrova::engine::testing;
+
+TEST(PlsxListing, EachRunStartsWithTheWorkspaceOfTheFirst)
+{
+    std::string first = deckText(DeckSpec{});
+    first.erase(first.rfind("STOP"));
+    // The second run's own NCOL and NROW cards repeat the first's.
+    const DeckRun run = runDeck(first + deckText(DeckSpec{}));
+    std::size_t reports = 0, successes = 0;
+    for (const std::string& line : run.lines) {
+        reports += line == "0Real words needed   10218 from 600000";
+        successes += line == "0        ==KSTW no prob, eh?";
+    }
+    EXPECT_EQ(reports, 2u);
+    EXPECT_EQ(successes, 2u);
+}
+
+}  // namespace
+}  // namespace kestrova::engine
