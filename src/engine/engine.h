@@ -85,6 +85,20 @@ struct CommonArea {
 
 class Engine;
 
+// One dimension's cross-loadings as the PLS module hands them to the application: TABLE
+// holds at row a, column c (100 rows, column-major) the correlation of MV a with LV c of
+// the dimension; SCORES (NCASES by NBLOCS) and DATA (NCASES by NMVTOT) as the dimension
+// used them.
+struct CrossLoadings {
+    std::span<const double> table;
+    std::span<const double> scores;
+    std::span<const double> data;
+    std::int32_t ncases = 0;
+    std::int32_t nmvtot = 0;
+    std::int32_t nblocs = 0;
+};
+using CrossLoadingWriter = std::function<void(const CrossLoadings&)>;
+
 // The workspace handed to a module: the three areas of the entry (1-based positions) and
 // the monitor's first free position in each, with the card style of the entry.
 struct ModuleCall {
@@ -111,6 +125,8 @@ public:
     ProgressSink* window;
     std::int32_t messageId;
     std::function<TimeOfDay()> clock = systemTimeOfDay;
+    // Receives the cross-loadings of every dimension; may be empty.
+    CrossLoadingWriter crossLoadingWriter;
 
     // The modules of command groups 1 to 8; an empty slot runs as an absent module.
     ModuleTable modules;

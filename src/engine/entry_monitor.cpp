@@ -256,6 +256,7 @@ std::int32_t enter(ProgressSink* window, std::int32_t pathLength, std::int32_t m
         Engine e(window, messageId);
         e.clock = setup.clock;
         e.modules = setup.modules;
+        e.crossLoadingWriter = setup.crossLoadingWriter;
 
         // The base name drops the extension together with its period.
         const std::string deckPath(path, static_cast<std::size_t>(pathLength));

@@ -13,10 +13,12 @@
 namespace kestrova::engine {
 
 // What an entry runs with besides its arguments: the module of each command group and the
-// clock. The defaults are the engine's own modules and the system clock.
+// clock, and the application's cross-loading writer. The defaults are the engine's own
+// modules, the system clock and no writer.
 struct EngineSetup {
     ModuleTable modules = standardModules();
     std::function<TimeOfDay()> clock = systemTimeOfDay;
+    CrossLoadingWriter crossLoadingWriter;
 };
 
 // Results of GOPLS and GOPLS2.

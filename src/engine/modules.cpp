@@ -7,7 +7,6 @@ ModuleTable standardModules()
     return {PLSX, PLSC, PLS3, PLSGEN, PLSCAL, CONVRT, TESTMC, MANUAL};
 }
 
-void PLSX(Engine&, const ModuleCall&) {}
 void PLSC(Engine&, const ModuleCall&) {}
 void PLS3(Engine&, const ModuleCall&) {}
 void PLSGEN(Engine&, const ModuleCall&) {}

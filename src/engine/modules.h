@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/engine.h"
+#include "engine/plsx.h"
 
 namespace kestrova::engine {
 
@@ -11,9 +12,6 @@ namespace kestrova::engine {
 // TESTMC, MANUAL.
 ModuleTable standardModules();
 
-// The PLS module: reads one run's input from the deck and estimates it. Until its input
-// and estimation phases are added it returns at once, as the absent modules do.
-void PLSX(Engine& e, const ModuleCall& call);
 // Absent modules: each returns at once, with no output and no error.
 void PLSC(Engine& e, const ModuleCall& call);
 void PLS3(Engine& e, const ModuleCall& call);

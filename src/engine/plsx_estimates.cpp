@@ -1,0 +1,275 @@
+// Path coefficients and final estimates: the regression of each LV on its predictors
+// (PLSPAT with its packing helper PLSPAC), the weight change CR1 (PLSPRC), the final tables
+// of a dimension (PLSX5) and the cross-loadings handed to the application (KELVO_CALLER).
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "engine/fortran_format.h"
+#include "engine/matrix_kernels.h"
+#include "engine/matrix_printer.h"
+#include "engine/plsx.h"
+#include "engine/statistics.h"
+
+namespace kestrova::engine {
+
+using fortran::putF;
+using fortran::putI;
+
+namespace {
+
+constexpr std::array<const char*, 4> kOuterModeTexts = {" outward", "  inward", "centroid",
+                                                        "constant"};
+
+// A table rule of 70 characters C.
+std::string rule(char c)
+{
+    return " " + std::string(70, c);
+}
+
+// The inner-model table: per block mean, location, R-squared and the block averages.
+void innerModel(Engine& e, PlsxRun& run, const double (&average)[7])
+{
+    e.list("");
+    e.list("");
+    e.list("0Inner Model");
+    e.list(rule('='));
+    e.list(" Block           Mean  Location  Mult.RSq  AvResVar  AvCommun  AvRedund");
+    e.list(rule('-'));
+    for (std::int32_t j = 1; j <= run.par.nblocs; ++j) {
+        std::string line = " " + nameOf(run.lvNames, j);
+        putF(line, run.lv(j, kLvMean), 12, 4);
+        for (std::int32_t c = kLvLocation; c <= kLvRedundancy; ++c)
+            putF(line, run.lv(j, c), 10, 4);
+        e.list(line);
+    }
+    e.list(rule('-'));
+    std::string line = " Average " + std::string(22, ' ');
+    for (std::size_t c = 3; c <= 6; ++c)
+        putF(line, average[c], 10, 4);
+    e.list(line);
+    e.list(rule('='));
+}
+
+// The outer-model table of dimension DIM: printed weights and loadings, locations,
+// residual variances, communalities and redundancies of the MVs.
+void outerModel(Engine& e, PlsxRun& run, std::int32_t dim)
+{
+    const std::int32_t nmv = run.par.nmvtot;
+    e.list("");
+    e.list("");
+    e.list("0Outer Model");
+    e.list(rule('='));
+    e.list(" Variable      Weight   Loading  Location  ResidVar  Communal  Redundan");
+    for (std::int32_t j = 1; j <= run.par.nblocs; ++j) {
+        const std::int32_t mode = run.block(j, kBlockMode);
+        if (mode < 0 || mode > 3)
+            continue;
+        e.list(rule('-'));
+        e.list(std::string(" ") + "   " + nameOf(run.lvNames, j) + " " +
+               kOuterModeTexts[static_cast<std::size_t>(mode)]);
+        for (std::int32_t i = run.block(j, kBlockFirst); i <= run.block(j, kBlockLast); ++i) {
+            std::string line = " " + nameOf(run.mvNames, i);
+            putF(line, at(run.dims, (2 * dim - 2) * nmv + i), 12, 4);
+            putF(line, at(run.dims, (2 * dim - 1) * nmv + i), 10, 4);
+            for (std::int32_t c = kMvLocation; c <= kMvRedundancy; ++c)
+                putF(line, run.mv(i, c), 10, 4);
+            e.list(line);
+        }
+    }
+    e.list(rule('='));
+}
+
+}  // namespace
+
+void PLSPAC(Engine& e, std::span<double> p, std::span<double> q, std::span<const double> s,
+            std::int32_t n, std::int32_t& nsel, std::int32_t lds, std::int32_t mode)
+{
+    const double tolerance = e.cm.zeroTolerance;
+    const auto selector = [&](std::int32_t j) { return std::fabs(at(s, 1 + (j - 1) * lds)); };
+    if (mode == 0) {
+        nsel = 0;
+        for (std::int32_t j = 1; j <= n; ++j)
+            if (selector(j) > tolerance)
+                ++nsel;
+        std::int32_t next = 0;
+        for (std::int32_t j = 1; j <= n; ++j)
+            for (std::int32_t i = 1; i <= j; ++i)
+                if (!(selector(j) < tolerance) && !(selector(i) < tolerance))
+                    at(q, ++next) = at(p, INDEX3(j, i));
+        return;
+    }
+    if (nsel < 1)
+        return;
+    std::int32_t next = packedSize(nsel);
+    for (std::int32_t j = n; j >= 1; --j) {
+        for (std::int32_t i = j; i >= 1; --i) {
+            const bool selected = !(selector(j) < tolerance) && !(selector(i) < tolerance);
+            at(p, INDEX3(j, i)) = selected ? at(q, next--) : 0.0;
+        }
+    }
+}
+
+void PLSPAT(Engine& e, std::span<double> r, std::span<const double> d, std::span<double> b,
+            std::span<double> rsq, std::span<double> w, std::int32_t n, std::int32_t j1,
+            std::int32_t j2)
+{
+    for (std::int32_t lv = j1; lv <= j2; ++lv) {
+        std::int32_t nsel = 0;
+        const std::span<const double> row = d.subspan(static_cast<std::size_t>(lv - 1));
+        PLSPAC(e, r, w, row, n, nsel, n, 0);
+        if (nsel == 0) {
+            at(rsq, lv) = 0.0;
+            for (std::int32_t i = 1; i <= n; ++i)
+                at(b, (i - 1) * n + lv) = 0.0;
+            continue;
+        }
+        double logdet = 0.0;
+        std::int32_t status = 0;
+        INVP(w, nsel, e.cm.inversionTolerance, 0, logdet, status);
+        if (status != 0) {
+            std::string line = "     +++ Correlation of predictors of LV";
+            putI(line, lv, 3);
+            e.list(line + " is singular.");
+            ++e.cm.errorsReported;
+        }
+        PLSPAC(e, w, w, row, n, nsel, n, 1);
+        double sum = 0.0;
+        for (std::int32_t i = 1; i <= n; ++i) {
+            double coefficient = 0.0;
+            for (std::int32_t l = 1; l <= n; ++l)
+                coefficient += at(r, INDEX3(lv, l)) * at(w, INDEX3(i, l));
+            at(b, (i - 1) * n + lv) = coefficient;
+            sum += coefficient * at(r, INDEX3(i, lv));
+        }
+        at(rsq, lv) = sum;
+    }
+}
+
+void PLSPRC(Engine& e, std::span<const double> w, std::span<const double> s, std::int32_t n,
+            std::int32_t m, std::span<double> save, std::int32_t& k, double& cr1)
+{
+    for (std::int32_t c = 1; c <= n; ++c) {
+        for (std::int32_t a = 1; a <= m; ++a) {
+            const std::int32_t pos = (a - 1) * n + c;
+            if (std::fabs(at(s, pos)) < e.cm.zeroTolerance)
+                continue;
+            ++k;
+            cr1 = std::max(cr1, std::fabs(at(w, pos) - at(save, k)));
+            at(save, k) = at(w, pos);
+        }
+    }
+}
+
+void PLSX5(Engine& e, PlsxRun& run, std::int32_t dim, std::int32_t results)
+{
+    const PlsxParameters& p = run.par;
+    const std::int32_t nb = p.nblocs;
+    const std::int32_t nmv = p.nmvtot;
+    const double tolerance = e.cm.zeroTolerance;
+    double average[7] = {0, 0, 0, 0, 0, 0, 0};
+    const double perBlock = 1.0 / nb;
+    const double perMv = nmv > 0 ? 1.0 / nmv : 0.0;
+    const auto printedWeight = [&](std::int32_t i, std::int32_t d) -> double& {
+        return at(run.dims, (2 * d - 2) * nmv + i);
+    };
+    const auto printedLoading = [&](std::int32_t i, std::int32_t d) -> double& {
+        return at(run.dims, (2 * d - 1) * nmv + i);
+    };
+
+    for (std::int32_t i = 1; i <= nmv; ++i) {
+        run.mv(i, kMvWeightCopy) = run.mv(i, kMvWeight);
+        run.mv(i, kMvLoadingCopy) = run.mv(i, kMvLoading);
+        run.mv(i, kMvLocationCopy) = run.mv(i, kMvLocation);
+        double w = run.mv(i, kMvWeight);
+        double l = run.mv(i, kMvLoading);
+        if (p.metric == 2 || p.metric == 3) {
+            const double sd = run.mv(i, kMvSd);
+            // A constant MV carries no weight in the original metric.
+            w = sd > tolerance ? w / sd : 0.0;
+            l *= sd;
+        }
+        printedWeight(i, dim) = w;
+        printedLoading(i, dim) = l;
+        run.mv(i, kMvPrinted) = w;
+    }
+
+    for (std::int32_t j = 1; j <= nb; ++j) {
+        const std::int32_t mode = run.block(j, kBlockMode);
+        if (mode < 0 || mode > 3)
+            continue;
+        const std::int32_t first = run.block(j, kBlockFirst);
+        const std::int32_t last = run.block(j, kBlockLast);
+        const double perMvOfBlock = 1.0 / run.block(j, kBlockMvCount);
+        if (dim > 1 && run.block(j, kBlockDeflation) != 0) {
+            for (std::int32_t i = first; i <= last; ++i) {
+                double correction = 0.0;
+                for (std::int32_t k = 1; k < dim; ++k)
+                    for (std::int32_t l = first; l <= last; ++l)
+                        correction += printedWeight(i, k) * printedLoading(l, k) *
+                                      run.mv(l, kMvPrinted);
+                printedWeight(i, dim) -= correction;
+            }
+        }
+        double blockLocation = 0.0;
+        for (std::int32_t l = first; l <= last; ++l)
+            blockLocation += run.mv(l, kMvPrinted) * run.mv(l, kMvLocationCopy);
+        for (std::int32_t i = first; i <= last; ++i) {
+            const double w = printedWeight(i, dim);
+            const double l = printedLoading(i, dim);
+            run.lv(j, kLvMean) += w * run.mv(i, kMvMean);
+            run.mv(i, kMvLocation) -= l * blockLocation;
+            const double sd = run.mv(i, kMvSd);
+            // A constant MV explains nothing: communality and redundancy 0.
+            const double q = sd > tolerance ? (l / sd) * (l / sd) : 0.0;
+            run.mv(i, kMvResidual) -= l * l;
+            run.mv(i, kMvCommunality) += q;
+            run.mv(i, kMvRedundancy) += q * run.lv(j, kLvRsq);
+            for (std::int32_t c = 4; c <= 6; ++c) {
+                average[c] += run.mv(i, c + 2) * perMv;
+                run.lv(j, c) += run.mv(i, c + 2) * perMvOfBlock;
+            }
+        }
+    }
+    for (std::int32_t j = 1; j <= nb; ++j) {
+        double location = run.lv(j, kLvMean);
+        for (std::int32_t l = 1; l <= nb; ++l)
+            location -= run.B(j, l) * run.lv(l, kLvMean);
+        run.lv(j, kLvLocation) = location;
+        average[3] += run.lv(j, kLvRsq) * perBlock;
+    }
+
+    MPRINN(e, run.b, nb, nb, run.lvNames, run.lvNames, 0, 6, "B  .. Path coefficients ");
+    MPRINN(e, run.r, nb, nb, run.lvNames, run.lvNames, 3, 10,
+           "R  .. Correlations of latent variables  ");
+    innerModel(e, run, average);
+    if (results >= 4)
+        outerModel(e, run, dim);
+    if (results >= 6)
+        MPRINN(e, run.scoreBlock(dim), p.ncases, nb, run.caseNames, run.lvNames, 0, 6,
+               "Eta  .. Latent variables");
+}
+
+void KELVO_CALLER(Engine& e, PlsxRun& run, std::int32_t dim)
+{
+    const PlsxParameters& p = run.par;
+    const std::int32_t mvs = std::min(p.nmvtot, kCrossLoadingSize);
+    const std::int32_t lvs = std::min(p.nblocs, kCrossLoadingSize);
+    for (std::int32_t c = 1; c <= lvs; ++c)
+        for (std::int32_t a = 1; a <= mvs; ++a)
+            SREG2(e, run.dataColumn(a), run.scoreColumn(dim, c), p.ncases,
+                  at(run.crossLoadings, (c - 1) * kCrossLoadingSize + a));
+    if (!e.crossLoadingWriter)
+        return;
+    CrossLoadings table;
+    table.table = run.crossLoadings;
+    table.scores = run.scoreBlock(dim);
+    table.data = run.data;
+    table.ncases = p.ncases;
+    table.nmvtot = p.nmvtot;
+    table.nblocs = p.nblocs;
+    e.crossLoadingWriter(table);
+}
+
+}  // namespace kestrova::engine
