@@ -61,6 +61,7 @@ std::vector<RealArray> realArrays(const PlsxRun& run)
     };
 }
 
+// The name arrays of RUN in workspace order.
 std::vector<NameArray> nameArrays(const PlsxRun& run)
 {
     const PlsxParameters& p = run.par;

@@ -183,7 +183,7 @@ void PLSWGI(Engine& e, PlsxRun& run, std::int32_t j1, std::int32_t j2);
 void PLSXI(Engine& e, PlsxRun& run, std::int32_t j, std::span<double> w,
            std::span<double> scores, std::span<double> z);
 // Outer weights of block J from the inner estimate; CYCLE 1 forms the Mode B inverse.
-void PLSXW(Engine& e, PlsxRun& run, std::int32_t dim, std::int32_t j, std::int32_t cycle);
+void PLSXW(Engine& e, PlsxRun& run, std::int32_t j, std::int32_t cycle);
 // Outer estimates of blocks FROM..TO of dimension DIM: scores, weight rescaling, rows of R.
 void PLSXO(Engine& e, PlsxRun& run, std::int32_t dim, std::int32_t from, std::int32_t to);
 // OUT(k) := cov(X_k, Z) / var(Z) for the N-case columns X_1..X_COUNT of block J, over the

@@ -2,6 +2,7 @@
 // (PLSPAT with its packing helper PLSPAC), the weight change CR1 (PLSPRC), the final tables
 // of a dimension (PLSX5) and the cross-loadings handed to the application (KELVO_CALLER).
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -21,6 +22,7 @@ namespace {
 constexpr std::array<const char*, 4> kOuterModeTexts = {" outward", "  inward", "centroid",
                                                         "constant"};
 
+// A table rule of 70 characters C.
 std::string rule(char c)
 {
     return " " + std::string(70, c);

@@ -66,6 +66,7 @@ void readNames(Engine& e, std::span<Word> names, std::int32_t count)
     }
 }
 
+// Half of the title: 36 characters from FROM.
 std::string titleText(const Engine& e, std::size_t from)
 {
     return std::string(e.cm.title.data() + from, 36);
@@ -85,6 +86,7 @@ void shortEcho(Engine& e, const std::array<std::int32_t, 10>& values)
     e.list(line);
 }
 
+// One line of the long parameter echo: TEXT and VALUE in I5.
 void parameterLine(Engine& e, const char* text, std::int32_t value)
 {
     std::string line = text;
@@ -146,6 +148,7 @@ void checkCrossvalidation(Engine& e, PlsxRun& run)
     p.blind = 0;
 }
 
+// The error lines of block J: WHAT with the block number and VALUE, then TEXT.
 void blockError(Engine& e, std::int32_t j, const char* what, std::int32_t value,
                 const char* text)
 {
@@ -218,6 +221,18 @@ void checkBlockMode(Engine& e, PlsxRun& run, std::int32_t j)
     }
 }
 
+// Reads the labelled NR by NC matrix A with its row NAMES; a failed read leaves A zero and
+// the names blank, so that no stale workspace contents reach the echoes.
+void readMatrix(Engine& e, std::span<double> a, std::span<Word> names, std::int32_t nr,
+                std::int32_t nc)
+{
+    if (MREADN(e, a, names, nr, nc))
+        return;
+    std::fill(a.begin(), a.end(), 0.0);
+    std::fill(names.begin(), names.end(), word(""));
+}
+
+// Integer lines of column COLUMN of the block table under LABEL.
 void listColumn(Engine& e, PlsxRun& run, std::string_view label, std::int32_t column)
 {
     std::vector<std::int32_t> values(static_cast<std::size_t>(run.par.nblocs));
@@ -361,7 +376,7 @@ std::int32_t PLSX2(Engine& e, PlsxRun& run)
     // The design matrix; its row labels name the LVs.
     const std::int32_t errorBefore = cm.errorNumber;
     cm.errorNumber = 0;
-    MREADN(e, run.d, run.lvNames, nb, nb);
+    readMatrix(e, run.d, run.lvNames, nb, nb);
     const std::int32_t readError = cm.errorNumber;
     cm.errorNumber = readError != 0 ? readError : errorBefore;
     if (level >= 8)
@@ -409,7 +424,7 @@ std::int32_t PLSX2(Engine& e, PlsxRun& run)
 
     const std::int32_t errorBeforeData = cm.errorNumber;
     cm.errorNumber = 0;
-    MREADN(e, run.data, run.caseNames, p.ncases, p.nmvtot);
+    readMatrix(e, run.data, run.caseNames, p.ncases, p.nmvtot);
     if (cm.errorNumber == 0)
         cm.errorNumber = errorBeforeData;
     if (level >= 7)

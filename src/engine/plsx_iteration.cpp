@@ -62,6 +62,7 @@ std::span<double> blockWeights(PlsxRun& run, std::int32_t j)
                                static_cast<std::size_t>(run.par.nmvtot - run.block(j, kBlockFirst) + 1));
 }
 
+// Whether MODE computes the LV from another LV (lag, square, cube, arc tangent, dichotomy).
 bool isTransformed(std::int32_t mode)
 {
     return mode >= 5 && mode <= 9;
@@ -292,7 +293,7 @@ std::int32_t PLSX4(Engine& e, PlsxRun& run, std::int32_t dim, std::int32_t level
                 PLSWGI(e, run, j, j);
                 PLSXI(e, run, j, run.e, run.scoreBlock(dim), run.inner);
                 if (cm.errorNumber == 0)
-                    PLSXW(e, run, dim, j, cycle);
+                    PLSXW(e, run, j, cycle);
             }
             if (cm.errorNumber == 0)
                 PLSXO(e, run, dim, j, j);
@@ -419,7 +420,7 @@ void PLSXI(Engine& e, PlsxRun& run, std::int32_t j, std::span<double> w,
         e.cm.errorNumber = 611;
 }
 
-void PLSXW(Engine& e, PlsxRun& run, std::int32_t, std::int32_t j, std::int32_t cycle)
+void PLSXW(Engine& e, PlsxRun& run, std::int32_t j, std::int32_t cycle)
 {
     CommonArea& cm = e.cm;
     const std::int32_t n = run.par.ncases;

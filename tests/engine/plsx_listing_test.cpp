@@ -22,6 +22,9 @@ TEST(PlsxListing, SmallModelAtDefaultLevelsMatchesTheFixture)
     if (std::getenv("KESTROVA_UPDATE_FIXTURES"))
         writeText(fixture, joinLines(maskClock(run.lines)));
     EXPECT_EQ(joinLines(maskClock(run.lines)), readText(fixture));
+    // Entry, input read, four cycles, end of the iteration, success.
+    EXPECT_EQ(run.messages, (std::vector<std::pair<std::int32_t, std::int32_t>>{
+                                {0, 1}, {0, 2}, {1, 3}, {2, 3}, {3, 3}, {4, 3}, {0, 4}, {1, 5}}));
 }
 
 }  // namespace
@@ -114,6 +117,29 @@ TEST(PlsxListing, VarNameLinesHoldFiveNamesAndOnlyTheFirstHasALeadingBlank)
     ASSERT_LT(at + 2, run.lines.size());
     EXPECT_EQ(run.lines[at + 1], " v1          v2          v3          v4          v5          ");
     EXPECT_EQ(run.lines[at + 2], "v6          w1          ");
+}
+
+}  // namespace
+}  // namespace kestrova::engine
+
+namespace kestrova::engine {
+namespace {
+
+using namespace kestrova::engine::testing;
+
+TEST(PlsxListing, EachRunStartsWithTheWorkspaceOfTheFirst)
+{
+    std::string first = deckText(DeckSpec{});
+    first.erase(first.rfind("STOP"));
+    // The second run's own NCOL and NROW cards repeat the first's.
+    const DeckRun run = runDeck(first + deckText(DeckSpec{}));
+    std::size_t reports = 0, successes = 0;
+    for (const std::string& line : run.lines) {
+        reports += line == "0Real words needed   10218 from 600000";
+        successes += line == "0        ==KSTW no prob, eh?";
+    }
+    EXPECT_EQ(reports, 2u);
+    EXPECT_EQ(successes, 2u);
 }
 
 }  // namespace
