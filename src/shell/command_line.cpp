@@ -40,6 +40,11 @@ CommandLine parseCommandLine(std::span<const std::string> args)
             line.version = true;
         } else if (word == "--help" || word == "-h") {
             line.help = true;
+        } else if (word == "--summary") {
+            if (i + 1 < args.size())
+                line.summaryFile = args[++i];
+            else if (line.unknownOption.empty())
+                line.unknownOption = word;
         } else if (word.starts_with("--")) {
             if (line.unknownOption.empty())
                 line.unknownOption = word;

@@ -13,6 +13,7 @@ struct CommandLine {
     bool headless = false;  // "--headless": run the batch file without a window
     bool version = false;   // "--version"
     bool help = false;      // "--help"
+    std::string summaryFile;  // "--summary FILE.gph": print the estimates FILE holds
     std::string unknownOption;  // the first other word beginning with "--", if any
 };
 

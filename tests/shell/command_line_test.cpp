@@ -43,6 +43,12 @@ TEST(CommandLine, Options)
     EXPECT_TRUE(line.version);
     EXPECT_TRUE(line.help);
     EXPECT_EQ(line.unknownOption, "--bogus");
+
+    const std::vector<std::string> summary{"--summary", "model.gph"};
+    EXPECT_EQ(parseCommandLine(summary).summaryFile, "model.gph");
+    EXPECT_EQ(startAction(parseCommandLine(summary)), StartAction::Nothing);
+    const std::vector<std::string> missing{"--summary"};
+    EXPECT_EQ(parseCommandLine(missing).unknownOption, "--summary");
 }
 
 }  // namespace

@@ -1,0 +1,345 @@
+#include "shell/document_commands.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "deck/project.h"
+#include "deck/raw_data.h"
+#include "model/graph_file.h"
+#include "shell/command_layer.h"
+#include "support/file_stream.h"
+#include "support/host.h"
+#include "support/profile.h"
+
+namespace kestrova {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void showError(Host& host, std::string_view caption, std::string_view text)
+{
+    host.messageBox(caption, text, Icon::Error, Buttons::Ok);
+}
+
+bool exists(const std::string& path)
+{
+    std::error_code ec;
+    return !path.empty() && fs::exists(path, ec);
+}
+
+std::string directoryOf(const std::string& path)
+{
+    return fs::path(path).parent_path().string();
+}
+
+std::string fileTitle(const std::string& path)
+{
+    return fs::path(path).filename().string();
+}
+
+}  // namespace
+
+std::string localDataFileName(const std::string& name, const std::string& graphDirectory)
+{
+    if (exists(name) || name.find('\\') == std::string::npos)
+        return name;
+    std::string slashed = name;
+    for (char& c : slashed)
+        if (c == '\\')
+            c = '/';
+    if (exists(slashed))
+        return slashed;
+    const std::string filePart = fs::path(slashed).filename().string();
+    const std::string inGraphDirectory = (fs::path(graphDirectory) / filePart).string();
+    if (!filePart.empty() && exists(inGraphDirectory))
+        return inGraphDirectory;
+    return name;
+}
+
+DocumentCommands::DocumentCommands(Host& host, const Profile& profile)
+    : host_(host), profile_(profile), preferences_(readPreferences(profile))
+{
+    newDocument();
+}
+
+DocumentCommands::~DocumentCommands() = default;
+
+Document& DocumentCommands::newDocument()
+{
+    slot_.release();
+    Document* document = slot_.create(&host_);
+    initialiseDocument(profile_, preferences_, *document);
+    context_.results.releaseTables();
+    setRawDataReady(false);
+    return *document;
+}
+
+void DocumentCommands::setRawDataReady(bool ready)
+{
+    if (layer_ != nullptr)
+        layer_->setRawDataReady(ready);
+}
+
+void DocumentCommands::showCaption()
+{
+    const Document* document = slot_.current();
+    if (document == nullptr || document->graphPath.str().empty())
+        host_.setCaption("Kestrova - (untitled)");
+    else
+        host_.setCaption("Kestrova - " + fileTitle(document->graphPath.str()) + " ");
+}
+
+int DocumentCommands::openGraph(const Command& command)
+{
+    const std::string& path = command.arguments.graphFile;
+    if (path.empty())
+        return 3;
+    host_.helpLine("Opening File...");
+    Document& document = newDocument();
+    const int status = readGraphFile(document, path);
+    switch (status) {
+    case kOk:
+        break;
+    case kFailed:
+        showError(host_, "Kestrova File Open Error", "Graph file is corrupt and could not be opened.");
+        break;
+    case kOutOfMemory:
+        showError(host_, "Kestrova File Open Error",
+                  "Out of memory. Close some applications and try again.");
+        break;
+    case kNewerFormat:
+        showError(host_, "Kestrova File Open Error",
+                  "Graph file created by a newer version of PLS software so could not be opened.");
+        break;
+    default:
+        break;
+    }
+    if (status != kOk) {
+        newDocument();
+        showCaption();
+        return 2;
+    }
+    showCaption();
+
+    const std::string& raw = command.arguments.rawDataFile;
+    if (!raw.empty())
+        document.files.rawData.assign(raw);
+    else
+        document.files.rawData.assign(
+            localDataFileName(document.files.rawData.str(), directoryOf(document.graphPath.str())));
+    if (!document.files.rawData.str().empty())
+        readRawData();
+    return 1;
+}
+
+int DocumentCommands::readRawData()
+{
+    Document* document = slot_.current();
+    setRawDataReady(false);
+    host_.helpLine("Linking a Raw Data File...");
+    const int status = readRawHeader(*document, context_.project);
+    document->errorText.clear();
+    switch (status) {
+    case kOk:
+        setRawDataReady(true);
+        break;
+    case kRawDuplicateName:
+        showError(host_, "Kestrova Error",
+                  "There are at least 2 variables with the same name in the raw data file.");
+        break;
+    case kRawNoNames:
+        showError(host_, "Kestrova Error", "The raw data file contained no variable names.");
+        break;
+    case kRawCaseIncomplete:
+        showError(host_, "Kestrova Error", "End of file reached before last case was complete.");
+        break;
+    default:
+        showError(host_, "Kestrova Error", "Could not open raw data file");
+        break;
+    }
+    return status;
+}
+
+int DocumentCommands::openProject(const Command& command)
+{
+    std::shared_ptr<Project> project = Project::create(command.arguments.projectFile, true);
+    if (!project) {
+        showError(host_, "Kestrova Error",
+                  "The project file <" + command.arguments.projectFile + "> could not be opened.");
+        return kFailed;
+    }
+    project_ = std::move(project);
+    context_.project = project_.get();
+    return kOk;
+}
+
+int DocumentCommands::linkAllFiles(const Command&)
+{
+    host_.messageBox("Link All Files",
+                     "Linking all files needs the \"Link All Files\" dialog; use FILE LINK "
+                     "with a kind and a path in a batch file.",
+                     Icon::Information, Buttons::Ok);
+    return kOk;
+}
+
+int DocumentCommands::writeGraph(const std::string& path)
+{
+    Document* document = slot_.current();
+    if (writeGraphFile(*document, path) != kOk) {
+        showError(host_, "Kestrova File Save Error",
+                  "Save Failed - Try different file name or free some disk space.");
+        return kFailed;
+    }
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec);
+    document->graphPath.assign(ec ? path : absolute.string());
+    showCaption();
+    return kOk;
+}
+
+int DocumentCommands::save(const Command& command)
+{
+    Document* document = slot_.current();
+    if (document == nullptr)
+        return kFailed;
+    if (document->graphPath.str().empty()) {
+        Command asNew = command;
+        return saveAs(asNew);
+    }
+    host_.helpLine("Saving File...");
+    return writeGraph(document->graphPath.str());
+}
+
+int DocumentCommands::saveAs(const Command& command)
+{
+    if (slot_.current() == nullptr)
+        return kFailed;
+    std::string path = command.arguments.saveAsName;
+    if (path.empty()) {
+        showError(host_, "Kestrova File Save Error",
+                  "The model has no file name to save under; name one with FILE SAVEAS.");
+        return kFailed;
+    }
+    if (fs::path(path).extension().empty())
+        path += ".gph";
+    host_.helpLine("Saving File As...");
+    return writeGraph(path);
+}
+
+int DocumentCommands::setProjectPath(const Command& command)
+{
+    if (!project_) {
+        project_ = Project::create("", false);
+        if (!project_)
+            return kFailed;
+        context_.project = project_.get();
+    }
+    if (!project_->setPath(command.arguments.projectPathKind, command.arguments.projectPath))
+        return kFailed;
+    return kOk;
+}
+
+int DocumentCommands::runStage(int (*stage)(Document&, RunKind, Host&, PipelineContext&),
+                               RunKind kind)
+{
+    Document* document = slot_.current();
+    if (document == nullptr)
+        return kFailed;
+    context_.options.showStatusDialogs =
+        layer_ == nullptr || !layer_->batch().settings().statusDialogsSuppressed;
+    document->pipeline.cancel = false;
+    return stage(*document, kind, host_, context_);
+}
+
+int DocumentCommands::runStandard(const Command&)
+{
+    return runStage(Execute, RunKind::Standard);
+}
+
+int DocumentCommands::runJackknife(const Command&)
+{
+    return runStage(Execute, RunKind::Jackknife);
+}
+
+int DocumentCommands::runBootstrap(const Command&)
+{
+    return runStage(Execute, RunKind::Bootstrap);
+}
+
+int DocumentCommands::generateMultigroup(const Command&)
+{
+    return kOk;
+}
+
+int DocumentCommands::generateDeck(const Command&)
+{
+    return runStage(Generate, RunKind::Standard);
+}
+
+int DocumentCommands::runEngine(const Command&)
+{
+    return runStage(Run, RunKind::Standard);
+}
+
+int DocumentCommands::extractResults(const Command&)
+{
+    Document* document = slot_.current();
+    if (document == nullptr)
+        return kFailed;
+    return Extract(*document, RunKind::Standard, true, host_, context_);
+}
+
+int DocumentCommands::runStandardInMemory(const Command&)
+{
+    showError(host_, "Kestrova Error",
+              "The standard run through the results subsystem (EXECUTE STANDARD_NEW) is not "
+              "available in this version; use EXECUTE STANDARD.");
+    return kFailed;
+}
+
+void DocumentCommands::closeProgram(const Command&)
+{
+    slot_.release();
+}
+
+int DocumentCommands::linkFile(LinkKind kind, std::string_view path)
+{
+    Document* document = slot_.current();
+    if (document == nullptr)
+        return kFailed;
+    switch (kind) {
+    case LinkKind::RawData:
+        document->files.rawData.assign(path);
+        return readRawData();
+    case LinkKind::Deck:
+        document->files.deck.assign(path);
+        return kOk;
+    case LinkKind::JackknifeDeck:
+        document->files.jackknifeDeck.assign(path);
+        return kOk;
+    case LinkKind::BootstrapDeck:
+        document->files.bootstrapDeck.assign(path);
+        return kOk;
+    case LinkKind::Results:
+        document->files.results.assign(path.starts_with("*") ? std::string_view() : path);
+        return kOk;
+    case LinkKind::Log: {
+        document->files.log.assign(path);
+        FileStream::Opened log = FileStream::open(path, OpenMode::Append);
+        if (!log.stream) {
+            showError(host_, "Kestrova Log File Open Error",
+                      "Log file open failed - Please try different file name.");
+            return log.status;
+        }
+        return kOk;
+    }
+    }
+    return kFailed;
+}
+
+void DocumentCommands::showMainWindow(bool)
+{
+}
+
+}  // namespace kestrova

@@ -1,0 +1,81 @@
+// The commands' effects on the one open document, shared by both front ends: opening and
+// saving graph files, linking files, projects, and the stages of the analysis pipeline.
+// A front end with windows adds its dialogs on top; without them a command that would need
+// a dialog does nothing and says so.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "model/document.h"
+#include "model/settings_profile.h"
+#include "pipeline/pipeline.h"
+#include "shell/command_target.h"
+
+namespace kestrova {
+
+class CommandLayer;
+class Host;
+class Profile;
+class Project;
+
+class DocumentCommands : public CommandTarget {
+public:
+    // Talks to the user through HOST and reads the settings of new documents from PROFILE;
+    // both must outlive the object. Creates the first empty document.
+    DocumentCommands(Host& host, const Profile& profile);
+    ~DocumentCommands() override;
+
+    // The command layer whose raw-data-ready flag and batch settings the commands use.
+    void attach(CommandLayer& layer) { layer_ = &layer; }
+
+    int openGraph(const Command& command) override;
+    int openProject(const Command& command) override;
+    int linkAllFiles(const Command& command) override;
+    int save(const Command& command) override;
+    int saveAs(const Command& command) override;
+    int setProjectPath(const Command& command) override;
+    int runStandard(const Command& command) override;
+    int runJackknife(const Command& command) override;
+    int runBootstrap(const Command& command) override;
+    int generateMultigroup(const Command& command) override;
+    int generateDeck(const Command& command) override;
+    int runEngine(const Command& command) override;
+    int extractResults(const Command& command) override;
+    int runStandardInMemory(const Command& command) override;
+    void closeProgram(const Command& command) override;
+    int linkFile(LinkKind kind, std::string_view path) override;
+    void showMainWindow(bool show) override;
+    Document* document() override { return slot_.current(); }
+
+    // The pipeline's state between commands: results, options, project, engine set-up.
+    PipelineContext& pipeline() { return context_; }
+
+private:
+    // Releases the open document and creates an empty one with the profile's settings.
+    Document& newDocument();
+    // Reads the raw data file linked with the open document and shows what went wrong.
+    int readRawData();
+    // Writes the open document to PATH and records it as the document's file.
+    int writeGraph(const std::string& path);
+    // Runs the pipeline stage STAGE of KIND with the batch's dialog preferences.
+    int runStage(int (*stage)(Document&, RunKind, Host&, PipelineContext&), RunKind kind);
+    void setRawDataReady(bool ready);
+    void showCaption();
+
+    Host& host_;
+    const Profile& profile_;
+    Preferences preferences_;
+    DocumentSlot slot_;
+    std::shared_ptr<Project> project_;
+    PipelineContext context_;
+    CommandLayer* layer_ = nullptr;
+};
+
+// The local name of a data file linked in a graph file: NAME as written when it exists;
+// otherwise, for a name written on Windows ("C:\data\mobi.raw"), the same name read with
+// "/" as the separator, and then its file part in GRAPH_DIRECTORY, whichever exists first.
+// NAME as written when none exists.
+std::string localDataFileName(const std::string& name, const std::string& graphDirectory);
+
+}  // namespace kestrova
