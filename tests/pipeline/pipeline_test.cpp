@@ -187,8 +187,6 @@ TEST_F(PipelineTest, EcsiStandardRunShowsTheEnginesEstimatesInTheValueSlots)
 
     const std::string listing = readFile(dir / "mobi.lst");
     ASSERT_TRUE(std::filesystem::exists(dir / "mobi.pls"));
-    if (listing.find("0B  .. Path coefficients") == std::string::npos)
-        GTEST_SKIP() << "the engine's PLSX module printed no estimates";
     EXPECT_TRUE(host.boxes.empty()) << host.boxes.front().text;
     EXPECT_EQ(host.deckResults, (std::vector<DeckGenerationSummary>{{7, 24, 24, 250}}));
     EXPECT_EQ(captions(), std::vector<std::string>{"Kestrova - mobi.gph (1)"});
@@ -332,7 +330,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "file. It may be incomplete.",
                    ""},
         WriterCase{-31999, "PLS Generation Error|The deck generation failed.", ""},
-        WriterCase{-12, "", "PLS Generation|PLS Deck generation canceled by user."}));
+        WriterCase{-12, "", "PLS Generation|PLS Deck generation canceled by user."}),
+    [](const auto& info) { return "code" + std::to_string(-info.param.status); });
 
 TEST_F(PipelineTest, CancelDuringJackknifeGenerationShowsNothingAndRunsNoEngine)
 {
@@ -480,7 +479,10 @@ TEST_P(BootstrapGoodDecks, FewerThanThreeGoodDecksAreNotExtracted)
 }
 
 INSTANTIATE_TEST_SUITE_P(TwoAndThree, BootstrapGoodDecks,
-                         ::testing::Values(BootstrapCase{2, false}, BootstrapCase{3, true}));
+                         ::testing::Values(BootstrapCase{2, false}, BootstrapCase{3, true}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.goodSubsamples) + "good";
+                         });
 
 TEST_F(PipelineTest, FailedFullSampleDeckStillExtractsAfterTheFullModelMessage)
 {
@@ -488,8 +490,7 @@ TEST_F(PipelineTest, FailedFullSampleDeckStillExtractsAfterTheFullModelMessage)
     document.graphPath = (dir / "mobi.gph").string();
     const engine::Module plsx = context.engine.modules[0];
     context.engine.modules[0] = [plsx](engine::Engine& e, const engine::ModuleCall& call) {
-        if (plsx)
-            plsx(e, call);
+        plsx(e, call);
         e.cm.moduleFailed = 1;
     };
     const int status = Execute(document, RunKind::Standard, host, context);
@@ -498,8 +499,6 @@ TEST_F(PipelineTest, FailedFullSampleDeckStillExtractsAfterTheFullModelMessage)
     EXPECT_EQ(host.boxes[0].text,
               "PLS processing error for the full model.\r\nDisplayed results may not be valid.\r\n"
               "Check results listing for details.");
-    if (readFile(dir / "mobi.lst").find("0B  .. Path coefficients") == std::string::npos)
-        GTEST_SKIP() << "the engine's PLSX module printed no estimates";
     EXPECT_EQ(status, kOk);
     EXPECT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(captions(), std::vector<std::string>{"Kestrova - mobi.gph (1)"});
@@ -558,7 +557,11 @@ INSTANTIATE_TEST_SUITE_P(
                        "trusted."},
         ExtractFailure{"truncated_in_path_block.lst", kFailed,
                        "Caution: Internal error processing 1 dimension.\r\nResults should not be "
-                       "trusted."}));
+                       "trusted."}),
+    [](const auto& info) {
+        const std::string listing = info.param.listing;
+        return listing.empty() ? std::string("no_listing") : listing.substr(0, listing.find('.'));
+    });
 
 TEST_F(PipelineTest, ExtractShowsCollectedWarningsOnceAfterSuccess)
 {
