@@ -376,6 +376,41 @@ TEST_F(PipelineTest, DeckWhoseDCardsAddUpToZeroIsRefusedBeforeTheEngine)
     EXPECT_FALSE(std::filesystem::exists(dir / "model.lst"));
 }
 
+struct CardStyleCase {
+    const char* what;
+    RunKind kind;
+    const char* cards;  // after the title card
+    int cardStyle;      // as the engine's module sees it
+};
+
+class CardStyle : public PipelineTest, public ::testing::WithParamInterface<CardStyleCase> {};
+
+TEST_P(CardStyle, CompactBlockCardSelectsTheSingleCardLayoutExceptForBootstrap)
+{
+    buildSmallModel();
+    int style = -1;
+    context.engine.modules[0] = [&style](engine::Engine&, const engine::ModuleCall& call) {
+        style = call.cardStyle;
+    };
+    const std::filesystem::path deck =
+        GetParam().kind == RunKind::Bootstrap ? dir / "BOOT.pls" : dir / "model.pls";
+    writeFile(deck, std::string("COMM\r\nx\r\nCEND\r\nPLSX   (A)\r\ntitle (B)\r\n") +
+                        GetParam().cards + "STOP\r\n");
+    document.settings.bootstrapDecks = 1;
+    ASSERT_EQ(kestrova::Run(document, GetParam().kind, host, context), kOk);
+    EXPECT_EQ(style, GetParam().cardStyle);
+}
+
+const char* const kCompactCards = "   2   3   1 2255\r\n   0\r\n   1  (D)\r\n";
+const char* const kSeparateCards = "       2\r\n       3\r\n0\r\nC\r\n   2   1  (D)\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Decks, CardStyle,
+    ::testing::Values(CardStyleCase{"standard_compact", RunKind::Standard, kCompactCards, 0},
+                      CardStyleCase{"standard_separate", RunKind::Standard, kSeparateCards, 1},
+                      CardStyleCase{"bootstrap_compact", RunKind::Bootstrap, kCompactCards, 1}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 TEST_F(PipelineTest, MissingDeckIsNamedInTheMessage)
 {
     buildSmallModel();
