@@ -31,6 +31,15 @@ using testing::writeFile;
 
 const std::string kSmallData = "a1 a2 b1\n1 2 3\n4 5 6\n7 8 10\n2 1 2\n";
 
+// Raw data for the small model with CASES cases.
+std::string manyCases(int cases)
+{
+    std::string data = "a1 a2 b1\n";
+    for (int c = 1; c <= cases; ++c)
+        data += std::to_string(c) + " " + std::to_string(c % 7) + " " + std::to_string(c % 3) + "\n";
+    return data;
+}
+
 // A module in PLSX's place that reads nothing and fails the runs FAILS picks (by 0-based
 // run number), counting every run in RUNS.
 engine::EngineSetup countingModule(int& runs, std::function<bool(int)> fails = {})
@@ -50,10 +59,8 @@ protected:
     {
         document.graphPath = (dir / "model.gph").string();
         context.options.workingDirectory = dir.path().string();
-        // The processing dialog: a test sets cancelAtDispatch to press its Cancel.
+        // What the status array held at the last progress report, before Execute released it.
         host.onDispatch = [this] {
-            if (cancelAtDispatch != 0 && host.dispatchCount >= cancelAtDispatch)
-                document.pipeline.cancel = true;
             lastStatus = document.pipeline.deckStatus;
             lastReported = document.pipeline.decksReported;
         };
@@ -105,7 +112,6 @@ protected:
     Document document;
     RecordingHost host;
     PipelineContext context;
-    int cancelAtDispatch = 0;
     std::vector<std::int32_t> lastStatus;
     std::int32_t lastReported = 0;
 };
@@ -335,28 +341,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PipelineTest, CancelDuringJackknifeGenerationShowsNothingAndRunsNoEngine)
 {
-    buildSmallModel();
+    buildSmallModel(manyCases(30));
     int runs = 0;
     context.engine = countingModule(runs);
-    int written = 0;
-    context.jackknifeDeckWriter = [&written](Document& d, std::string_view, const DeckProgress& progress,
-                                             const Project*) {
-        for (int group = 1; group <= 10; ++group) {
-            if (d.pipeline.cancel)
-                return kCancelled;
-            progress(group, "Jackknife subsample 1: Case: %d");
-            ++written;
-        }
-        return kOk;
+    // Cancel is pressed while the second subsample deck is written.
+    host.onDispatch = [this] {
+        if (host.helpLines.back().rfind("Jackknife subsample 2:", 0) == 0)
+            document.pipeline.cancel = true;
     };
-    cancelAtDispatch = 3;
     EXPECT_EQ(Execute(document, RunKind::Jackknife, host, context), kCancelled);
-    EXPECT_EQ(written, 3);
     EXPECT_TRUE(host.boxes.empty());
     EXPECT_TRUE(host.deckErrors.empty());
     EXPECT_TRUE(host.deckResults.empty());
     EXPECT_EQ(runs, 0);
-    EXPECT_EQ(host.helpLines.back(), "Jackknife subsample 1: Case: 3");
+    EXPECT_FALSE(std::filesystem::exists(dir / "JACK.lst"));
+    const std::string deck = readFile(dir / "JACK.pls");
+    EXPECT_NE(deck.find("Subsample: 2\r\n"), std::string::npos);
+    EXPECT_EQ(deck.find("Subsample: 3\r\n"), std::string::npos);
 }
 
 // --- Run ----------------------------------------------------------------------------------
@@ -452,11 +453,12 @@ TEST_F(PipelineTest, ListingThatCannotBeWrittenStopsExecuteWithOneMessage)
 // A jackknife deck of 10 subsamples whose fourth subsample fails.
 TEST_F(PipelineTest, JackknifeStatusArrayRecordsEveryDeckInFileOrder)
 {
-    buildSmallModel();
     int runs = 0;
     context.engine = countingModule(runs, [](int run) { return run == 4; });
-    context.jackknifeDeckWriter = repeatingWriter(10, 10);
+    buildSmallModel(manyCases(10));
+    document.settings.jackknifeNumber = 1;
     EXPECT_EQ(Execute(document, RunKind::Jackknife, host, context), kOk);
+    EXPECT_EQ(document.settings.jackknifeGroups, 10);
     EXPECT_EQ(lastStatus, (std::vector<std::int32_t>{5, 5, 5, 5, 6, 5, 5, 5, 5, 5, 5}));
     EXPECT_EQ(lastReported, 11);
     EXPECT_EQ(document.pipeline.goodDecks, 9);
