@@ -263,6 +263,12 @@ struct DataResult {
     int records;
 };
 
+// What a deck's data records come from.
+struct DataSource {
+    std::vector<std::string>* keep = nullptr;      // receives a copy of every record
+    const SubsampleRecords* subsample = nullptr;  // writes the records instead of the raw file
+};
+
 bool selects(char op, double value, double wanted, bool& badOperator)
 {
     switch (op) {
@@ -296,8 +302,12 @@ std::optional<int> selectionColumn(const Document& document)
     return name->rawColumn;
 }
 
+// Writes the records of the raw data file's selected cases to OUT. KEEP, when given,
+// receives a copy of each record with its CR LF: index 0 the missing values record (empty
+// without one), index k the k-th case record.
 DataResult writeData(Document& document, FileStream& raw, FileStream& out,
-                     const std::vector<Column>& columns, const DeckProgress& progress)
+                     const std::vector<Column>& columns, const DeckProgress& progress,
+                     std::vector<std::string>* keep)
 {
     const RunSettings& s = document.settings;
     const int width = s.outputFieldWidth;
@@ -321,6 +331,10 @@ DataResult writeData(Document& document, FileStream& raw, FileStream& out,
         for (const Column& column : columns)
             appendDataField(buffer, column.missingValue, width, decimals);
         buffer += kLineEnd;
+    }
+    if (keep != nullptr) {
+        keep->clear();
+        keep->push_back(buffer);
     }
 
     FileByteSource source(raw);
@@ -367,6 +381,8 @@ DataResult writeData(Document& document, FileStream& raw, FileStream& out,
             appendDataField(buffer, values[static_cast<std::size_t>(column.rawColumn)], width,
                             decimals);
         buffer += kLineEnd;
+        if (keep != nullptr)
+            keep->emplace_back(buffer, recordStart);
         if (buffer.size() >= kWriteChunk)
             flushBuffer();
         if (progress && (records % 10 == 0 || rawCase > cases - 100))
@@ -377,14 +393,16 @@ DataResult writeData(Document& document, FileStream& raw, FileStream& out,
 }
 
 int writeDeck(Document& document, std::string_view deckPath, const DeckProgress& progress,
-              const Project* project)
+              const Project* project, const DataSource& source)
 {
     document.renumber();
     document.pipeline.compactCards = false;
     if (deckPath.empty())
         return kFailed;
-    std::unique_ptr<FileStream> raw = openRawData(document, project);
-    if (!raw) {
+    std::unique_ptr<FileStream> raw;
+    if (source.subsample == nullptr)
+        raw = openRawData(document, project);
+    if (source.subsample == nullptr && !raw) {
         document.errorText.append("Could not open raw data file <" +
                                   document.files.rawData.str() + ">.\r\n");
         return kFailed;
@@ -449,7 +467,11 @@ int writeDeck(Document& document, std::string_view deckPath, const DeckProgress&
                 return kFailed;
             }
         }
-        data = writeData(document, *raw, separate ? *separate : deck, *columns, progress);
+        FileStream& out = separate ? *separate : deck;
+        if (source.subsample != nullptr)
+            data.status = (*source.subsample)(out, data.records);
+        else
+            data = writeData(document, *raw, out, *columns, progress, source.keep);
         if (separate && separate->close() != sio::kOk && data.status == kOk)
             data.status = kDataWriteError;
     }
@@ -526,7 +548,28 @@ int generateDeck(Document& document, std::string_view deckPath, const DeckProgre
                  const Project* project)
 {
     try {
-        return writeDeck(document, deckPath, progress, project);
+        return writeDeck(document, deckPath, progress, project, {});
+    } catch (const std::bad_alloc&) {
+        return kOutOfMemory;
+    }
+}
+
+int generateFullSampleDeck(Document& document, std::string_view deckPath,
+                           const DeckProgress& progress, const Project* project)
+{
+    try {
+        return writeDeck(document, deckPath, progress, project,
+                         {&document.pipeline.caseLines, nullptr});
+    } catch (const std::bad_alloc&) {
+        return kOutOfMemory;
+    }
+}
+
+int generateSubsampleDeck(Document& document, std::string_view deckPath,
+                          const SubsampleRecords& records)
+{
+    try {
+        return writeDeck(document, deckPath, {}, nullptr, {nullptr, &records});
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }

@@ -9,6 +9,7 @@
 namespace kestrova {
 
 class Document;
+class FileStream;
 class Project;
 
 // Results of deck writing besides kOk, kFailed, kOutOfMemory and a case number (> 0) whose
@@ -21,6 +22,10 @@ inline constexpr int kDeckProgressMessage = 1025;
 
 // Receives deck-generation progress: FORMAT holds one "%d", to be filled with NUMBER.
 using DeckProgress = std::function<void(int number, std::string_view format)>;
+
+// Writes the data records of a subsample deck to OUT and counts the case records (not the
+// missing values record) in RECORDS. Returns kOk or kDataWriteError.
+using SubsampleRecords = std::function<int(FileStream& out, int& records)>;
 
 // Prepares a generation: reads the raw data file's header (its codes are returned as they
 // are), counts the model into DOCUMENT's pipeline state, forgets the append position of an
@@ -35,5 +40,18 @@ int prepareDeckGeneration(Document& document, const Project* project = nullptr);
 // that is not a number.
 int generateDeck(Document& document, std::string_view deckPath, const DeckProgress& progress = {},
                  const Project* project = nullptr);
+
+// generateDeck for the full-sample deck of a jackknife or bootstrap generation: also keeps
+// every data record with its CR LF in the pipeline's caseLines, line 0 the missing values
+// record (empty when missing values are not in use) and line k the k-th case record.
+int generateFullSampleDeck(Document& document, std::string_view deckPath,
+                           const DeckProgress& progress = {}, const Project* project = nullptr);
+
+// Writes the deck of the pipeline's current subsample: the header cards, then the records
+// that RECORDS writes (to the separate data file when the data go there), then "STOP". The
+// raw data file is not read. Appends at the append position when APPEND_TO_PLS_DECK is set.
+// Returns what generateDeck returns.
+int generateSubsampleDeck(Document& document, std::string_view deckPath,
+                          const SubsampleRecords& records);
 
 }  // namespace kestrova

@@ -43,4 +43,21 @@ void ConsoleHost::helpLine(std::string_view text)
         out_ << plainLineBreaks(text) << '\n' << std::flush;
 }
 
+void ConsoleHost::deckGenerationResults(const DeckGenerationSummary& summary)
+{
+    out_ << "PLS Deck Generation Results:\n" << plainLineBreaks(deckGenerationSummaryText(summary))
+         << '\n' << std::flush;
+}
+
+void ConsoleHost::deckGenerationErrors(std::string_view text)
+{
+    out_ << "Deck Generation Errors: " << plainLineBreaks(text) << '\n' << std::flush;
+}
+
+void ConsoleHost::setCaption(std::string_view caption)
+{
+    if (verbose_)
+        out_ << caption << '\n' << std::flush;
+}
+
 }  // namespace kestrova

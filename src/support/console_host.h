@@ -21,6 +21,12 @@ public:
                       Buttons buttons) override;
     void helpLine(std::string_view text) override;
     void dispatchPendingEvents() override {}
+    // Prints the dialog's caption and numbers, one "label: number" per line.
+    void deckGenerationResults(const DeckGenerationSummary& summary) override;
+    // Prints "Deck Generation Errors: TEXT".
+    void deckGenerationErrors(std::string_view text) override;
+    // Prints the caption when VERBOSE.
+    void setCaption(std::string_view caption) override;
 
 private:
     std::ostream& out_;

@@ -14,6 +14,19 @@ enum class Answer { Ok, Cancel, Yes, No };
 // The button a box answers with when nobody is there to press one.
 Answer defaultAnswer(Buttons buttons);
 
+// The four numbers of the "PLS Deck Generation Results" dialog.
+struct DeckGenerationSummary {
+    int constructsUsed = 0;
+    int indicatorsAvailable = 0;  // entries of the indicator-name table
+    int indicatorsUsed = 0;       // attached indicators written to the deck
+    int totalRawCases = 0;        // cases in the raw data file
+
+    friend bool operator==(const DeckGenerationSummary&, const DeckGenerationSummary&) = default;
+};
+
+// The numbers of SUMMARY as labelled lines (CR LF between them), as a plain box shows them.
+std::string deckGenerationSummaryText(const DeckGenerationSummary& summary);
+
 class Host {
 public:
     virtual ~Host() = default;
@@ -25,6 +38,14 @@ public:
     virtual void helpLine(std::string_view text) = 0;
     // Lets the user interface handle what is waiting (repaints, the Cancel button).
     virtual void dispatchPendingEvents() = 0;
+    // Shows the "PLS Deck Generation Results" dialog with SUMMARY. A host without the dialog
+    // shows the numbers in an information box of that caption.
+    virtual void deckGenerationResults(const DeckGenerationSummary& summary);
+    // Shows the "Deck Generation Errors" dialog: a read-only text box holding TEXT. A host
+    // without the dialog shows TEXT in a box of that caption.
+    virtual void deckGenerationErrors(std::string_view text);
+    // Sets the caption of the main window. A host without a window ignores it.
+    virtual void setCaption(std::string_view caption);
 };
 
 }  // namespace kestrova

@@ -25,4 +25,19 @@ void RecordingHost::dispatchPendingEvents()
         onDispatch();
 }
 
+void RecordingHost::deckGenerationResults(const DeckGenerationSummary& summary)
+{
+    deckResults.push_back(summary);
+}
+
+void RecordingHost::deckGenerationErrors(std::string_view text)
+{
+    deckErrors.emplace_back(text);
+}
+
+void RecordingHost::setCaption(std::string_view caption)
+{
+    captions.emplace_back(caption);
+}
+
 }  // namespace kestrova

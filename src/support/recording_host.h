@@ -1,4 +1,4 @@
-// A host for tests: records every message box, help-line text and dispatch, answers boxes
+// A host for tests: records every message box, dialog, caption, help-line text and dispatch, answers boxes
 // from a script, and can run a hook on dispatch (to press Cancel in the middle of a run).
 #pragma once
 
@@ -26,10 +26,16 @@ public:
     void helpLine(std::string_view text) override;
     // Counts the dispatch and then runs onDispatch when set.
     void dispatchPendingEvents() override;
+    void deckGenerationResults(const DeckGenerationSummary& summary) override;
+    void deckGenerationErrors(std::string_view text) override;
+    void setCaption(std::string_view caption) override;
 
     std::vector<RecordedBox> boxes;
     std::vector<std::string> helpLines;
     int dispatchCount = 0;
+    std::vector<DeckGenerationSummary> deckResults;  // one per results dialog
+    std::vector<std::string> deckErrors;             // the text of each errors dialog
+    std::vector<std::string> captions;               // every caption set, in order
     std::deque<Answer> answers;       // taken from the front, one per box
     std::function<void()> onDispatch;  // e.g. sets a cancel flag after N dispatches
 };

@@ -1,0 +1,351 @@
+#include "pipeline/pipeline.h"
+
+#include <algorithm>
+#include <new>
+#include <string>
+
+#include "deck/deck_check.h"
+#include "deck/file_naming.h"
+#include "deck/raw_data.h"
+#include "model/document.h"
+#include "pipeline/run_progress.h"
+#include "support/file_stream.h"
+#include "support/host.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr std::string_view kGenerationError = "PLS Generation Error";
+constexpr std::string_view kExecutionError = "PLS Execution Error";
+
+void showBox(Host& host, std::string_view caption, std::string_view text)
+{
+    host.messageBox(caption, text, Icon::Exclamation, Buttons::Ok);
+}
+
+int deckKind(RunKind kind)
+{
+    switch (kind) {
+    case RunKind::Jackknife:
+        return kJackknifeDeckKind;
+    case RunKind::Bootstrap:
+        return kBootstrapDeckKind;
+    case RunKind::Standard:
+        break;
+    }
+    return kDeckFileKind;
+}
+
+int listingKind(RunKind kind)
+{
+    switch (kind) {
+    case RunKind::Jackknife:
+        return kJackknifeListingKind;
+    case RunKind::Bootstrap:
+        return kBootstrapListingKind;
+    case RunKind::Standard:
+        break;
+    }
+    return kStandardListingKind;
+}
+
+// The subsample decks a run of KIND holds: none for a standard run, the jackknife groups
+// counted at generation, or the bootstrap samples asked for.
+std::int32_t decksExpected(const Document& document, RunKind kind)
+{
+    switch (kind) {
+    case RunKind::Jackknife:
+        return std::max(document.settings.jackknifeGroups, 0);
+    case RunKind::Bootstrap:
+        return bootstrapSampleCount(document.settings);
+    case RunKind::Standard:
+        break;
+    }
+    return 0;
+}
+
+// The message of a raw data header code, or null for another code.
+const char* rawDataMessage(int status)
+{
+    switch (status) {
+    case kRawCaseIncomplete:
+        return "End of file reached before last case was complete.";
+    case kRawNoNames:
+        return "The raw data file contained no variable names.";
+    case kRawDuplicateName:
+        return "There are at least 2 variables with the same name in the raw data file.";
+    default:
+        return nullptr;
+    }
+}
+
+// Shows the outcome STATUS of a deck generation.
+void reportGeneration(Document& document, int status, Host& host, const PipelineContext& context)
+{
+    if (status == kOk) {
+        if (context.options.showStatusDialogs)
+            host.deckGenerationResults({document.constructCount(), document.nameCount(),
+                                        document.pipeline.totalIndicators,
+                                        document.pipeline.rawCases});
+        return;
+    }
+    if (status == kFailed) {
+        host.deckGenerationErrors(document.errorText.str());
+        return;
+    }
+    if (status == kCancelled)
+        return;
+    if (status == kDataWriteError) {
+        showBox(host, kGenerationError,
+                "An I/O errror occured while generating the data file. It may be incomplete.");
+        return;
+    }
+    if (status == kDeckWriteError) {
+        showBox(host, kGenerationError,
+                "An I/O or memory error occured while generating the deck file. It may be "
+                "incomplete.");
+        return;
+    }
+    if (const char* raw = rawDataMessage(status)) {
+        showBox(host, kGenerationError, raw);
+        return;
+    }
+    if (status > 0) {
+        showBox(host, kGenerationError,
+                "The data deck could not be generated. The raw data file contined non-numeric "
+                "data in case " + std::to_string(status) + ".");
+        return;
+    }
+    // Out of memory and any other failure: no case number to name.
+    showBox(host, kGenerationError, "The deck generation failed.");
+}
+
+// The length of the extension of PATH's file part (the characters after its last period).
+std::int32_t extensionLength(std::string_view path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
+        return 0;
+    return static_cast<std::int32_t>(path.size() - dot - 1);
+}
+
+// The subsample decks among the first REPORTED status entries that ran clean.
+std::int32_t goodSubsampleDecks(const PipelineState& state)
+{
+    const std::size_t reported =
+        std::min(static_cast<std::size_t>(std::max(state.decksReported, 0)), state.deckStatus.size());
+    std::int32_t good = 0;
+    for (std::size_t deck = 1; deck < reported; ++deck)
+        good += state.deckStatus[deck] == kDeckGood;
+    return good;
+}
+
+// Run without releasing the deck status array, so that Execute can look at it.
+int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& context)
+{
+    PipelineState& state = document.pipeline;
+    state.decksExpected = decksExpected(document, kind);
+    const std::string deckPath =
+        nameForKind(document, deckKind(kind), context.options.workingDirectory);
+
+    {
+        const FileStream::Opened opened = FileStream::open(deckPath, OpenMode::Read);
+        if (opened.status == sio::kNoMemory) {
+            showBox(host, "Kestrova Memory Error:",
+                    "The deck file <" + deckPath +
+                        "> could not be opened. Kestrova is out of memory. Close some windows "
+                        "and try again.");
+            return kFailed;
+        }
+        if (opened.stream == nullptr) {
+            showBox(host, "Kestrova Execution Error:",
+                    "The deck file <" + deckPath +
+                        "> could not be opened. Please check the file name and try again.");
+            return kFailed;
+        }
+    }
+
+    const DeckCheck check = checkDeck(deckPath);
+    if (check.status != kOk) {
+        showBox(host, kExecutionError, "The deck file is not valid. Cannot process.");
+        return kDeckInvalid;
+    }
+
+    try {
+        state.deckStatus.assign(static_cast<std::size_t>(state.decksExpected) + 1, 0);
+    } catch (const std::bad_alloc&) {
+        state.deckStatus.clear();
+        showBox(host, kGenerationError, "The decks could not be processed - out of memory.");
+        return kOutOfMemory;
+    }
+    state.decksReported = 0;
+    state.compactCards = kind != RunKind::Bootstrap && check.compact;
+
+    RunProgress progress(document, host);
+    const std::int32_t entry = engine::GOPLS(
+        &progress, static_cast<std::int32_t>(deckPath.size()), engine::kEngineProgressMessage,
+        context.options.memoryReal, context.options.memoryInteger,
+        context.options.memoryCharacter, state.compactCards ? 0 : 1, extensionLength(deckPath),
+        deckPath.c_str(), context.engine);
+    if (entry == engine::kEntryOutOfMemory) {
+        showBox(host, kGenerationError, "The decks could not be processed - out of memory.");
+        return kOutOfMemory;
+    }
+    if (entry != engine::kEntryDone) {
+        showBox(host, kGenerationError, "The PLS processing failed due to unknown reason.\r\n");
+        return kFailed;
+    }
+
+    state.goodDecks = 0;
+    if (state.decksExpected != 0) {
+        if (state.decksReported != state.decksExpected + 1)
+            showBox(host, kGenerationError,
+                    "PLS processsing caused internal errors: Only " +
+                        std::to_string(state.decksReported) + " \r\nprocessed for " +
+                        std::to_string(state.decksExpected + 1) + " decks passed in.");
+        // Only decks the engine reported as clean count, so that a short report cannot
+        // pass for good decks.
+        state.goodDecks = goodSubsampleDecks(state);
+    }
+    document.settings.dimensionShown = 0;
+    document.hideValues();
+    return kOk;
+}
+
+// Releases the deck status array when it goes out of scope.
+class StatusArrayRelease {
+public:
+    explicit StatusArrayRelease(PipelineState& state) : state_(state) {}
+    StatusArrayRelease(const StatusArrayRelease&) = delete;
+    StatusArrayRelease& operator=(const StatusArrayRelease&) = delete;
+    ~StatusArrayRelease()
+    {
+        state_.deckStatus.clear();
+        state_.deckStatus.shrink_to_fit();
+    }
+
+private:
+    PipelineState& state_;
+};
+
+// The caption's title of the graph file: its file name, or "(untitled)" without one.
+std::string graphTitle(const Document& document)
+{
+    const std::string_view path = document.graphPath.view();
+    if (path.empty())
+        return "(untitled)";
+    const std::size_t slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+}  // namespace
+
+int Generate(Document& document, RunKind kind, Host& host, PipelineContext& context)
+{
+    host.helpLine("Generating a PLS File...");
+    document.renumber();
+    RunProgress progress(document, host);
+    const DeckProgress deckProgress = [&progress](int number, std::string_view format) {
+        progress.deckProgress(number, std::string(format).c_str());
+    };
+
+    int status = prepareDeckGeneration(document, context.project);
+    if (status == kOk) {
+        const std::string deckPath =
+            nameForKind(document, deckKind(kind), context.options.workingDirectory);
+        switch (kind) {
+        case RunKind::Standard:
+            status = generateDeck(document, deckPath, deckProgress, context.project);
+            break;
+        case RunKind::Jackknife:
+            status = context.jackknifeDeckWriter(document, deckPath, deckProgress, context.project);
+            break;
+        case RunKind::Bootstrap:
+            status = context.bootstrapDeckWriter(document, deckPath, deckProgress, context.project);
+            break;
+        }
+    }
+    reportGeneration(document, status, host, context);
+    document.errorText.clear();
+    return status;
+}
+
+int Run(Document& document, RunKind kind, Host& host, PipelineContext& context)
+{
+    const StatusArrayRelease release(document.pipeline);
+    return runEngine(document, kind, host, context);
+}
+
+int Extract(Document& document, RunKind kind, bool, Host& host, PipelineContext& context)
+{
+    const std::string listing =
+        nameForKind(document, listingKind(kind), context.options.workingDirectory);
+    std::int16_t& shown = document.settings.dimensionShown;
+    shown = shown <= 0 ? std::int16_t{1} : static_cast<std::int16_t>(shown + 1);
+    int status = extractResults(document, context.results, kind, listing, shown);
+    if (status == kDimensionNotFound) {
+        shown = 1;
+        status = extractResults(document, context.results, kind, listing, shown);
+    }
+    if (status != kOk) {
+        // The message names the dimension that failed; the counter starts again afterwards.
+        const std::string dimension = std::to_string(shown);
+        shown = 0;
+        if (status == kOutOfMemory)
+            showBox(host, "Kestrova Error",
+                    "The results could not be processed. The\r\nsystem is out of memory. Please "
+                    "close some\r\napplications and try again.");
+        else if (status == kDimensionHadError)
+            showBox(host, "Kestrova Error",
+                    "Caution: Dimension " + dimension +
+                        " had an error, results \r\nfor this dimension should not be trusted.");
+        else
+            showBox(host, "Kestrova Error",
+                    "Caution: Internal error processing " + dimension +
+                        " dimension.\r\nResults should not be trusted.");
+        return status;
+    }
+    if (!document.errorText.empty()) {
+        showBox(host, "Kestrova Warnings", document.errorText.str());
+        document.errorText.clear();
+    }
+    host.setCaption("Kestrova - " + graphTitle(document) + " (" + std::to_string(shown) + ")");
+    return kOk;
+}
+
+int Execute(Document& document, RunKind kind, Host& host, PipelineContext& context)
+{
+    PipelineState& state = document.pipeline;
+    const StatusArrayRelease release(state);
+
+    const int generated = Generate(document, kind, host, context);
+    if (state.cancel)
+        return kCancelled;
+    if (generated == kCancelled) {
+        showBox(host, "PLS Generation", "PLS Deck generation canceled by user.");
+        return kCancelled;
+    }
+    if (generated != kOk)
+        return generated;
+
+    const int ran = runEngine(document, kind, host, context);
+    if (ran != kOk)
+        return ran;
+    if (state.cancel)
+        return kCancelled;
+    if (state.deckStatus[0] != kDeckGood) {
+        showBox(host, kGenerationError,
+                "PLS processing error for the full model.\r\nDisplayed results may not be "
+                "valid.\r\nCheck results listing for details.");
+    } else if (state.decksExpected != 0 && state.goodDecks < kMinimumGoodDecks) {
+        showBox(host, kGenerationError,
+                "PLS processing generated " + std::to_string(state.goodDecks) +
+                    " good decks.\r\nResults are not extracted for less than 3 decks.");
+        return kFailed;
+    }
+    return Extract(document, kind, true, host, context);
+}
+
+}  // namespace kestrova

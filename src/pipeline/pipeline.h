@@ -1,0 +1,90 @@
+// The analysis pipeline: Generate writes the deck of a run from the path model and the raw
+// data, Run enters the estimation engine on it, Extract reads the engine's listing back into
+// the result set and the model's value slots, and Execute does all three with the decisions
+// between them. Each stage shows its own failure once through the host and returns its
+// status code; a later stage is skipped after a failure.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "deck/deck_check.h"
+#include "deck/deck_writer.h"
+#include "deck/resampling_deck.h"
+#include "engine/entry_monitor.h"
+#include "results/listing_reader.h"
+#include "results/result_set.h"
+
+namespace kestrova {
+
+class Document;
+class Host;
+class Project;
+
+// Result of Generate and Execute when the user cancelled the run.
+inline constexpr int kCancelled = kGenerationCancelled;
+
+// Fewest good subsample decks a resampling run needs before its results are extracted.
+inline constexpr int kMinimumGoodDecks = 3;
+
+// Writes the deck of a resampling run (the full sample followed by the subsample decks).
+using ResamplingDeckWriter = std::function<int(Document& document, std::string_view deckPath,
+                                               const DeckProgress& progress,
+                                               const Project* project)>;
+
+// How the front end wants the pipeline to behave.
+struct PipelineOptions {
+    // Show the deck generation results dialog after a good generation; a batch file turns it
+    // off with PREFERENCE SHOW_DIALOGS_STATUS FALSE.
+    bool showStatusDialogs = true;
+    // Stands in for the graph file's directory when the document has no graph file.
+    std::string workingDirectory = ".";
+    // The engine's workspace sizes in words: MEMORY_REAL, MEMORY_INTEGER, MEMORY_CHARACTER.
+    std::int32_t memoryReal = 600000;
+    std::int32_t memoryInteger = 200000;
+    std::int32_t memoryCharacter = 40000;
+};
+
+// What the pipeline keeps between its stages besides the document: the results of the last
+// extraction, the options, the current project (may be null; the shell owns it), the
+// engine's module table and clock, and the resampling deck writers.
+struct PipelineContext {
+    ResultSet results;
+    PipelineOptions options;
+    const Project* project = nullptr;
+    engine::EngineSetup engine;
+    ResamplingDeckWriter jackknifeDeckWriter = generateJackknife;
+    ResamplingDeckWriter bootstrapDeckWriter = generateBootstrap;
+};
+
+// Writes the deck of KIND for DOCUMENT and shows the outcome: the deck generation results
+// dialog (unless status dialogs are off), the deck generation errors dialog holding the
+// error text, or one message box; the error text is emptied afterwards. Returns kOk,
+// kFailed, kCancelled, kDataWriteError, kDeckWriteError, a raw data header code (-1, -2,
+// -4), another failure code, or the number of a raw case holding a value that is not a
+// number.
+int Generate(Document& document, RunKind kind, Host& host, PipelineContext& context);
+
+// Checks the deck of KIND and runs the engine on it, recording each deck's outcome in the
+// deck status array, which is released again before Run returns. Counts the good subsample
+// decks, hides every value of the model and sets the dimension shown to 0. Returns kOk,
+// kFailed, kOutOfMemory or kDeckInvalid (3002), each failure shown once.
+int Run(Document& document, RunKind kind, Host& host, PipelineContext& context);
+
+// Reads the next dimension of the listing of KIND into the result set and the value slots,
+// starting again at dimension 1 after the last one, and sets the caption to show it.
+// ERASE asks for the diagram to be cleared before it is drawn again; the front end draws.
+// Returns kOk or the extraction's failure (kFailed, kOutOfMemory, kDimensionHadError),
+// shown once.
+int Extract(Document& document, RunKind kind, bool erase, Host& host,
+            PipelineContext& context);
+
+// Generate, Run and Extract for KIND. Stops silently when the user cancelled; extracts after
+// a warning when the full-sample deck failed; refuses a resampling run with fewer than three
+// good subsample decks. Returns kOk, kCancelled, or the failing stage's code (kFailed for a
+// refused extraction); the deck status array is released in every case.
+int Execute(Document& document, RunKind kind, Host& host, PipelineContext& context);
+
+}  // namespace kestrova

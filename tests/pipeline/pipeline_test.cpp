@@ -1,0 +1,623 @@
+#include "pipeline/pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../deck/model_builder.h"
+#include "../deck/temp_dir.h"
+#include "../results/model_fixture.h"
+#include "deck/file_naming.h"
+#include "model/document.h"
+#include "support/recording_host.h"
+
+namespace kestrova {
+namespace {
+
+using testing::addBlock;
+using testing::addPath;
+using testing::buildModel;
+using testing::fixture;
+using testing::ModelShape;
+using testing::readFile;
+using testing::TempDir;
+using testing::writeFile;
+
+const std::string kSmallData = "a1 a2 b1\n1 2 3\n4 5 6\n7 8 10\n2 1 2\n";
+
+// Raw data for the small model with CASES cases.
+std::string manyCases(int cases)
+{
+    std::string data = "a1 a2 b1\n";
+    for (int c = 1; c <= cases; ++c)
+        data += std::to_string(c) + " " + std::to_string(c % 7) + " " + std::to_string(c % 3) + "\n";
+    return data;
+}
+
+// A module in PLSX's place that reads nothing and fails the runs FAILS picks (by 0-based
+// run number), counting every run in RUNS.
+engine::EngineSetup countingModule(int& runs, std::function<bool(int)> fails = {})
+{
+    engine::EngineSetup setup;
+    setup.modules[0] = [&runs, fails](engine::Engine& e, const engine::ModuleCall&) {
+        if (fails && fails(runs))
+            e.cm.moduleFailed = 1;
+        ++runs;
+    };
+    return setup;
+}
+
+class PipelineTest : public ::testing::Test {
+protected:
+    PipelineTest()
+    {
+        document.graphPath = (dir / "model.gph").string();
+        context.options.workingDirectory = dir.path().string();
+        // What the status array held at the last progress report, before Execute released it.
+        host.onDispatch = [this] {
+            lastStatus = document.pipeline.deckStatus;
+            lastReported = document.pipeline.decksReported;
+        };
+    }
+
+    // The two-construct model A (a1, a2) -> B (b1) over five cases of DATA.
+    void buildSmallModel(const std::string& data = kSmallData)
+    {
+        document.ownerLine = "Tester";
+        document.title = "Small";
+        addBlock(document, "A", {"a1", "a2"});
+        addBlock(document, "B", {"b1"});
+        addPath(document, 0, 1);
+        writeFile(dir / "data.raw", data);
+        document.files.rawData = (dir / "data.raw").string();
+    }
+
+    // A resampling deck writer that writes the standard deck once for the full sample and
+    // once per subsample, SUBSAMPLES times, with one STOP at the end. The jackknife group
+    // count becomes GROUPS.
+    ResamplingDeckWriter repeatingWriter(int subsamples, int groups)
+    {
+        return [subsamples, groups](Document& d, std::string_view path, const DeckProgress&,
+                                    const Project* project) {
+            const int status = generateDeck(d, path, {}, project);
+            if (status != kOk)
+                return status;
+            std::string deck = readFile(std::filesystem::path(path));
+            deck.erase(deck.rfind("STOP"));
+            std::string all;
+            for (int i = 0; i <= subsamples; ++i)
+                all += deck;
+            writeFile(std::filesystem::path(path), all + "STOP\r\n");
+            d.settings.jackknifeGroups = groups;
+            return kOk;
+        };
+    }
+
+    std::vector<std::string> captions() const { return host.captions; }
+    std::vector<std::string> boxTexts() const
+    {
+        std::vector<std::string> texts;
+        for (const RecordedBox& box : host.boxes)
+            texts.push_back(box.caption + "|" + box.text);
+        return texts;
+    }
+
+    TempDir dir;
+    Document document;
+    RecordingHost host;
+    PipelineContext context;
+    std::vector<std::int32_t> lastStatus;
+    std::int32_t lastReported = 0;
+};
+
+// --- The ECSI model end to end, through the real engine ----------------------------------
+
+// The ECSI model of tests/data/ecsi/model.txt over mobi.raw.
+void buildEcsi(Document& document)
+{
+    std::ifstream in(KESTROVA_TEST_DATA "/ecsi/model.txt");
+    std::vector<std::string> labels;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        if (kind == "BLOCK") {
+            std::string label;
+            words >> label;
+            labels.push_back(label);
+            Construct& c = *document.addConstruct();
+            c.label = label;
+            for (std::string name; words >> name;)
+                document.addIndicator(&c)->nameIndex = document.findOrAddName(name);
+        } else if (kind == "PATH") {
+            std::string from, to;
+            words >> from >> to;
+            const auto index = [&labels](const std::string& l) {
+                return static_cast<int>(std::find(labels.begin(), labels.end(), l) - labels.begin());
+            };
+            addPath(document, index(from), index(to));
+        }
+    }
+    document.ownerLine = "ECSI";
+    document.title = "ECSI mobile phone";
+    document.files.rawData = KESTROVA_TEST_DATA "/ecsi/mobi.raw";
+}
+
+// The numbers of a listing section: the rows after the dash line under its heading up to its
+// closing line of "=", each row's fields after its label; dash lines and block heads
+// ("outward", "inward") are passed over.
+std::vector<std::vector<double>> sectionNumbers(const std::string& listing, const std::string& title)
+{
+    std::istringstream in(listing);
+    std::vector<std::vector<double>> rows;
+    bool inside = false;
+    bool seen = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!seen) {
+            seen = line.rfind(title, 0) == 0;
+            continue;
+        }
+        if (!inside) {
+            inside = line.rfind(" ---", 0) == 0;
+            continue;
+        }
+        if (line.rfind(" ===", 0) == 0)
+            break;
+        if (line.rfind(" ---", 0) == 0 || line.find("outward") != std::string::npos ||
+            line.find("inward") != std::string::npos)
+            continue;
+        std::istringstream fields(line.substr(std::min<std::size_t>(line.size(), 9)));
+        std::vector<double> numbers;
+        for (std::string field; fields >> field;)
+            numbers.push_back(std::stod(field));
+        if (!numbers.empty())
+            rows.push_back(numbers);
+    }
+    return rows;
+}
+
+TEST_F(PipelineTest, EcsiStandardRunShowsTheEnginesEstimatesInTheValueSlots)
+{
+    buildEcsi(document);
+    document.graphPath = (dir / "mobi.gph").string();
+
+    ASSERT_EQ(Execute(document, RunKind::Standard, host, context), kOk) << document.errorText.str();
+
+    const std::string listing = readFile(dir / "mobi.lst");
+    ASSERT_TRUE(std::filesystem::exists(dir / "mobi.pls"));
+    EXPECT_TRUE(host.boxes.empty()) << host.boxes.front().text;
+    EXPECT_EQ(host.deckResults, (std::vector<DeckGenerationSummary>{{7, 24, 24, 250}}));
+    EXPECT_EQ(captions(), std::vector<std::string>{"Kestrova - mobi.gph (1)"});
+    EXPECT_EQ(host.helpLines.front(), "Generating a PLS File...");
+    EXPECT_EQ(host.helpLines.back(), "No error - processing clean  , (1)");
+    EXPECT_TRUE(document.pipeline.deckStatus.empty());
+
+    // Paths: row r (the target) column c (the source), 7 constructs in one block.
+    const auto paths = sectionNumbers(listing, "0B  .. Path coefficients");
+    ASSERT_EQ(paths.size(), 7u);
+    int links = 0;
+    for (int source = 0; source < 7; ++source) {
+        for (const ConstructLink& link : document.constructAt(source)->links) {
+            EXPECT_EQ(link.pathCoefficient,
+                      paths[static_cast<std::size_t>(link.target)][static_cast<std::size_t>(source)])
+                << source << " -> " << link.target;
+            EXPECT_TRUE(valueShown(link.valueFlag));
+            ++links;
+        }
+    }
+    EXPECT_EQ(links, 12);
+
+    const auto inner = sectionNumbers(listing, "0Inner Model");
+    ASSERT_GE(inner.size(), 7u);
+    for (int c = 0; c < 7; ++c) {
+        const Construct& construct = *document.constructAt(c);
+        EXPECT_EQ(construct.values[kConstructRSquared], inner[static_cast<std::size_t>(c)][2]);
+        // Image is the one construct no link reaches.
+        EXPECT_EQ(valueShown(construct.valueFlags[kConstructRSquared]), c != 0) << c;
+    }
+
+    const auto outer = sectionNumbers(listing, "0Outer Model");
+    std::size_t row = 0;
+    for (const Construct& construct : document.constructs()) {
+        for (const Indicator& indicator : construct.indicators) {
+            ASSERT_LT(row, outer.size());
+            EXPECT_EQ(indicator.values[kIndicatorWeight], outer[row][0]) << row;
+            EXPECT_EQ(indicator.values[kIndicatorLoading], outer[row][1]) << row;
+            EXPECT_TRUE(valueShown(indicator.valueFlags[kIndicatorWeight]));
+            ++row;
+        }
+    }
+    EXPECT_EQ(row, 24u);
+}
+
+// --- Generate -----------------------------------------------------------------------------
+
+TEST_F(PipelineTest, GoodGenerationShowsItsNumbersUnlessStatusDialogsAreOff)
+{
+    buildSmallModel();
+    ASSERT_EQ(Generate(document, RunKind::Standard, host, context), kOk);
+    EXPECT_EQ(host.deckResults, (std::vector<DeckGenerationSummary>{{2, 3, 3, 4}}));
+    EXPECT_EQ(host.helpLines.front(), "Generating a PLS File...");
+    EXPECT_TRUE(std::filesystem::exists(dir / "model.pls"));
+
+    context.options.showStatusDialogs = false;
+    ASSERT_EQ(Generate(document, RunKind::Standard, host, context), kOk);
+    EXPECT_EQ(host.deckResults.size(), 1u);
+    EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST_F(PipelineTest, GenerationErrorsAreShownInTheirDialogAndForgotten)
+{
+    buildSmallModel();
+    document.addConstruct()->label = "Empty";
+    EXPECT_EQ(Generate(document, RunKind::Standard, host, context), kFailed);
+    EXPECT_EQ(host.deckErrors,
+              std::vector<std::string>{"Construct <Empty   > has no assigned Indicators.\r\n"});
+    EXPECT_TRUE(document.errorText.empty());
+    EXPECT_TRUE(host.boxes.empty());
+}
+
+struct RawDataCase {
+    const char* what;
+    std::string data;
+    int status;
+    const char* text;
+};
+
+class GenerateRawData : public PipelineTest, public ::testing::WithParamInterface<RawDataCase> {};
+
+TEST_P(GenerateRawData, ShowsTheRawDataMessage)
+{
+    buildSmallModel(GetParam().data);
+    EXPECT_EQ(Generate(document, RunKind::Standard, host, context), GetParam().status);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{std::string("PLS Generation Error|") + GetParam().text});
+    EXPECT_TRUE(host.deckResults.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, GenerateRawData,
+    ::testing::Values(
+        RawDataCase{"incomplete", "a1 a2 b1\n1 2 3\n4 5\n", -1,
+                    "End of file reached before last case was complete."},
+        RawDataCase{"no names", "", -2, "The raw data file contained no variable names."},
+        RawDataCase{"duplicate", "a1 a2 a1 b1\n1 2 3 4\n", -4,
+                    "There are at least 2 variables with the same name in the raw data file."},
+        RawDataCase{"not a number", "a1 a2 b1\n1 2 3\n4 x 6\n", 2,
+                    "The data deck could not be generated. The raw data file contined non-numeric "
+                    "data in case 2."}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+struct WriterCase {
+    int status;
+    const char* generateBox;  // caption|text shown by Generate, "" for none
+    const char* executeBox;   // caption|text Execute adds, "" for none
+};
+
+class WriterOutcome : public PipelineTest, public ::testing::WithParamInterface<WriterCase> {};
+
+TEST_P(WriterOutcome, EachFailureIsShownOnceAndNothingRuns)
+{
+    buildSmallModel();
+    int runs = 0;
+    context.engine = countingModule(runs);
+    const int status = GetParam().status;
+    context.jackknifeDeckWriter = [status](Document&, std::string_view, const DeckProgress&,
+                                           const Project*) { return status; };
+    EXPECT_EQ(Execute(document, RunKind::Jackknife, host, context), status);
+    std::vector<std::string> expected;
+    for (const char* box : {GetParam().generateBox, GetParam().executeBox})
+        if (*box != '\0')
+            expected.emplace_back(box);
+    EXPECT_EQ(boxTexts(), expected);
+    EXPECT_EQ(runs, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, WriterOutcome,
+    ::testing::Values(
+        WriterCase{-6,
+                   "PLS Generation Error|An I/O errror occured while generating the data file. It "
+                   "may be incomplete.",
+                   ""},
+        WriterCase{-5,
+                   "PLS Generation Error|An I/O or memory error occured while generating the deck "
+                   "file. It may be incomplete.",
+                   ""},
+        WriterCase{-31999, "PLS Generation Error|The deck generation failed.", ""},
+        WriterCase{-12, "", "PLS Generation|PLS Deck generation canceled by user."}),
+    [](const auto& info) { return "code" + std::to_string(-info.param.status); });
+
+TEST_F(PipelineTest, CancelDuringJackknifeGenerationShowsNothingAndRunsNoEngine)
+{
+    buildSmallModel(manyCases(30));
+    int runs = 0;
+    context.engine = countingModule(runs);
+    // Cancel is pressed while the second subsample deck is written.
+    host.onDispatch = [this] {
+        if (host.helpLines.back().rfind("Jackknife subsample 2:", 0) == 0)
+            document.pipeline.cancel = true;
+    };
+    EXPECT_EQ(Execute(document, RunKind::Jackknife, host, context), kCancelled);
+    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_TRUE(host.deckErrors.empty());
+    EXPECT_TRUE(host.deckResults.empty());
+    EXPECT_EQ(runs, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir / "JACK.lst"));
+    const std::string deck = readFile(dir / "JACK.pls");
+    EXPECT_NE(deck.find("Subsample: 2\r\n"), std::string::npos);
+    EXPECT_EQ(deck.find("Subsample: 3\r\n"), std::string::npos);
+}
+
+// --- Run ----------------------------------------------------------------------------------
+
+TEST_F(PipelineTest, DeckWhoseDCardsAddUpToZeroIsRefusedBeforeTheEngine)
+{
+    buildSmallModel();
+    int runs = 0;
+    context.engine = countingModule(runs);
+    writeFile(dir / "model.pls",
+              "COMM\r\nx\r\nCEND\r\nPLSX   (A)\r\ntitle (B)\r\n       2\r\n       3\r\n0\r\n"
+              "   12255   1 100   5   1   0   0  (C)\r\n   0   0  (D)\r\nSTOP\r\n");
+    EXPECT_EQ(kestrova::Run(document, RunKind::Standard, host, context), kDeckInvalid);
+    EXPECT_EQ(boxTexts(),
+              std::vector<std::string>{"PLS Execution Error|The deck file is not valid. Cannot process."});
+    EXPECT_EQ(runs, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir / "model.lst"));
+}
+
+struct CardStyleCase {
+    const char* what;
+    RunKind kind;
+    const char* cards;  // after the title card
+    int cardStyle;      // as the engine's module sees it
+};
+
+class CardStyle : public PipelineTest, public ::testing::WithParamInterface<CardStyleCase> {};
+
+TEST_P(CardStyle, CompactBlockCardSelectsTheSingleCardLayoutExceptForBootstrap)
+{
+    buildSmallModel();
+    int style = -1;
+    context.engine.modules[0] = [&style](engine::Engine&, const engine::ModuleCall& call) {
+        style = call.cardStyle;
+    };
+    const std::filesystem::path deck =
+        GetParam().kind == RunKind::Bootstrap ? dir / "BOOT.pls" : dir / "model.pls";
+    writeFile(deck, std::string("COMM\r\nx\r\nCEND\r\nPLSX   (A)\r\ntitle (B)\r\n") +
+                        GetParam().cards + "STOP\r\n");
+    document.settings.bootstrapDecks = 1;
+    ASSERT_EQ(kestrova::Run(document, GetParam().kind, host, context), kOk);
+    EXPECT_EQ(style, GetParam().cardStyle);
+}
+
+const char* const kCompactCards = "   2   3   1 2255\r\n   0\r\n   1  (D)\r\n";
+const char* const kSeparateCards = "       2\r\n       3\r\n0\r\nC\r\n   2   1  (D)\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Decks, CardStyle,
+    ::testing::Values(CardStyleCase{"standard_compact", RunKind::Standard, kCompactCards, 0},
+                      CardStyleCase{"standard_separate", RunKind::Standard, kSeparateCards, 1},
+                      CardStyleCase{"bootstrap_compact", RunKind::Bootstrap, kCompactCards, 1}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(PipelineTest, MissingDeckIsNamedInTheMessage)
+{
+    buildSmallModel();
+    EXPECT_EQ(kestrova::Run(document, RunKind::Standard, host, context), kFailed);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{
+                              "Kestrova Execution Error:|The deck file <" + (dir / "model.pls").string() +
+                              "> could not be opened. Please check the file name and try again."});
+}
+
+TEST_F(PipelineTest, RunHidesTheValuesAndReleasesTheStatusArray)
+{
+    buildSmallModel();
+    int runs = 0;
+    context.engine = countingModule(runs);
+    ASSERT_EQ(Generate(document, RunKind::Standard, host, context), kOk);
+    document.settings.dimensionShown = 2;
+    document.setDisplayBits(ValueClass::All, true);
+    ASSERT_EQ(kestrova::Run(document, RunKind::Standard, host, context), kOk);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(lastStatus, std::vector<std::int32_t>{5});
+    EXPECT_TRUE(document.pipeline.deckStatus.empty());
+    EXPECT_EQ(document.settings.dimensionShown, 0);
+    EXPECT_EQ(document.constructAt(0)->links.elementAt(0)->valueFlag & kValueDisplayed, 0);
+    EXPECT_EQ(document.pipeline.goodDecks, 0);
+}
+
+TEST_F(PipelineTest, ListingThatCannotBeWrittenStopsExecuteWithOneMessage)
+{
+    buildSmallModel();
+    int runs = 0;
+    context.engine = countingModule(runs);
+    std::filesystem::create_directory(dir / "model.lst");
+    EXPECT_EQ(Execute(document, RunKind::Standard, host, context), kFailed);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{
+                              "PLS Generation Error|The PLS processing failed due to unknown reason.\r\n"});
+    EXPECT_TRUE(captions().empty());
+}
+
+// A jackknife deck of 10 subsamples whose fourth subsample fails.
+TEST_F(PipelineTest, JackknifeStatusArrayRecordsEveryDeckInFileOrder)
+{
+    int runs = 0;
+    context.engine = countingModule(runs, [](int run) { return run == 4; });
+    buildSmallModel(manyCases(10));
+    document.settings.jackknifeNumber = 1;
+    EXPECT_EQ(Execute(document, RunKind::Jackknife, host, context), kOk);
+    EXPECT_EQ(document.settings.jackknifeGroups, 10);
+    EXPECT_EQ(lastStatus, (std::vector<std::int32_t>{5, 5, 5, 5, 6, 5, 5, 5, 5, 5, 5}));
+    EXPECT_EQ(lastReported, 11);
+    EXPECT_EQ(document.pipeline.goodDecks, 9);
+    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_EQ(captions(), std::vector<std::string>{"Kestrova - model.gph (1)"});
+    EXPECT_TRUE(document.pipeline.deckStatus.empty());
+}
+
+TEST_F(PipelineTest, EngineReportingFewerDecksIsShownAndOnlyReportedCleanDecksCount)
+{
+    buildSmallModel();
+    int runs = 0;
+    context.engine = countingModule(runs, [](int run) { return run == 2; });
+    context.jackknifeDeckWriter = repeatingWriter(5, 10);
+    EXPECT_EQ(Execute(document, RunKind::Jackknife, host, context), kOk);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{
+                              "PLS Generation Error|PLS processsing caused internal errors: Only 6 "
+                              "\r\nprocessed for 11 decks passed in."});
+    EXPECT_EQ(document.pipeline.goodDecks, 4);
+    EXPECT_EQ(captions().size(), 1u);
+}
+
+struct BootstrapCase {
+    int goodSubsamples;
+    bool extracts;
+};
+
+class BootstrapGoodDecks : public PipelineTest,
+                           public ::testing::WithParamInterface<BootstrapCase> {};
+
+TEST_P(BootstrapGoodDecks, FewerThanThreeGoodDecksAreNotExtracted)
+{
+    buildSmallModel();
+    document.settings.bootstrapDecks = 0;  // taken as 100
+    int runs = 0;
+    const int good = GetParam().goodSubsamples;
+    context.engine = countingModule(runs, [good](int run) { return run > good; });
+    context.bootstrapDeckWriter = repeatingWriter(100, 0);
+    const int status = Execute(document, RunKind::Bootstrap, host, context);
+    EXPECT_EQ(runs, 101);
+    EXPECT_EQ(document.pipeline.goodDecks, good);
+    if (GetParam().extracts) {
+        EXPECT_EQ(status, kOk);
+        EXPECT_TRUE(host.boxes.empty());
+        EXPECT_EQ(captions(), std::vector<std::string>{"Kestrova - model.gph (1)"});
+        EXPECT_EQ(context.results.table(TableId::Weights).deckRows(), static_cast<std::size_t>(good) + 1);
+    } else {
+        EXPECT_EQ(status, kFailed);
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{
+                                  "PLS Generation Error|PLS processing generated 2 good decks.\r\n"
+                                  "Results are not extracted for less than 3 decks."});
+        EXPECT_TRUE(captions().empty());
+    }
+    EXPECT_TRUE(document.pipeline.deckStatus.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoAndThree, BootstrapGoodDecks,
+                         ::testing::Values(BootstrapCase{2, false}, BootstrapCase{3, true}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.goodSubsamples) + "good";
+                         });
+
+TEST_F(PipelineTest, FailedFullSampleDeckStillExtractsAfterTheFullModelMessage)
+{
+    buildEcsi(document);
+    document.graphPath = (dir / "mobi.gph").string();
+    const engine::Module plsx = context.engine.modules[0];
+    context.engine.modules[0] = [plsx](engine::Engine& e, const engine::ModuleCall& call) {
+        plsx(e, call);
+        e.cm.moduleFailed = 1;
+    };
+    const int status = Execute(document, RunKind::Standard, host, context);
+    ASSERT_FALSE(host.boxes.empty());
+    EXPECT_EQ(host.boxes[0].caption, "PLS Generation Error");
+    EXPECT_EQ(host.boxes[0].text,
+              "PLS processing error for the full model.\r\nDisplayed results may not be valid.\r\n"
+              "Check results listing for details.");
+    EXPECT_EQ(status, kOk);
+    EXPECT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(captions(), std::vector<std::string>{"Kestrova - mobi.gph (1)"});
+}
+
+// --- Extract ------------------------------------------------------------------------------
+
+const ModelShape kThreeBlocks{{2, 1, 2}, {{0, 1}, {2, 0}}, {}};
+
+TEST_F(PipelineTest, RepeatedExtractStepsThroughTheDimensionsAndStartsAgain)
+{
+    buildModel(document, kThreeBlocks);
+    std::filesystem::copy_file(fixture("two_dimensions_crlf.lst"), dir / "model.lst");
+    std::vector<double> paths;
+    for (int press = 0; press < 3; ++press) {
+        ASSERT_EQ(Extract(document, RunKind::Standard, false, host, context), kOk);
+        paths.push_back(document.constructAt(0)->links.elementAt(0)->pathCoefficient);
+    }
+    EXPECT_EQ(captions(), (std::vector<std::string>{"Kestrova - model.gph (1)",
+                                                     "Kestrova - model.gph (2)",
+                                                     "Kestrova - model.gph (1)"}));
+    EXPECT_DOUBLE_EQ(paths[0], 1.001);
+    EXPECT_DOUBLE_EQ(paths[1], 1.002);
+    EXPECT_DOUBLE_EQ(paths[2], 1.001);
+    EXPECT_EQ(document.settings.dimensionShown, 1);
+    EXPECT_TRUE(host.boxes.empty());
+}
+
+struct ExtractFailure {
+    const char* listing;  // fixture copied as the listing, "" for none
+    int status;
+    const char* text;
+};
+
+class ExtractFails : public PipelineTest, public ::testing::WithParamInterface<ExtractFailure> {};
+
+TEST_P(ExtractFails, ShowsTheCautionForTheDimensionAndResetsTheCounter)
+{
+    buildModel(document, kThreeBlocks);
+    if (*GetParam().listing != '\0')
+        std::filesystem::copy_file(fixture(GetParam().listing), dir / "model.lst");
+    EXPECT_EQ(Extract(document, RunKind::Standard, false, host, context), GetParam().status);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{std::string("Kestrova Error|") + GetParam().text});
+    EXPECT_EQ(document.settings.dimensionShown, 0);
+    EXPECT_TRUE(captions().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Listings, ExtractFails,
+    ::testing::Values(
+        ExtractFailure{"error_after_dimension_header.lst", kDimensionHadError,
+                       "Caution: Dimension 1 had an error, results \r\nfor this dimension should "
+                       "not be trusted."},
+        ExtractFailure{"", kFailed,
+                       "Caution: Internal error processing 1 dimension.\r\nResults should not be "
+                       "trusted."},
+        ExtractFailure{"truncated_in_path_block.lst", kFailed,
+                       "Caution: Internal error processing 1 dimension.\r\nResults should not be "
+                       "trusted."}),
+    [](const auto& info) {
+        const std::string listing = info.param.listing;
+        return listing.empty() ? std::string("no_listing") : listing.substr(0, listing.find('.'));
+    });
+
+TEST_F(PipelineTest, ExtractShowsCollectedWarningsOnceAfterSuccess)
+{
+    buildModel(document, kThreeBlocks);
+    std::filesystem::copy_file(fixture("two_dimensions_crlf.lst"), dir / "model.lst");
+    document.errorText.assign("Check the deck.\r\n");
+    ASSERT_EQ(Extract(document, RunKind::Standard, true, host, context), kOk);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Kestrova Warnings|Check the deck.\r\n"});
+    EXPECT_TRUE(document.errorText.empty());
+}
+
+TEST_F(PipelineTest, UntitledDocumentShowsUntitledInTheCaption)
+{
+    buildModel(document, kThreeBlocks);
+    document.graphPath = "";
+    std::filesystem::copy_file(fixture("two_dimensions_crlf.lst"), dir / "NONAME01.lst");
+    ASSERT_EQ(Extract(document, RunKind::Standard, false, host, context), kOk);
+    EXPECT_EQ(captions(), std::vector<std::string>{"Kestrova - (untitled) (1)"});
+}
+
+}  // namespace
+}  // namespace kestrova
