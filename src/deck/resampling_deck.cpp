@@ -82,10 +82,31 @@ bool reserveStore(Document& document, std::string_view deckKind, std::string_vie
     return true;
 }
 
-bool writeLine(FileStream& out, const std::string& line)
-{
-    return out.writeBlock(line.data(), line.size()) == line.size();
-}
+constexpr std::size_t kWriteChunk = 1 << 20;  // records go to the file in writes of this size
+
+// Collects the stored records of a subsample deck and hands them to the file in large writes.
+class RecordWriter {
+public:
+    explicit RecordWriter(FileStream& out) : out_(out) { buffer_.reserve(kWriteChunk); }
+
+    // Adds LINE; false when a write failed.
+    bool add(const std::string& line)
+    {
+        buffer_ += line;
+        return buffer_.size() < kWriteChunk || flush();
+    }
+    // Writes what was collected; false when the write failed.
+    bool flush()
+    {
+        const bool written = out_.writeBlock(buffer_.data(), buffer_.size()) == buffer_.size();
+        buffer_.clear();
+        return written;
+    }
+
+private:
+    FileStream& out_;
+    std::string buffer_;
+};
 
 int jackknife(Document& document, std::string_view deckPath, const DeckProgress& progress,
               const Project* project)
@@ -120,18 +141,19 @@ int jackknife(Document& document, std::string_view deckPath, const DeckProgress&
         const int lastLeftOut = g * m;
         const int result = generateSubsampleDeck(
             document, deckPath, [&](FileStream& out, int& records) {
-                if (missingRecord && !writeLine(out, lines[0]))
+                RecordWriter writer(out);
+                if (missingRecord && !writer.add(lines[0]))
                     return kDataWriteError;
                 for (int k = 1; k <= n; ++k) {
                     if (k >= firstLeftOut && k <= lastLeftOut)
                         continue;
-                    if (!writeLine(out, lines[static_cast<std::size_t>(k)]))
+                    if (!writer.add(lines[static_cast<std::size_t>(k)]))
                         return kDataWriteError;
                     ++records;
                     if (progress && k % 10 == 0)
                         progress(k, progressText);
                 }
-                return kOk;
+                return writer.flush() ? kOk : kDataWriteError;
             });
         if (result != kOk)
             return result;
@@ -150,7 +172,8 @@ int writeBootstrapSample(Document& document, FileStream& out, const std::vector<
     const int n = static_cast<int>(counts.size()) - 1;
     bool missingReported = false;
     bool excessReported = false;
-    if (document.settings.useNullValues != 0 && !writeLine(out, lines[0]))
+    RecordWriter writer(out);
+    if (document.settings.useNullValues != 0 && !writer.add(lines[0]))
         return kDataWriteError;
     for (int c = 1; c <= n; ++c) {
         const auto line = static_cast<std::size_t>(c);
@@ -161,7 +184,7 @@ int writeBootstrapSample(Document& document, FileStream& out, const std::vector<
                 missingReported = true;
                 break;
             }
-            if (!writeLine(out, lines[line]))
+            if (!writer.add(lines[line]))
                 return kDataWriteError;
             ++records;
             if (records > perSample && !excessReported) {
@@ -172,6 +195,8 @@ int writeBootstrapSample(Document& document, FileStream& out, const std::vector<
                 progress(records, progressText);
         }
     }
+    if (!writer.flush())
+        return kDataWriteError;
     if (records != perSample)
         KESTROVA_INTERNAL_ERROR(document.host(), "PLS - Internal Error (pg16)");
     return kOk;
