@@ -59,8 +59,9 @@ private:
     const RunSettings saved_;
 };
 
-// Makes room for the records of every raw case plus the missing values record. On failure
-// the error text holds the reason; DECK_KIND names the deck in the message.
+// Makes room for the records of every raw case plus the missing values record. A store
+// beyond kMaxStoredBytes is refused with a message naming DECK_KIND; when memory cannot be
+// had, OUT_OF_MEMORY replaces the error text.
 bool reserveStore(Document& document, std::string_view deckKind, std::string_view outOfMemory)
 {
     const PipelineState& state = document.pipeline;
@@ -84,10 +85,14 @@ bool reserveStore(Document& document, std::string_view deckKind, std::string_vie
 
 constexpr std::size_t kWriteChunk = 1 << 20;  // records go to the file in writes of this size
 
-// Collects the stored records of a subsample deck and hands them to the file in large writes.
+// Collects the stored records of a subsample deck in BUFFER (kept from deck to deck so that
+// its memory is reused) and hands them to the file in large writes.
 class RecordWriter {
 public:
-    explicit RecordWriter(FileStream& out) : out_(out) { buffer_.reserve(kWriteChunk); }
+    RecordWriter(FileStream& out, std::string& buffer) : out_(out), buffer_(buffer)
+    {
+        buffer_.clear();
+    }
 
     // Adds LINE; false when a write failed.
     bool add(const std::string& line)
@@ -105,7 +110,7 @@ public:
 
 private:
     FileStream& out_;
-    std::string buffer_;
+    std::string& buffer_;
 };
 
 int jackknife(Document& document, std::string_view deckPath, const DeckProgress& progress,
@@ -134,6 +139,8 @@ int jackknife(Document& document, std::string_view deckPath, const DeckProgress&
     s.jackknifeGroups = n / m;
     const std::vector<std::string>& lines = document.pipeline.caseLines;
     const bool missingRecord = s.useNullValues != 0;
+    std::string chunk;
+    chunk.reserve(kWriteChunk);
     for (int g = 1; g <= s.jackknifeGroups && !document.pipeline.cancel; ++g) {
         document.pipeline.subsample = g;
         const std::string progressText = "Jackknife subsample " + decimal(g) + ": Case: %d";
@@ -141,7 +148,7 @@ int jackknife(Document& document, std::string_view deckPath, const DeckProgress&
         const int lastLeftOut = g * m;
         const int result = generateSubsampleDeck(
             document, deckPath, [&](FileStream& out, int& records) {
-                RecordWriter writer(out);
+                RecordWriter writer(out, chunk);
                 if (missingRecord && !writer.add(lines[0]))
                     return kDataWriteError;
                 for (int k = 1; k <= n; ++k) {
@@ -162,17 +169,18 @@ int jackknife(Document& document, std::string_view deckPath, const DeckProgress&
 }
 
 // Writes the records of one bootstrap sample: line 0 when missing values are in use, then
-// each stored case line as many times as COUNTS holds for it. Consistency faults are
-// reported once per deck and writing goes on.
-int writeBootstrapSample(Document& document, FileStream& out, const std::vector<std::int32_t>& counts,
-                         int perSample, const std::string& progressText,
-                         const DeckProgress& progress, int& records)
+// each stored case line as many times as COUNTS holds for it, collected in CHUNK.
+// Consistency faults are reported once per deck and writing goes on.
+int writeBootstrapSample(Document& document, FileStream& out, std::string& chunk,
+                         const std::vector<std::int32_t>& counts, int perSample,
+                         const std::string& progressText, const DeckProgress& progress,
+                         int& records)
 {
     const std::vector<std::string>& lines = document.pipeline.caseLines;
     const int n = static_cast<int>(counts.size()) - 1;
     bool missingReported = false;
     bool excessReported = false;
-    RecordWriter writer(out);
+    RecordWriter writer(out, chunk);
     if (document.settings.useNullValues != 0 && !writer.add(lines[0]))
         return kDataWriteError;
     for (int c = 1; c <= n; ++c) {
@@ -230,6 +238,8 @@ int bootstrap(Document& document, std::string_view deckPath, const DeckProgress&
     const std::uint32_t rememberedSeed = s.randomSeed;
     auto seed = static_cast<std::int32_t>(s.randomSeed);
 
+    std::string chunk;
+    chunk.reserve(kWriteChunk);
     int result = kOk;
     for (int i = 1; i <= samples && !document.pipeline.cancel && result == kOk; ++i) {
         std::fill(counts.begin(), counts.end(), 0);
@@ -238,8 +248,8 @@ int bootstrap(Document& document, std::string_view deckPath, const DeckProgress&
         document.pipeline.subsample = i;
         const std::string progressText = "Bootstrap subsample " + decimal(i) + ": Case: %d";
         result = generateSubsampleDeck(document, deckPath, [&](FileStream& out, int& records) {
-            return writeBootstrapSample(document, out, counts, perSample, progressText, progress,
-                                        records);
+            return writeBootstrapSample(document, out, chunk, counts, perSample, progressText,
+                                        progress, records);
         });
     }
     s.randomSeed = s.freezeRandomSeed != 0 ? rememberedSeed : static_cast<std::uint32_t>(seed);
