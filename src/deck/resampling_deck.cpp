@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -83,6 +84,33 @@ bool reserveStore(Document& document, std::string_view deckKind, std::string_vie
     return true;
 }
 
+// Opens the deck file holding the full-sample deck for the subsample decks; nothing, with
+// the reason in the error text, when it cannot be opened.
+std::unique_ptr<FileStream> openForSubsamples(Document& document, std::string_view deckPath)
+{
+    std::unique_ptr<FileStream> deck = FileStream::open(deckPath, OpenMode::ReadWrite).stream;
+    if (!deck)
+        document.errorText.append("Could not open deck file <" + std::string(deckPath) +
+                                  ">.\r\n");
+    return deck;
+}
+
+// Ends DECK after its last subsample deck with "STOP" at the append position and closes it;
+// after a failed deck (RESULT not kOk) the file is closed as it is. Returns RESULT, or
+// kDataWriteError when ending the file failed.
+int finishDeckFile(Document& document, std::unique_ptr<FileStream> deck, int result)
+{
+    if (result != kOk) {
+        sio::close(std::move(deck));
+        return result;
+    }
+    const std::int64_t end = *document.pipeline.appendPosition;
+    if ((deck->tell() != end && deck->seek(end, SeekOrigin::Start) != sio::kOk) ||
+        deck->writeLine("STOP") != sio::kOk || sio::close(std::move(deck)) != sio::kOk)
+        return kDataWriteError;
+    return kOk;
+}
+
 constexpr std::size_t kWriteChunk = 1 << 20;  // records go to the file in writes of this size
 
 // Collects the stored records of a subsample deck in BUFFER (kept from deck to deck so that
@@ -139,15 +167,19 @@ int jackknife(Document& document, std::string_view deckPath, const DeckProgress&
     s.jackknifeGroups = n / m;
     const std::vector<std::string>& lines = document.pipeline.caseLines;
     const bool missingRecord = s.useNullValues != 0;
+    std::unique_ptr<FileStream> deck = openForSubsamples(document, deckPath);
+    if (!deck)
+        return kFailed;
     std::string chunk;
     chunk.reserve(kWriteChunk);
-    for (int g = 1; g <= s.jackknifeGroups && !document.pipeline.cancel; ++g) {
+    int result = kOk;
+    for (int g = 1; g <= s.jackknifeGroups && !document.pipeline.cancel && result == kOk; ++g) {
         document.pipeline.subsample = g;
         const std::string progressText = "Jackknife subsample " + decimal(g) + ": Case: %d";
         const int firstLeftOut = (g - 1) * m + 1;
         const int lastLeftOut = g * m;
-        const int result = generateSubsampleDeck(
-            document, deckPath, [&](FileStream& out, int& records) {
+        result = writeSubsampleDeck(
+            document, *deck, deckPath, n - m, [&](FileStream& out, int& records) {
                 RecordWriter writer(out, chunk);
                 if (missingRecord && !writer.add(lines[0]))
                     return kDataWriteError;
@@ -162,9 +194,10 @@ int jackknife(Document& document, std::string_view deckPath, const DeckProgress&
                 }
                 return writer.flush() ? kOk : kDataWriteError;
             });
-        if (result != kOk)
-            return result;
     }
+    result = finishDeckFile(document, std::move(deck), result);
+    if (result != kOk)
+        return result;
     return document.pipeline.cancel ? kGenerationCancelled : kOk;
 }
 
@@ -238,6 +271,9 @@ int bootstrap(Document& document, std::string_view deckPath, const DeckProgress&
     const std::uint32_t rememberedSeed = s.randomSeed;
     auto seed = static_cast<std::int32_t>(s.randomSeed);
 
+    std::unique_ptr<FileStream> deck = openForSubsamples(document, deckPath);
+    if (!deck)
+        return kFailed;
     std::string chunk;
     chunk.reserve(kWriteChunk);
     int result = kOk;
@@ -247,11 +283,13 @@ int bootstrap(Document& document, std::string_view deckPath, const DeckProgress&
             ++counts[static_cast<std::size_t>(sampler.draw(seed, n))];
         document.pipeline.subsample = i;
         const std::string progressText = "Bootstrap subsample " + decimal(i) + ": Case: %d";
-        result = generateSubsampleDeck(document, deckPath, [&](FileStream& out, int& records) {
-            return writeBootstrapSample(document, out, chunk, counts, perSample, progressText,
-                                        progress, records);
-        });
+        result = writeSubsampleDeck(
+            document, *deck, deckPath, perSample, [&](FileStream& out, int& records) {
+                return writeBootstrapSample(document, out, chunk, counts, perSample,
+                                            progressText, progress, records);
+            });
     }
+    result = finishDeckFile(document, std::move(deck), result);
     s.randomSeed = s.freezeRandomSeed != 0 ? rememberedSeed : static_cast<std::uint32_t>(seed);
     if (result != kOk)
         return result;
