@@ -263,11 +263,6 @@ struct DataResult {
     int records;
 };
 
-// What a deck's data records come from.
-struct DataSource {
-    std::vector<std::string>* keep = nullptr;      // receives a copy of every record
-    const SubsampleRecords* subsample = nullptr;  // writes the records instead of the raw file
-};
 
 bool selects(char op, double value, double wanted, bool& badOperator)
 {
@@ -392,17 +387,16 @@ DataResult writeData(Document& document, FileStream& raw, FileStream& out,
     return {writeFailed ? kDataWriteError : kOk, records};
 }
 
+// KEEP, when given, receives a copy of every data record (see writeData).
 int writeDeck(Document& document, std::string_view deckPath, const DeckProgress& progress,
-              const Project* project, const DataSource& source)
+              const Project* project, std::vector<std::string>* keep)
 {
     document.renumber();
     document.pipeline.compactCards = false;
     if (deckPath.empty())
         return kFailed;
-    std::unique_ptr<FileStream> raw;
-    if (source.subsample == nullptr)
-        raw = openRawData(document, project);
-    if (source.subsample == nullptr && !raw) {
+    std::unique_ptr<FileStream> raw = openRawData(document, project);
+    if (!raw) {
         document.errorText.append("Could not open raw data file <" +
                                   document.files.rawData.str() + ">.\r\n");
         return kFailed;
@@ -467,11 +461,7 @@ int writeDeck(Document& document, std::string_view deckPath, const DeckProgress&
                 return kFailed;
             }
         }
-        FileStream& out = separate ? *separate : deck;
-        if (source.subsample != nullptr)
-            data.status = (*source.subsample)(out, data.records);
-        else
-            data = writeData(document, *raw, out, *columns, progress, source.keep);
+        data = writeData(document, *raw, separate ? *separate : deck, *columns, progress, keep);
         if (separate && separate->close() != sio::kOk && data.status == kOk)
             data.status = kDataWriteError;
     }
@@ -493,6 +483,83 @@ int writeDeck(Document& document, std::string_view deckPath, const DeckProgress&
         deck.writeBlock(count.data(), count.size()) != count.size() || deck.close() != sio::kOk)
         return kDataWriteError;
     if ((userSupplied ? document.pipeline.rawCases : data.records) == 0) {
+        document.errorText.append("No cases selected using case selection or raw data file was "
+                                  "empty. No analysis can be performed.\r\n");
+        return kFailed;
+    }
+    return kOk;
+}
+
+int writeSubsample(Document& document, FileStream& deck, std::string_view deckPath,
+                   int expected, const SubsampleRecords& writeRecords)
+{
+    document.renumber();
+    document.pipeline.compactCards = false;
+    const std::vector<Block> blocks = deckBlocks(document);
+    const std::optional<std::vector<Column>> columns = columnMap(document, blocks);
+    if (!columns)
+        return kFailed;
+    document.pipeline.columnMap.clear();
+    for (const Column& column : *columns)
+        document.pipeline.columnMap.push_back(column.rawColumn);
+    if (!document.pipeline.appendPosition) {
+        document.errorText.append("Internal program error appending data to deck file <" +
+                                  std::string(deckPath) + ">.\r\n");
+        return kFailed;
+    }
+    const std::int64_t start = *document.pipeline.appendPosition;
+    if (deck.tell() != start && deck.seek(start, SeekOrigin::Start) != sio::kOk) {
+        document.errorText.append("An error occured trying to access deck file.\r\nPlease "
+                                  "check the file and Try again.\r\n");
+        return kFailed;
+    }
+
+    // The case count goes on the header at once; only a different number of records
+    // written makes it come back to correct the count.
+    const bool userSupplied = (document.kelvoOptions & kUserSuppliedDatFile) != 0;
+    const int missingRecord = document.settings.useNullValues != 0 ? 1 : 0;
+    std::size_t card11 = 0;
+    std::string header = headerCards(document, blocks, static_cast<int>(columns->size()), card11);
+    const auto countCard = [](long long count) { return padLeft(decimal(count), 8); };
+    header.replace(card11, kCaseCountPlaceholder.size(),
+                   countCard(userSupplied ? document.pipeline.rawCases : expected + missingRecord));
+    if (deck.writeBlock(header.data(), header.size()) != header.size())
+        return kDeckWriteError;
+
+    int records = 0;
+    int status = kOk;
+    if (!userSupplied) {
+        std::unique_ptr<FileStream> separate;
+        if (document.settings.separateData != 0) {
+            const std::string dataPath = replaceExtension(deckPath, ".DAT");
+            separate = FileStream::open(dataPath, OpenMode::Append).stream;
+            if (!separate) {
+                document.errorText.append(
+                    "Could not open separate data deck file with WRITE access: \r\n" +
+                    dataPath + "\r\n");
+                return kFailed;
+            }
+        }
+        status = writeRecords(separate ? *separate : deck, records);
+        if (separate && separate->close() != sio::kOk && status == kOk)
+            status = kDataWriteError;
+    }
+    document.pipeline.casesWritten = records;
+    if (status != kOk) {
+        document.errorText.append("A file read/write error occured while generating at case " +
+                                  decimal(status) + ".\r\n");
+        return status;
+    }
+    const std::int64_t end = deck.tell();
+    if (!userSupplied && records != expected) {
+        const std::string count = countCard(records + missingRecord);
+        if (deck.seek(start + static_cast<std::int64_t>(card11), SeekOrigin::Start) != sio::kOk ||
+            deck.writeBlock(count.data(), count.size()) != count.size() ||
+            deck.seek(end, SeekOrigin::Start) != sio::kOk)
+            return kDataWriteError;
+    }
+    document.pipeline.appendPosition = end;
+    if ((userSupplied ? document.pipeline.rawCases : records) == 0) {
         document.errorText.append("No cases selected using case selection or raw data file was "
                                   "empty. No analysis can be performed.\r\n");
         return kFailed;
@@ -548,7 +615,7 @@ int generateDeck(Document& document, std::string_view deckPath, const DeckProgre
                  const Project* project)
 {
     try {
-        return writeDeck(document, deckPath, progress, project, {});
+        return writeDeck(document, deckPath, progress, project, nullptr);
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }
@@ -558,18 +625,17 @@ int generateFullSampleDeck(Document& document, std::string_view deckPath,
                            const DeckProgress& progress, const Project* project)
 {
     try {
-        return writeDeck(document, deckPath, progress, project,
-                         {&document.pipeline.caseLines, nullptr});
+        return writeDeck(document, deckPath, progress, project, &document.pipeline.caseLines);
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }
 }
 
-int generateSubsampleDeck(Document& document, std::string_view deckPath,
-                          const SubsampleRecords& records)
+int writeSubsampleDeck(Document& document, FileStream& deck, std::string_view deckPath,
+                       int records, const SubsampleRecords& writeRecords)
 {
     try {
-        return writeDeck(document, deckPath, {}, nullptr, {nullptr, &records});
+        return writeSubsample(document, deck, deckPath, records, writeRecords);
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }

@@ -47,11 +47,13 @@ int generateDeck(Document& document, std::string_view deckPath, const DeckProgre
 int generateFullSampleDeck(Document& document, std::string_view deckPath,
                            const DeckProgress& progress = {}, const Project* project = nullptr);
 
-// Writes the deck of the pipeline's current subsample: the header cards, then the records
-// that RECORDS writes (to the separate data file when the data go there), then "STOP". The
-// raw data file is not read. Appends at the append position when APPEND_TO_PLS_DECK is set.
-// Returns what generateDeck returns.
-int generateSubsampleDeck(Document& document, std::string_view deckPath,
-                          const SubsampleRecords& records);
+// Writes the deck of the pipeline's current subsample into DECK, the open deck file of the
+// generation, at the append position: the header cards with RECORDS as the number of case
+// records, then the records that WRITE_RECORDS writes (to the separate data file when the
+// data go there; the raw data file is not read). The end of the records becomes the append
+// position; the caller ends the file with "STOP" after the last subsample deck, so that
+// consecutive decks go out in large writes. Returns what generateDeck returns.
+int writeSubsampleDeck(Document& document, FileStream& deck, std::string_view deckPath,
+                       int records, const SubsampleRecords& writeRecords);
 
 }  // namespace kestrova

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -59,8 +60,9 @@ private:
     const RunSettings saved_;
 };
 
-// Makes room for the records of every raw case plus the missing values record. On failure
-// the error text holds the reason; DECK_KIND names the deck in the message.
+// Makes room for the records of every raw case plus the missing values record. A store
+// beyond kMaxStoredBytes is refused with a message naming DECK_KIND; when memory cannot be
+// had, OUT_OF_MEMORY replaces the error text.
 bool reserveStore(Document& document, std::string_view deckKind, std::string_view outOfMemory)
 {
     const PipelineState& state = document.pipeline;
@@ -82,10 +84,62 @@ bool reserveStore(Document& document, std::string_view deckKind, std::string_vie
     return true;
 }
 
-bool writeLine(FileStream& out, const std::string& line)
+// Opens the deck file holding the full-sample deck for the subsample decks; nothing, with
+// the reason in the error text, when it cannot be opened.
+std::unique_ptr<FileStream> openForSubsamples(Document& document, std::string_view deckPath)
 {
-    return out.writeBlock(line.data(), line.size()) == line.size();
+    std::unique_ptr<FileStream> deck = FileStream::open(deckPath, OpenMode::ReadWrite).stream;
+    if (!deck)
+        document.errorText.append("Could not open deck file <" + std::string(deckPath) +
+                                  ">.\r\n");
+    return deck;
 }
+
+// Ends DECK after its last subsample deck with "STOP" at the append position and closes it;
+// after a failed deck (RESULT not kOk) the file is closed as it is. Returns RESULT, or
+// kDataWriteError when ending the file failed.
+int finishDeckFile(Document& document, std::unique_ptr<FileStream> deck, int result)
+{
+    if (result != kOk) {
+        sio::close(std::move(deck));
+        return result;
+    }
+    const std::int64_t end = *document.pipeline.appendPosition;
+    if ((deck->tell() != end && deck->seek(end, SeekOrigin::Start) != sio::kOk) ||
+        deck->writeLine("STOP") != sio::kOk || sio::close(std::move(deck)) != sio::kOk)
+        return kDataWriteError;
+    return kOk;
+}
+
+constexpr std::size_t kWriteChunk = 1 << 20;  // records go to the file in writes of this size
+
+// Collects the stored records of a subsample deck in BUFFER (kept from deck to deck so that
+// its memory is reused) and hands them to the file in large writes.
+class RecordWriter {
+public:
+    RecordWriter(FileStream& out, std::string& buffer) : out_(out), buffer_(buffer)
+    {
+        buffer_.clear();
+    }
+
+    // Adds LINE; false when a write failed.
+    bool add(const std::string& line)
+    {
+        buffer_ += line;
+        return buffer_.size() < kWriteChunk || flush();
+    }
+    // Writes what was collected; false when the write failed.
+    bool flush()
+    {
+        const bool written = out_.writeBlock(buffer_.data(), buffer_.size()) == buffer_.size();
+        buffer_.clear();
+        return written;
+    }
+
+private:
+    FileStream& out_;
+    std::string& buffer_;
+};
 
 int jackknife(Document& document, std::string_view deckPath, const DeckProgress& progress,
               const Project* project)
@@ -113,44 +167,54 @@ int jackknife(Document& document, std::string_view deckPath, const DeckProgress&
     s.jackknifeGroups = n / m;
     const std::vector<std::string>& lines = document.pipeline.caseLines;
     const bool missingRecord = s.useNullValues != 0;
-    for (int g = 1; g <= s.jackknifeGroups && !document.pipeline.cancel; ++g) {
+    std::unique_ptr<FileStream> deck = openForSubsamples(document, deckPath);
+    if (!deck)
+        return kFailed;
+    std::string chunk;
+    chunk.reserve(kWriteChunk);
+    int result = kOk;
+    for (int g = 1; g <= s.jackknifeGroups && !document.pipeline.cancel && result == kOk; ++g) {
         document.pipeline.subsample = g;
         const std::string progressText = "Jackknife subsample " + decimal(g) + ": Case: %d";
         const int firstLeftOut = (g - 1) * m + 1;
         const int lastLeftOut = g * m;
-        const int result = generateSubsampleDeck(
-            document, deckPath, [&](FileStream& out, int& records) {
-                if (missingRecord && !writeLine(out, lines[0]))
+        result = writeSubsampleDeck(
+            document, *deck, deckPath, n - m, [&](FileStream& out, int& records) {
+                RecordWriter writer(out, chunk);
+                if (missingRecord && !writer.add(lines[0]))
                     return kDataWriteError;
                 for (int k = 1; k <= n; ++k) {
                     if (k >= firstLeftOut && k <= lastLeftOut)
                         continue;
-                    if (!writeLine(out, lines[static_cast<std::size_t>(k)]))
+                    if (!writer.add(lines[static_cast<std::size_t>(k)]))
                         return kDataWriteError;
                     ++records;
                     if (progress && k % 10 == 0)
                         progress(k, progressText);
                 }
-                return kOk;
+                return writer.flush() ? kOk : kDataWriteError;
             });
-        if (result != kOk)
-            return result;
     }
+    result = finishDeckFile(document, std::move(deck), result);
+    if (result != kOk)
+        return result;
     return document.pipeline.cancel ? kGenerationCancelled : kOk;
 }
 
 // Writes the records of one bootstrap sample: line 0 when missing values are in use, then
-// each stored case line as many times as COUNTS holds for it. Consistency faults are
-// reported once per deck and writing goes on.
-int writeBootstrapSample(Document& document, FileStream& out, const std::vector<std::int32_t>& counts,
-                         int perSample, const std::string& progressText,
-                         const DeckProgress& progress, int& records)
+// each stored case line as many times as COUNTS holds for it, collected in CHUNK.
+// Consistency faults are reported once per deck and writing goes on.
+int writeBootstrapSample(Document& document, FileStream& out, std::string& chunk,
+                         const std::vector<std::int32_t>& counts, int perSample,
+                         const std::string& progressText, const DeckProgress& progress,
+                         int& records)
 {
     const std::vector<std::string>& lines = document.pipeline.caseLines;
     const int n = static_cast<int>(counts.size()) - 1;
     bool missingReported = false;
     bool excessReported = false;
-    if (document.settings.useNullValues != 0 && !writeLine(out, lines[0]))
+    RecordWriter writer(out, chunk);
+    if (document.settings.useNullValues != 0 && !writer.add(lines[0]))
         return kDataWriteError;
     for (int c = 1; c <= n; ++c) {
         const auto line = static_cast<std::size_t>(c);
@@ -161,7 +225,7 @@ int writeBootstrapSample(Document& document, FileStream& out, const std::vector<
                 missingReported = true;
                 break;
             }
-            if (!writeLine(out, lines[line]))
+            if (!writer.add(lines[line]))
                 return kDataWriteError;
             ++records;
             if (records > perSample && !excessReported) {
@@ -172,6 +236,8 @@ int writeBootstrapSample(Document& document, FileStream& out, const std::vector<
                 progress(records, progressText);
         }
     }
+    if (!writer.flush())
+        return kDataWriteError;
     if (records != perSample)
         KESTROVA_INTERNAL_ERROR(document.host(), "PLS - Internal Error (pg16)");
     return kOk;
@@ -205,6 +271,11 @@ int bootstrap(Document& document, std::string_view deckPath, const DeckProgress&
     const std::uint32_t rememberedSeed = s.randomSeed;
     auto seed = static_cast<std::int32_t>(s.randomSeed);
 
+    std::unique_ptr<FileStream> deck = openForSubsamples(document, deckPath);
+    if (!deck)
+        return kFailed;
+    std::string chunk;
+    chunk.reserve(kWriteChunk);
     int result = kOk;
     for (int i = 1; i <= samples && !document.pipeline.cancel && result == kOk; ++i) {
         std::fill(counts.begin(), counts.end(), 0);
@@ -212,11 +283,13 @@ int bootstrap(Document& document, std::string_view deckPath, const DeckProgress&
             ++counts[static_cast<std::size_t>(sampler.draw(seed, n))];
         document.pipeline.subsample = i;
         const std::string progressText = "Bootstrap subsample " + decimal(i) + ": Case: %d";
-        result = generateSubsampleDeck(document, deckPath, [&](FileStream& out, int& records) {
-            return writeBootstrapSample(document, out, counts, perSample, progressText, progress,
-                                        records);
-        });
+        result = writeSubsampleDeck(
+            document, *deck, deckPath, perSample, [&](FileStream& out, int& records) {
+                return writeBootstrapSample(document, out, chunk, counts, perSample,
+                                            progressText, progress, records);
+            });
     }
+    result = finishDeckFile(document, std::move(deck), result);
     s.randomSeed = s.freezeRandomSeed != 0 ? rememberedSeed : static_cast<std::uint32_t>(seed);
     if (result != kOk)
         return result;
