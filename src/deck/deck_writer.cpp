@@ -263,6 +263,7 @@ struct DataResult {
     int records;
 };
 
+
 bool selects(char op, double value, double wanted, bool& badOperator)
 {
     switch (op) {
@@ -296,8 +297,12 @@ std::optional<int> selectionColumn(const Document& document)
     return name->rawColumn;
 }
 
+// Writes the records of the raw data file's selected cases to OUT. KEEP, when given,
+// receives a copy of each record with its CR LF: index 0 the missing values record (empty
+// without one), index k the k-th case record.
 DataResult writeData(Document& document, FileStream& raw, FileStream& out,
-                     const std::vector<Column>& columns, const DeckProgress& progress)
+                     const std::vector<Column>& columns, const DeckProgress& progress,
+                     std::vector<std::string>* keep)
 {
     const RunSettings& s = document.settings;
     const int width = s.outputFieldWidth;
@@ -321,6 +326,10 @@ DataResult writeData(Document& document, FileStream& raw, FileStream& out,
         for (const Column& column : columns)
             appendDataField(buffer, column.missingValue, width, decimals);
         buffer += kLineEnd;
+    }
+    if (keep != nullptr) {
+        keep->clear();
+        keep->push_back(buffer);
     }
 
     FileByteSource source(raw);
@@ -367,6 +376,8 @@ DataResult writeData(Document& document, FileStream& raw, FileStream& out,
             appendDataField(buffer, values[static_cast<std::size_t>(column.rawColumn)], width,
                             decimals);
         buffer += kLineEnd;
+        if (keep != nullptr)
+            keep->emplace_back(buffer, recordStart);
         if (buffer.size() >= kWriteChunk)
             flushBuffer();
         if (progress && (records % 10 == 0 || rawCase > cases - 100))
@@ -376,8 +387,9 @@ DataResult writeData(Document& document, FileStream& raw, FileStream& out,
     return {writeFailed ? kDataWriteError : kOk, records};
 }
 
+// KEEP, when given, receives a copy of every data record (see writeData).
 int writeDeck(Document& document, std::string_view deckPath, const DeckProgress& progress,
-              const Project* project)
+              const Project* project, std::vector<std::string>* keep)
 {
     document.renumber();
     document.pipeline.compactCards = false;
@@ -449,7 +461,7 @@ int writeDeck(Document& document, std::string_view deckPath, const DeckProgress&
                 return kFailed;
             }
         }
-        data = writeData(document, *raw, separate ? *separate : deck, *columns, progress);
+        data = writeData(document, *raw, separate ? *separate : deck, *columns, progress, keep);
         if (separate && separate->close() != sio::kOk && data.status == kOk)
             data.status = kDataWriteError;
     }
@@ -471,6 +483,83 @@ int writeDeck(Document& document, std::string_view deckPath, const DeckProgress&
         deck.writeBlock(count.data(), count.size()) != count.size() || deck.close() != sio::kOk)
         return kDataWriteError;
     if ((userSupplied ? document.pipeline.rawCases : data.records) == 0) {
+        document.errorText.append("No cases selected using case selection or raw data file was "
+                                  "empty. No analysis can be performed.\r\n");
+        return kFailed;
+    }
+    return kOk;
+}
+
+int writeSubsample(Document& document, FileStream& deck, std::string_view deckPath,
+                   int expected, const SubsampleRecords& writeRecords)
+{
+    document.renumber();
+    document.pipeline.compactCards = false;
+    const std::vector<Block> blocks = deckBlocks(document);
+    const std::optional<std::vector<Column>> columns = columnMap(document, blocks);
+    if (!columns)
+        return kFailed;
+    document.pipeline.columnMap.clear();
+    for (const Column& column : *columns)
+        document.pipeline.columnMap.push_back(column.rawColumn);
+    if (!document.pipeline.appendPosition) {
+        document.errorText.append("Internal program error appending data to deck file <" +
+                                  std::string(deckPath) + ">.\r\n");
+        return kFailed;
+    }
+    const std::int64_t start = *document.pipeline.appendPosition;
+    if (deck.tell() != start && deck.seek(start, SeekOrigin::Start) != sio::kOk) {
+        document.errorText.append("An error occured trying to access deck file.\r\nPlease "
+                                  "check the file and Try again.\r\n");
+        return kFailed;
+    }
+
+    // The case count goes on the header at once; only a different number of records
+    // written makes it come back to correct the count.
+    const bool userSupplied = (document.kelvoOptions & kUserSuppliedDatFile) != 0;
+    const int missingRecord = document.settings.useNullValues != 0 ? 1 : 0;
+    std::size_t card11 = 0;
+    std::string header = headerCards(document, blocks, static_cast<int>(columns->size()), card11);
+    const auto countCard = [](long long count) { return padLeft(decimal(count), 8); };
+    header.replace(card11, kCaseCountPlaceholder.size(),
+                   countCard(userSupplied ? document.pipeline.rawCases : expected + missingRecord));
+    if (deck.writeBlock(header.data(), header.size()) != header.size())
+        return kDeckWriteError;
+
+    int records = 0;
+    int status = kOk;
+    if (!userSupplied) {
+        std::unique_ptr<FileStream> separate;
+        if (document.settings.separateData != 0) {
+            const std::string dataPath = replaceExtension(deckPath, ".DAT");
+            separate = FileStream::open(dataPath, OpenMode::Append).stream;
+            if (!separate) {
+                document.errorText.append(
+                    "Could not open separate data deck file with WRITE access: \r\n" +
+                    dataPath + "\r\n");
+                return kFailed;
+            }
+        }
+        status = writeRecords(separate ? *separate : deck, records);
+        if (separate && separate->close() != sio::kOk && status == kOk)
+            status = kDataWriteError;
+    }
+    document.pipeline.casesWritten = records;
+    if (status != kOk) {
+        document.errorText.append("A file read/write error occured while generating at case " +
+                                  decimal(status) + ".\r\n");
+        return status;
+    }
+    const std::int64_t end = deck.tell();
+    if (!userSupplied && records != expected) {
+        const std::string count = countCard(records + missingRecord);
+        if (deck.seek(start + static_cast<std::int64_t>(card11), SeekOrigin::Start) != sio::kOk ||
+            deck.writeBlock(count.data(), count.size()) != count.size() ||
+            deck.seek(end, SeekOrigin::Start) != sio::kOk)
+            return kDataWriteError;
+    }
+    document.pipeline.appendPosition = end;
+    if ((userSupplied ? document.pipeline.rawCases : records) == 0) {
         document.errorText.append("No cases selected using case selection or raw data file was "
                                   "empty. No analysis can be performed.\r\n");
         return kFailed;
@@ -526,7 +615,27 @@ int generateDeck(Document& document, std::string_view deckPath, const DeckProgre
                  const Project* project)
 {
     try {
-        return writeDeck(document, deckPath, progress, project);
+        return writeDeck(document, deckPath, progress, project, nullptr);
+    } catch (const std::bad_alloc&) {
+        return kOutOfMemory;
+    }
+}
+
+int generateFullSampleDeck(Document& document, std::string_view deckPath,
+                           const DeckProgress& progress, const Project* project)
+{
+    try {
+        return writeDeck(document, deckPath, progress, project, &document.pipeline.caseLines);
+    } catch (const std::bad_alloc&) {
+        return kOutOfMemory;
+    }
+}
+
+int writeSubsampleDeck(Document& document, FileStream& deck, std::string_view deckPath,
+                       int records, const SubsampleRecords& writeRecords)
+{
+    try {
+        return writeSubsample(document, deck, deckPath, records, writeRecords);
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }

@@ -9,6 +9,7 @@
 namespace kestrova {
 
 class Document;
+class FileStream;
 class Project;
 
 // Results of deck writing besides kOk, kFailed, kOutOfMemory and a case number (> 0) whose
@@ -21,6 +22,10 @@ inline constexpr int kDeckProgressMessage = 1025;
 
 // Receives deck-generation progress: FORMAT holds one "%d", to be filled with NUMBER.
 using DeckProgress = std::function<void(int number, std::string_view format)>;
+
+// Writes the data records of a subsample deck to OUT and counts the case records (not the
+// missing values record) in RECORDS. Returns kOk or kDataWriteError.
+using SubsampleRecords = std::function<int(FileStream& out, int& records)>;
 
 // Prepares a generation: reads the raw data file's header (its codes are returned as they
 // are), counts the model into DOCUMENT's pipeline state, forgets the append position of an
@@ -35,5 +40,20 @@ int prepareDeckGeneration(Document& document, const Project* project = nullptr);
 // that is not a number.
 int generateDeck(Document& document, std::string_view deckPath, const DeckProgress& progress = {},
                  const Project* project = nullptr);
+
+// generateDeck for the full-sample deck of a jackknife or bootstrap generation: also keeps
+// every data record with its CR LF in the pipeline's caseLines, line 0 the missing values
+// record (empty when missing values are not in use) and line k the k-th case record.
+int generateFullSampleDeck(Document& document, std::string_view deckPath,
+                           const DeckProgress& progress = {}, const Project* project = nullptr);
+
+// Writes the deck of the pipeline's current subsample into DECK, the open deck file of the
+// generation, at the append position: the header cards with RECORDS as the number of case
+// records, then the records that WRITE_RECORDS writes (to the separate data file when the
+// data go there; the raw data file is not read). The end of the records becomes the append
+// position; the caller ends the file with "STOP" after the last subsample deck, so that
+// consecutive decks go out in large writes. Returns what generateDeck returns.
+int writeSubsampleDeck(Document& document, FileStream& deck, std::string_view deckPath,
+                       int records, const SubsampleRecords& writeRecords);
 
 }  // namespace kestrova

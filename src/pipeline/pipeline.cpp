@@ -1,7 +1,6 @@
 #include "pipeline/pipeline.h"
 
 #include <algorithm>
-#include <limits>
 #include <new>
 #include <string>
 
@@ -284,9 +283,7 @@ int Extract(Document& document, RunKind kind, bool, Host& host, PipelineContext&
     const std::string listing =
         nameForKind(document, listingKind(kind), context.options.workingDirectory);
     std::int16_t& shown = document.settings.dimensionShown;
-    shown = shown <= 0 || shown == std::numeric_limits<std::int16_t>::max()
-                ? std::int16_t{1}
-                : static_cast<std::int16_t>(shown + 1);
+    shown = shown <= 0 ? std::int16_t{1} : static_cast<std::int16_t>(shown + 1);
     int status = extractResults(document, context.results, kind, listing, shown);
     if (status == kDimensionNotFound) {
         shown = 1;
@@ -338,7 +335,7 @@ int Execute(Document& document, RunKind kind, Host& host, PipelineContext& conte
         return ran;
     if (state.cancel)
         return kCancelled;
-    if (state.deckStatus.empty() || state.deckStatus[0] != kDeckGood) {
+    if (state.deckStatus[0] != kDeckGood) {
         showBox(host, kGenerationError,
                 "PLS processing error for the full model.\r\nDisplayed results may not be "
                 "valid.\r\nCheck results listing for details.");

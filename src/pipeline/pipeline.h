@@ -12,7 +12,7 @@
 
 #include "deck/deck_check.h"
 #include "deck/deck_writer.h"
-#include "deck/resampling_decks.h"
+#include "deck/resampling_deck.h"
 #include "engine/entry_monitor.h"
 #include "results/listing_reader.h"
 #include "results/result_set.h"
@@ -24,7 +24,7 @@ class Host;
 class Project;
 
 // Result of Generate and Execute when the user cancelled the run.
-inline constexpr int kCancelled = -12;
+inline constexpr int kCancelled = kGenerationCancelled;
 
 // Fewest good subsample decks a resampling run needs before its results are extracted.
 inline constexpr int kMinimumGoodDecks = 3;
@@ -55,8 +55,8 @@ struct PipelineContext {
     PipelineOptions options;
     const Project* project = nullptr;
     engine::EngineSetup engine;
-    ResamplingDeckWriter jackknifeDeckWriter = generateJackknifeDeck;
-    ResamplingDeckWriter bootstrapDeckWriter = generateBootstrapDeck;
+    ResamplingDeckWriter jackknifeDeckWriter = generateJackknife;
+    ResamplingDeckWriter bootstrapDeckWriter = generateBootstrap;
 };
 
 // Writes the deck of KIND for DOCUMENT and shows the outcome: the deck generation results

@@ -361,6 +361,21 @@ std::size_t FileStream::writeBlock(const void* data, std::size_t count)
     while (done < count) {
         if (position_ == sio::kBufferSize && writeBuffer() != sio::kOk)
             break;
+        // Once the buffer has gone out, the whole buffers that remain of a large block go to
+        // the file straight from DATA in one write instead of one write per buffer.
+        if (position_ == 0 && done > 0 && count - done >= sio::kBufferSize) {
+            const std::size_t whole = (count - done) / sio::kBufferSize * sio::kBufferSize;
+            const ssize_t written = ::write(fd_, in + done, whole);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0) {
+                error_ = sio::kCannotWrite;
+                break;
+            }
+            bufferStart_ += written;
+            done += static_cast<std::size_t>(written);
+            continue;
+        }
         const std::size_t n = std::min(count - done, sio::kBufferSize - position_);
         std::memcpy(buffer_ + position_, in + done, n);
         position_ += n;

@@ -31,6 +31,15 @@ using testing::writeFile;
 
 const std::string kSmallData = "a1 a2 b1\n1 2 3\n4 5 6\n7 8 10\n2 1 2\n";
 
+// Raw data for the small model with CASES cases.
+std::string manyCases(int cases)
+{
+    std::string data = "a1 a2 b1\n";
+    for (int c = 1; c <= cases; ++c)
+        data += std::to_string(c) + " " + std::to_string(c % 7) + " " + std::to_string(c % 3) + "\n";
+    return data;
+}
+
 // A module in PLSX's place that reads nothing and fails the runs FAILS picks (by 0-based
 // run number), counting every run in RUNS.
 engine::EngineSetup countingModule(int& runs, std::function<bool(int)> fails = {})
@@ -50,10 +59,8 @@ protected:
     {
         document.graphPath = (dir / "model.gph").string();
         context.options.workingDirectory = dir.path().string();
-        // The processing dialog: a test sets cancelAtDispatch to press its Cancel.
+        // What the status array held at the last progress report, before Execute released it.
         host.onDispatch = [this] {
-            if (cancelAtDispatch != 0 && host.dispatchCount >= cancelAtDispatch)
-                document.pipeline.cancel = true;
             lastStatus = document.pipeline.deckStatus;
             lastReported = document.pipeline.decksReported;
         };
@@ -105,7 +112,6 @@ protected:
     Document document;
     RecordingHost host;
     PipelineContext context;
-    int cancelAtDispatch = 0;
     std::vector<std::int32_t> lastStatus;
     std::int32_t lastReported = 0;
 };
@@ -187,8 +193,6 @@ TEST_F(PipelineTest, EcsiStandardRunShowsTheEnginesEstimatesInTheValueSlots)
 
     const std::string listing = readFile(dir / "mobi.lst");
     ASSERT_TRUE(std::filesystem::exists(dir / "mobi.pls"));
-    if (listing.find("0B  .. Path coefficients") == std::string::npos)
-        GTEST_SKIP() << "the engine's PLSX module printed no estimates";
     EXPECT_TRUE(host.boxes.empty()) << host.boxes.front().text;
     EXPECT_EQ(host.deckResults, (std::vector<DeckGenerationSummary>{{7, 24, 24, 250}}));
     EXPECT_EQ(captions(), std::vector<std::string>{"Kestrova - mobi.gph (1)"});
@@ -332,32 +336,28 @@ INSTANTIATE_TEST_SUITE_P(
                    "file. It may be incomplete.",
                    ""},
         WriterCase{-31999, "PLS Generation Error|The deck generation failed.", ""},
-        WriterCase{-12, "", "PLS Generation|PLS Deck generation canceled by user."}));
+        WriterCase{-12, "", "PLS Generation|PLS Deck generation canceled by user."}),
+    [](const auto& info) { return "code" + std::to_string(-info.param.status); });
 
 TEST_F(PipelineTest, CancelDuringJackknifeGenerationShowsNothingAndRunsNoEngine)
 {
-    buildSmallModel();
+    buildSmallModel(manyCases(30));
     int runs = 0;
     context.engine = countingModule(runs);
-    int written = 0;
-    context.jackknifeDeckWriter = [&written](Document& d, std::string_view, const DeckProgress& progress,
-                                             const Project*) {
-        for (int group = 1; group <= 10; ++group) {
-            if (d.pipeline.cancel)
-                return kCancelled;
-            progress(group, "Jackknife subsample 1: Case: %d");
-            ++written;
-        }
-        return kOk;
+    // Cancel is pressed while the second subsample deck is written.
+    host.onDispatch = [this] {
+        if (host.helpLines.back().rfind("Jackknife subsample 2:", 0) == 0)
+            document.pipeline.cancel = true;
     };
-    cancelAtDispatch = 3;
     EXPECT_EQ(Execute(document, RunKind::Jackknife, host, context), kCancelled);
-    EXPECT_EQ(written, 3);
     EXPECT_TRUE(host.boxes.empty());
     EXPECT_TRUE(host.deckErrors.empty());
     EXPECT_TRUE(host.deckResults.empty());
     EXPECT_EQ(runs, 0);
-    EXPECT_EQ(host.helpLines.back(), "Jackknife subsample 1: Case: 3");
+    EXPECT_FALSE(std::filesystem::exists(dir / "JACK.lst"));
+    const std::string deck = readFile(dir / "JACK.pls");
+    EXPECT_NE(deck.find("Subsample: 2\r\n"), std::string::npos);
+    EXPECT_EQ(deck.find("Subsample: 3\r\n"), std::string::npos);
 }
 
 // --- Run ----------------------------------------------------------------------------------
@@ -376,6 +376,41 @@ TEST_F(PipelineTest, DeckWhoseDCardsAddUpToZeroIsRefusedBeforeTheEngine)
     EXPECT_EQ(runs, 0);
     EXPECT_FALSE(std::filesystem::exists(dir / "model.lst"));
 }
+
+struct CardStyleCase {
+    const char* what;
+    RunKind kind;
+    const char* cards;  // after the title card
+    int cardStyle;      // as the engine's module sees it
+};
+
+class CardStyle : public PipelineTest, public ::testing::WithParamInterface<CardStyleCase> {};
+
+TEST_P(CardStyle, CompactBlockCardSelectsTheSingleCardLayoutExceptForBootstrap)
+{
+    buildSmallModel();
+    int style = -1;
+    context.engine.modules[0] = [&style](engine::Engine&, const engine::ModuleCall& call) {
+        style = call.cardStyle;
+    };
+    const std::filesystem::path deck =
+        GetParam().kind == RunKind::Bootstrap ? dir / "BOOT.pls" : dir / "model.pls";
+    writeFile(deck, std::string("COMM\r\nx\r\nCEND\r\nPLSX   (A)\r\ntitle (B)\r\n") +
+                        GetParam().cards + "STOP\r\n");
+    document.settings.bootstrapDecks = 1;
+    ASSERT_EQ(kestrova::Run(document, GetParam().kind, host, context), kOk);
+    EXPECT_EQ(style, GetParam().cardStyle);
+}
+
+const char* const kCompactCards = "   2   3   1 2255\r\n   0\r\n   1  (D)\r\n";
+const char* const kSeparateCards = "       2\r\n       3\r\n0\r\nC\r\n   2   1  (D)\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Decks, CardStyle,
+    ::testing::Values(CardStyleCase{"standard_compact", RunKind::Standard, kCompactCards, 0},
+                      CardStyleCase{"standard_separate", RunKind::Standard, kSeparateCards, 1},
+                      CardStyleCase{"bootstrap_compact", RunKind::Bootstrap, kCompactCards, 1}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(PipelineTest, MissingDeckIsNamedInTheMessage)
 {
@@ -418,11 +453,12 @@ TEST_F(PipelineTest, ListingThatCannotBeWrittenStopsExecuteWithOneMessage)
 // A jackknife deck of 10 subsamples whose fourth subsample fails.
 TEST_F(PipelineTest, JackknifeStatusArrayRecordsEveryDeckInFileOrder)
 {
-    buildSmallModel();
     int runs = 0;
     context.engine = countingModule(runs, [](int run) { return run == 4; });
-    context.jackknifeDeckWriter = repeatingWriter(10, 10);
+    buildSmallModel(manyCases(10));
+    document.settings.jackknifeNumber = 1;
     EXPECT_EQ(Execute(document, RunKind::Jackknife, host, context), kOk);
+    EXPECT_EQ(document.settings.jackknifeGroups, 10);
     EXPECT_EQ(lastStatus, (std::vector<std::int32_t>{5, 5, 5, 5, 6, 5, 5, 5, 5, 5, 5}));
     EXPECT_EQ(lastReported, 11);
     EXPECT_EQ(document.pipeline.goodDecks, 9);
@@ -480,7 +516,10 @@ TEST_P(BootstrapGoodDecks, FewerThanThreeGoodDecksAreNotExtracted)
 }
 
 INSTANTIATE_TEST_SUITE_P(TwoAndThree, BootstrapGoodDecks,
-                         ::testing::Values(BootstrapCase{2, false}, BootstrapCase{3, true}));
+                         ::testing::Values(BootstrapCase{2, false}, BootstrapCase{3, true}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.goodSubsamples) + "good";
+                         });
 
 TEST_F(PipelineTest, FailedFullSampleDeckStillExtractsAfterTheFullModelMessage)
 {
@@ -488,8 +527,7 @@ TEST_F(PipelineTest, FailedFullSampleDeckStillExtractsAfterTheFullModelMessage)
     document.graphPath = (dir / "mobi.gph").string();
     const engine::Module plsx = context.engine.modules[0];
     context.engine.modules[0] = [plsx](engine::Engine& e, const engine::ModuleCall& call) {
-        if (plsx)
-            plsx(e, call);
+        plsx(e, call);
         e.cm.moduleFailed = 1;
     };
     const int status = Execute(document, RunKind::Standard, host, context);
@@ -498,8 +536,6 @@ TEST_F(PipelineTest, FailedFullSampleDeckStillExtractsAfterTheFullModelMessage)
     EXPECT_EQ(host.boxes[0].text,
               "PLS processing error for the full model.\r\nDisplayed results may not be valid.\r\n"
               "Check results listing for details.");
-    if (readFile(dir / "mobi.lst").find("0B  .. Path coefficients") == std::string::npos)
-        GTEST_SKIP() << "the engine's PLSX module printed no estimates";
     EXPECT_EQ(status, kOk);
     EXPECT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(captions(), std::vector<std::string>{"Kestrova - mobi.gph (1)"});
@@ -558,7 +594,11 @@ INSTANTIATE_TEST_SUITE_P(
                        "trusted."},
         ExtractFailure{"truncated_in_path_block.lst", kFailed,
                        "Caution: Internal error processing 1 dimension.\r\nResults should not be "
-                       "trusted."}));
+                       "trusted."}),
+    [](const auto& info) {
+        const std::string listing = info.param.listing;
+        return listing.empty() ? std::string("no_listing") : listing.substr(0, listing.find('.'));
+    });
 
 TEST_F(PipelineTest, ExtractShowsCollectedWarningsOnceAfterSuccess)
 {

@@ -163,6 +163,26 @@ TEST(FileStream, BlocksRoundTripThroughManyBuffers)
     EXPECT_EQ(back, data);
 }
 
+TEST(FileStream, LargeBlocksAfterAPartialBufferKeepPositionsAndBytes)
+{
+    TempDir dir;
+    std::string data;
+    for (int i = 0; i < 5 * static_cast<int>(sio::kBufferSize) + 123; ++i)
+        data += static_cast<char>(i * 13);
+    auto stream = openOrFail(dir / "large.bin", OpenMode::ReadWrite);
+    ASSERT_TRUE(stream);
+    ASSERT_EQ(stream->writeBlock("HEAD", 4), 4u);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(stream->writeBlock(data.data(), data.size()), data.size());
+        EXPECT_EQ(stream->tell(), static_cast<std::int64_t>(4 + (round + 1) * data.size()));
+    }
+    ASSERT_EQ(stream->writeBlock("TAIL", 4), 4u);
+    ASSERT_EQ(stream->seek(1, SeekOrigin::Start), 0);
+    ASSERT_EQ(stream->writeBlock("ea", 2), 2u);
+    EXPECT_EQ(sio::close(std::move(stream)), 0);
+    EXPECT_EQ(readFile(dir / "large.bin"), "HeaD" + data + data + "TAIL");
+}
+
 TEST(FileStream, WritingAfterReadingStartsAtTheLogicalPosition)
 {
     TempDir dir;

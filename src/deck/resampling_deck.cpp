@@ -1,0 +1,321 @@
+#include "deck/resampling_deck.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "deck/deck_fields.h"
+#include "deck/random_generator.h"
+#include "model/document.h"
+#include "support/file_stream.h"
+#include "support/internal_error.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr int kDefaultJackknifeNumber = 1;
+
+// Puts the settings a resampling deck is written with in force for the lifetime of the
+// object, then gives the document back its own values and forgets the stored records and
+// the current subsample, on every way out of a generation.
+class ResamplingScope {
+public:
+    ResamplingScope(Document& document, bool bootstrap)
+        : document_(document), saved_(document.settings)
+    {
+        RunSettings& s = document.settings;
+        s.dimensions = 1;
+        s.blindfoldOutput = 2;
+        s.outputCycle = 2;
+        s.outputModelSpec = 5;
+        s.outputResults = 4;
+        s.appendToPlsDeck = 0;
+        if (bootstrap)
+            s.acceptanceType = kAcceptNone;
+    }
+    ~ResamplingScope()
+    {
+        RunSettings& s = document_.settings;
+        s.dimensions = saved_.dimensions;
+        s.blindfoldOutput = saved_.blindfoldOutput;
+        s.outputCycle = saved_.outputCycle;
+        s.outputModelSpec = saved_.outputModelSpec;
+        s.outputResults = saved_.outputResults;
+        s.appendToPlsDeck = saved_.appendToPlsDeck;
+        s.acceptanceType = saved_.acceptanceType;
+        s.bootstrapCases = saved_.bootstrapCases;
+        s.bootstrapDecks = saved_.bootstrapDecks;
+        std::vector<std::string>().swap(document_.pipeline.caseLines);
+        document_.pipeline.subsample = 0;
+    }
+    ResamplingScope(const ResamplingScope&) = delete;
+    ResamplingScope& operator=(const ResamplingScope&) = delete;
+
+private:
+    Document& document_;
+    const RunSettings saved_;
+};
+
+// Makes room for the records of every raw case plus the missing values record. A store
+// beyond kMaxStoredBytes is refused with a message naming DECK_KIND; when memory cannot be
+// had, OUT_OF_MEMORY replaces the error text.
+bool reserveStore(Document& document, std::string_view deckKind, std::string_view outOfMemory)
+{
+    const PipelineState& state = document.pipeline;
+    const std::int64_t lines = std::int64_t{state.rawCases} + 1;
+    const std::int64_t lineBytes = std::max<std::int64_t>(state.dataLineLength, 1);
+    if (lines * lineBytes > kMaxStoredBytes) {
+        document.errorText.append("The raw data file has too many cases for a " +
+                                  std::string(deckKind) + " deck: at most " +
+                                  decimal(kMaxStoredBytes / lineBytes - 1) + " cases of " +
+                                  decimal(lineBytes) + " characters a record can be kept.\r\n");
+        return false;
+    }
+    try {
+        document.pipeline.caseLines.reserve(static_cast<std::size_t>(lines));
+    } catch (const std::bad_alloc&) {
+        document.errorText.assign(outOfMemory);
+        return false;
+    }
+    return true;
+}
+
+// Opens the deck file holding the full-sample deck for the subsample decks; nothing, with
+// the reason in the error text, when it cannot be opened.
+std::unique_ptr<FileStream> openForSubsamples(Document& document, std::string_view deckPath)
+{
+    std::unique_ptr<FileStream> deck = FileStream::open(deckPath, OpenMode::ReadWrite).stream;
+    if (!deck)
+        document.errorText.append("Could not open deck file <" + std::string(deckPath) +
+                                  ">.\r\n");
+    return deck;
+}
+
+// Ends DECK after its last subsample deck with "STOP" at the append position and closes it;
+// after a failed deck (RESULT not kOk) the file is closed as it is. Returns RESULT, or
+// kDataWriteError when ending the file failed.
+int finishDeckFile(Document& document, std::unique_ptr<FileStream> deck, int result)
+{
+    if (result != kOk) {
+        sio::close(std::move(deck));
+        return result;
+    }
+    const std::int64_t end = *document.pipeline.appendPosition;
+    if ((deck->tell() != end && deck->seek(end, SeekOrigin::Start) != sio::kOk) ||
+        deck->writeLine("STOP") != sio::kOk || sio::close(std::move(deck)) != sio::kOk)
+        return kDataWriteError;
+    return kOk;
+}
+
+constexpr std::size_t kWriteChunk = 1 << 20;  // records go to the file in writes of this size
+
+// Collects the stored records of a subsample deck in BUFFER (kept from deck to deck so that
+// its memory is reused) and hands them to the file in large writes.
+class RecordWriter {
+public:
+    RecordWriter(FileStream& out, std::string& buffer) : out_(out), buffer_(buffer)
+    {
+        buffer_.clear();
+    }
+
+    // Adds LINE; false when a write failed.
+    bool add(const std::string& line)
+    {
+        buffer_ += line;
+        return buffer_.size() < kWriteChunk || flush();
+    }
+    // Writes what was collected; false when the write failed.
+    bool flush()
+    {
+        const bool written = out_.writeBlock(buffer_.data(), buffer_.size()) == buffer_.size();
+        buffer_.clear();
+        return written;
+    }
+
+private:
+    FileStream& out_;
+    std::string& buffer_;
+};
+
+int jackknife(Document& document, std::string_view deckPath, const DeckProgress& progress,
+              const Project* project)
+{
+    ResamplingScope scope(document, false);
+    if (!reserveStore(document, "Jackknife",
+                      "Ran out of memory before generating Jackknife deck.\r\n"))
+        return kFailed;
+    const int full = generateFullSampleDeck(document, deckPath, progress, project);
+    if (full != kOk)
+        return full;
+
+    RunSettings& s = document.settings;
+    if (s.jackknifeNumber < 1)
+        s.jackknifeNumber = kDefaultJackknifeNumber;
+    const int n = document.pipeline.casesWritten;
+    const int m = s.jackknifeNumber;
+    if (m >= n) {
+        s.jackknifeGroups = 0;
+        document.errorText.append("The jackknife number requested (" + decimal(m) +
+                                  ") is larger than the number of cases.");
+        return document.pipeline.cancel ? kGenerationCancelled : kOk;
+    }
+    s.appendToPlsDeck = 1;
+    s.jackknifeGroups = n / m;
+    const std::vector<std::string>& lines = document.pipeline.caseLines;
+    const bool missingRecord = s.useNullValues != 0;
+    std::unique_ptr<FileStream> deck = openForSubsamples(document, deckPath);
+    if (!deck)
+        return kFailed;
+    std::string chunk;
+    chunk.reserve(kWriteChunk);
+    int result = kOk;
+    for (int g = 1; g <= s.jackknifeGroups && !document.pipeline.cancel && result == kOk; ++g) {
+        document.pipeline.subsample = g;
+        const std::string progressText = "Jackknife subsample " + decimal(g) + ": Case: %d";
+        const int firstLeftOut = (g - 1) * m + 1;
+        const int lastLeftOut = g * m;
+        result = writeSubsampleDeck(
+            document, *deck, deckPath, n - m, [&](FileStream& out, int& records) {
+                RecordWriter writer(out, chunk);
+                if (missingRecord && !writer.add(lines[0]))
+                    return kDataWriteError;
+                for (int k = 1; k <= n; ++k) {
+                    if (k >= firstLeftOut && k <= lastLeftOut)
+                        continue;
+                    if (!writer.add(lines[static_cast<std::size_t>(k)]))
+                        return kDataWriteError;
+                    ++records;
+                    if (progress && k % 10 == 0)
+                        progress(k, progressText);
+                }
+                return writer.flush() ? kOk : kDataWriteError;
+            });
+    }
+    result = finishDeckFile(document, std::move(deck), result);
+    if (result != kOk)
+        return result;
+    return document.pipeline.cancel ? kGenerationCancelled : kOk;
+}
+
+// Writes the records of one bootstrap sample: line 0 when missing values are in use, then
+// each stored case line as many times as COUNTS holds for it, collected in CHUNK.
+// Consistency faults are reported once per deck and writing goes on.
+int writeBootstrapSample(Document& document, FileStream& out, std::string& chunk,
+                         const std::vector<std::int32_t>& counts, int perSample,
+                         const std::string& progressText, const DeckProgress& progress,
+                         int& records)
+{
+    const std::vector<std::string>& lines = document.pipeline.caseLines;
+    const int n = static_cast<int>(counts.size()) - 1;
+    bool missingReported = false;
+    bool excessReported = false;
+    RecordWriter writer(out, chunk);
+    if (document.settings.useNullValues != 0 && !writer.add(lines[0]))
+        return kDataWriteError;
+    for (int c = 1; c <= n; ++c) {
+        const auto line = static_cast<std::size_t>(c);
+        for (std::int32_t t = 0; t < counts[line]; ++t) {
+            if (line >= lines.size() || lines[line].empty()) {
+                if (!missingReported)
+                    KESTROVA_INTERNAL_ERROR(document.host(), "PLS - Internal Error (pg14)");
+                missingReported = true;
+                break;
+            }
+            if (!writer.add(lines[line]))
+                return kDataWriteError;
+            ++records;
+            if (records > perSample && !excessReported) {
+                KESTROVA_INTERNAL_ERROR(document.host(), "PLS - Internal Error (pg15)");
+                excessReported = true;
+            }
+            if (progress && (records % 10 == 0 || records > n - 10))
+                progress(records, progressText);
+        }
+    }
+    if (!writer.flush())
+        return kDataWriteError;
+    if (records != perSample)
+        KESTROVA_INTERNAL_ERROR(document.host(), "PLS - Internal Error (pg16)");
+    return kOk;
+}
+
+int bootstrap(Document& document, std::string_view deckPath, const DeckProgress& progress,
+              const Project* project)
+{
+    ResamplingScope scope(document, true);
+    if (!reserveStore(document, "Bootstrap",
+                      "Ran out of memory before generating Bootstrap deck " +
+                          std::string(deckPath) + "\r\n"))
+        return kFailed;
+    const int full = generateFullSampleDeck(document, deckPath, progress, project);
+    if (full != kOk)
+        return full;
+
+    RunSettings& s = document.settings;
+    const int n = document.pipeline.casesWritten;
+    const int perSample = s.bootstrapCases != 0 ? s.bootstrapCases : n;
+    std::vector<std::int32_t> counts;
+    try {
+        counts.resize(static_cast<std::size_t>(n) + 1);
+    } catch (const std::bad_alloc&) {
+        return kOutOfMemory;
+    }
+    s.appendToPlsDeck = 1;
+    const int samples = bootstrapSampleCount(s);
+    CaseSampler sampler(s.randomFunction);
+    sampler.reseed();
+    const std::uint32_t rememberedSeed = s.randomSeed;
+    auto seed = static_cast<std::int32_t>(s.randomSeed);
+
+    std::unique_ptr<FileStream> deck = openForSubsamples(document, deckPath);
+    if (!deck)
+        return kFailed;
+    std::string chunk;
+    chunk.reserve(kWriteChunk);
+    int result = kOk;
+    for (int i = 1; i <= samples && !document.pipeline.cancel && result == kOk; ++i) {
+        std::fill(counts.begin(), counts.end(), 0);
+        for (int d = 0; d < perSample; ++d)
+            ++counts[static_cast<std::size_t>(sampler.draw(seed, n))];
+        document.pipeline.subsample = i;
+        const std::string progressText = "Bootstrap subsample " + decimal(i) + ": Case: %d";
+        result = writeSubsampleDeck(
+            document, *deck, deckPath, perSample, [&](FileStream& out, int& records) {
+                return writeBootstrapSample(document, out, chunk, counts, perSample,
+                                            progressText, progress, records);
+            });
+    }
+    result = finishDeckFile(document, std::move(deck), result);
+    s.randomSeed = s.freezeRandomSeed != 0 ? rememberedSeed : static_cast<std::uint32_t>(seed);
+    if (result != kOk)
+        return result;
+    return document.pipeline.cancel ? kGenerationCancelled : kOk;
+}
+
+}  // namespace
+
+int generateJackknife(Document& document, std::string_view deckPath, const DeckProgress& progress,
+                      const Project* project)
+{
+    try {
+        return jackknife(document, deckPath, progress, project);
+    } catch (const std::bad_alloc&) {
+        return kOutOfMemory;
+    }
+}
+
+int generateBootstrap(Document& document, std::string_view deckPath, const DeckProgress& progress,
+                      const Project* project)
+{
+    try {
+        return bootstrap(document, deckPath, progress, project);
+    } catch (const std::bad_alloc&) {
+        return kOutOfMemory;
+    }
+}
+
+}  // namespace kestrova

@@ -1,0 +1,469 @@
+#include "deck/resampling_deck.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "deck/random_generator.h"
+#include "model/document.h"
+#include "model_builder.h"
+#include "support/recording_host.h"
+#include "temp_dir.h"
+
+namespace kestrova {
+namespace {
+
+using testing::addBlock;
+using testing::addPath;
+using testing::readFile;
+using testing::TempDir;
+using testing::writeFile;
+
+// Raw data of CASES cases of a1, a2 and b1; case k holds k, 2k and 3k.
+std::string rawData(int cases)
+{
+    std::string raw = "a1 a2 b1\n";
+    for (int k = 1; k <= cases; ++k)
+        raw += std::to_string(k) + " " + std::to_string(2 * k) + " " + std::to_string(3 * k) + "\n";
+    return raw;
+}
+
+// One deck of a deck file, as lines without their CR LF.
+using DeckLines = std::vector<std::string>;
+
+// The case records of DECK (the "MISSING" record included), each by its first field.
+std::vector<std::string> records(const DeckLines& deck)
+{
+    std::vector<std::string> result;
+    for (const std::string& line : deck) {
+        if (line.rfind("MISSING ", 0) == 0 ||
+            (line.size() > 1 && line[0] == 'c' && line[1] >= '0' && line[1] <= '9'))
+            result.push_back(line.substr(0, line.find(' ')));
+    }
+    return result;
+}
+
+// "c1" ... "cN" for the case numbers CASES.
+std::vector<std::string> caseNames(const std::vector<int>& cases)
+{
+    std::vector<std::string> names;
+    for (int c : cases)
+        names.push_back("c" + std::to_string(c));
+    return names;
+}
+
+class ResamplingDeckTest : public ::testing::Test {
+protected:
+    ResamplingDeckTest()
+    {
+        document.setHost(&host);
+        document.ownerLine = "Test User";
+        document.title = "Example";
+        addBlock(document, "A", {"a1", "a2"});
+        addBlock(document, "B", {"b1"});
+        addPath(document, 0, 1);
+    }
+
+    // Links RAW as the raw data file and prepares the generation.
+    void link(const std::string& raw)
+    {
+        writeFile(dir / "data.raw", raw);
+        document.files.rawData = (dir / "data.raw").string();
+        ASSERT_EQ(prepareDeckGeneration(document), kOk) << document.errorText.str();
+    }
+    DeckProgress recorder()
+    {
+        return [this](int n, std::string_view format) {
+            progress.emplace_back(n, std::string(format));
+            if (onProgress)
+                onProgress(format);
+        };
+    }
+    int jackknife() { return generateJackknife(document, deckPath(), recorder()); }
+    int bootstrap() { return generateBootstrap(document, deckPath(), recorder()); }
+
+    std::string deckPath() const { return (dir / "model.pls").string(); }
+    std::string deckText() const { return readFile(dir / "model.pls"); }
+    // The decks of the deck file, split where a "COMM" line begins one.
+    std::vector<DeckLines> decks() const
+    {
+        std::vector<DeckLines> result;
+        const std::string text = deckText();
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = text.find("\r\n", at);
+            std::string line = text.substr(at, end - at);
+            at = end == std::string::npos ? text.size() : end + 2;
+            if (line == "COMM" || result.empty())
+                result.emplace_back();
+            result.back().push_back(std::move(line));
+        }
+        return result;
+    }
+
+    TempDir dir;
+    RecordingHost host;
+    Document document;
+    std::vector<std::pair<int, std::string>> progress;
+    std::function<void(std::string_view)> onProgress;
+};
+
+// Every deck but the last ends before the next "COMM"; the file ends with one "STOP".
+void expectOneStopAtTheEnd(const std::string& text)
+{
+    ASSERT_GE(text.size(), 6u);
+    EXPECT_EQ(text.substr(text.size() - 6), "STOP\r\n");
+    EXPECT_EQ(text.find("STOP"), text.size() - 6);
+}
+
+struct JackknifeCase {
+    const char* what;
+    int cases;
+    int number;                           // JACKKNIFE_NUMBER
+    int groups;                           // expected group count
+    std::vector<std::vector<int>> kept;   // cases of each subsample deck
+};
+
+class Jackknife : public ResamplingDeckTest,
+                  public ::testing::WithParamInterface<JackknifeCase> {};
+
+TEST_P(Jackknife, LeavesOutOneGroupOfConsecutiveCasesPerSubsample)
+{
+    const JackknifeCase& c = GetParam();
+    link(rawData(c.cases));
+    document.settings.jackknifeNumber = c.number;
+    ASSERT_EQ(jackknife(), kOk) << document.errorText.str();
+    EXPECT_EQ(document.settings.jackknifeGroups, c.groups);
+    const std::vector<DeckLines> all = decks();
+    ASSERT_EQ(all.size(), c.kept.size() + 1);
+    std::vector<int> everyCase;
+    for (int k = 1; k <= c.cases; ++k)
+        everyCase.push_back(k);
+    EXPECT_EQ(records(all[0]), caseNames(everyCase));
+    for (std::size_t g = 0; g < c.kept.size(); ++g) {
+        const DeckLines& deck = all[g + 1];
+        EXPECT_EQ(deck[2], "");
+        EXPECT_EQ(deck[3], "Subsample: " + std::to_string(g + 1));
+        EXPECT_EQ(records(deck), caseNames(c.kept[g])) << "subsample " << g + 1;
+        EXPECT_EQ(deck[10], "       " + std::to_string(c.kept[g].size())) << "case count card";
+    }
+    expectOneStopAtTheEnd(deckText());
+    if (c.groups == 0)
+        EXPECT_EQ(document.errorText.str(), "The jackknife number requested (" +
+                                                std::to_string(c.number) +
+                                                ") is larger than the number of cases.");
+    else
+        EXPECT_TRUE(document.errorText.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Groups, Jackknife,
+    ::testing::Values(
+        JackknifeCase{"three of ten", 10, 3, 3,
+                      {{4, 5, 6, 7, 8, 9, 10}, {1, 2, 3, 7, 8, 9, 10}, {1, 2, 3, 4, 5, 6, 10}}},
+        JackknifeCase{"four of ten keeps the last two", 10, 4, 2,
+                      {{5, 6, 7, 8, 9, 10}, {1, 2, 3, 4, 9, 10}}},
+        JackknifeCase{"zero is taken as one", 3, 0, 3, {{2, 3}, {1, 3}, {1, 2}}},
+        JackknifeCase{"ten of ten gives no subsample", 10, 10, 0, {}},
+        JackknifeCase{"more than the cases", 4, 7, 0, {}}),
+    [](const ::testing::TestParamInfo<JackknifeCase>& info) {
+        std::string name = info.param.what;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+TEST_F(ResamplingDeckTest, JackknifeNumberZeroBecomesOneInTheDocument)
+{
+    link(rawData(3));
+    document.settings.jackknifeNumber = 0;
+    ASSERT_EQ(jackknife(), kOk);
+    EXPECT_EQ(document.settings.jackknifeNumber, 1);
+}
+
+TEST_F(ResamplingDeckTest, JackknifeProgressNamesTheSubsample)
+{
+    link(rawData(20));
+    document.settings.jackknifeNumber = 10;
+    ASSERT_EQ(jackknife(), kOk);
+    const std::vector<std::pair<int, std::string>> subsampleProgress(progress.begin() + 20,
+                                                                      progress.end());
+    const std::vector<std::pair<int, std::string>> expected = {
+        {20, "Jackknife subsample 1: Case: %d"}, {10, "Jackknife subsample 2: Case: %d"}};
+    EXPECT_EQ(subsampleProgress, expected);
+    EXPECT_EQ(progress[0], (std::pair<int, std::string>{1, "Writing PLS Deck - Case: %d"}));
+}
+
+TEST_F(ResamplingDeckTest, SubsampleDecksBeginWithTheMissingValuesRecord)
+{
+    link(rawData(4));
+    document.settings.useNullValues = 1;
+    document.settings.nullValue = -9;
+    document.settings.jackknifeNumber = 2;
+    ASSERT_EQ(jackknife(), kOk);
+    const std::vector<DeckLines> all = decks();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(records(all[1]), (std::vector<std::string>{"MISSING", "c3", "c4"}));
+    EXPECT_EQ(records(all[2]), (std::vector<std::string>{"MISSING", "c1", "c2"}));
+    EXPECT_EQ(all[1][10], "       3");
+    EXPECT_EQ(all[1][11], "1");
+    EXPECT_EQ(records(all[0]).front(), "MISSING");
+}
+
+TEST_F(ResamplingDeckTest, SubsampleRecordsFollowTheFullSampleIntoTheDatFile)
+{
+    link(rawData(4));
+    document.settings.separateData = 1;
+    document.settings.jackknifeNumber = 2;
+    ASSERT_EQ(jackknife(), kOk);
+    const std::string dat = readFile(dir / "model.DAT");
+    std::vector<std::string> names;
+    for (std::size_t at = 0; at < dat.size(); at = dat.find("\r\n", at) + 2)
+        names.push_back(dat.substr(at, dat.find(' ', at) - at));
+    EXPECT_EQ(names, caseNames({1, 2, 3, 4, 3, 4, 1, 2}));
+    for (const DeckLines& deck : decks())
+        EXPECT_TRUE(records(deck).empty());
+    expectOneStopAtTheEnd(deckText());
+}
+
+TEST_F(ResamplingDeckTest, DecksAreWrittenWithTheResamplingSettings)
+{
+    link(rawData(4));
+    document.settings.dimensions = 3;
+    document.settings.blindfoldOutput = 7;
+    document.settings.outputCycle = 7;
+    document.settings.outputModelSpec = 1;
+    document.settings.outputResults = 1;
+    document.settings.jackknifeNumber = 2;
+    ASSERT_EQ(jackknife(), kOk);
+    for (const DeckLines& deck : decks()) {
+        const auto card = std::find_if(deck.begin(), deck.end(), [](const std::string& line) {
+            return line.size() > 3 && line.substr(line.size() - 3) == "(C)";
+        });
+        ASSERT_NE(card, deck.end());
+        EXPECT_EQ(card->substr(0, 8), "   12254");
+    }
+    EXPECT_EQ(document.settings.dimensions, 3);
+    EXPECT_EQ(document.settings.outputResults, 1);
+}
+
+TEST_F(ResamplingDeckTest, LinearCongruentialSamplesFromSeedZero)
+{
+    link(rawData(5));
+    document.settings.randomFunction = kLinearCongruential;
+    document.settings.randomSeed = 0;
+    document.settings.bootstrapDecks = 2;
+    ASSERT_EQ(bootstrap(), kOk) << document.errorText.str();
+    const std::vector<DeckLines> all = decks();
+    ASSERT_EQ(all.size(), 3u);
+    // Draws 1, 5, 4, 3, 4, then 2, 5, 1, 2, 1, written in case order.
+    EXPECT_EQ(records(all[1]), caseNames({1, 3, 4, 4, 5}));
+    EXPECT_EQ(records(all[2]), caseNames({1, 1, 2, 2, 5}));
+    EXPECT_EQ(all[2][3], "Subsample: 2");
+    EXPECT_EQ(all[1][10], "       5");
+    expectOneStopAtTheEnd(deckText());
+    // Ten steps of seed = seed * 1103515245 + 12345 from 0.
+    std::uint32_t seed = 0;
+    for (int i = 0; i < 10; ++i)
+        seed = seed * 1103515245u + 12345u;
+    EXPECT_EQ(document.settings.randomSeed, seed);
+    EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST_F(ResamplingDeckTest, BootstrapCasesSetTheSampleSizeAndTheCaseCount)
+{
+    link(rawData(5));
+    document.settings.randomFunction = 0;  // an unknown generator always draws case 1
+    document.settings.bootstrapCases = 8;
+    document.settings.bootstrapDecks = 1;
+    document.settings.useNullValues = 1;
+    ASSERT_EQ(bootstrap(), kOk);
+    const std::vector<DeckLines> all = decks();
+    ASSERT_EQ(all.size(), 2u);
+    std::vector<std::string> expected = {"MISSING"};
+    for (int i = 0; i < 8; ++i)
+        expected.push_back("c1");
+    EXPECT_EQ(records(all[1]), expected);
+    EXPECT_EQ(all[1][10], "       9");
+    const std::vector<std::pair<int, std::string>> subsampleProgress(progress.begin() + 5,
+                                                                      progress.end());
+    const std::vector<std::pair<int, std::string>> expectedProgress = {
+        {1, "Bootstrap subsample 1: Case: %d"}, {2, "Bootstrap subsample 1: Case: %d"},
+        {3, "Bootstrap subsample 1: Case: %d"}, {4, "Bootstrap subsample 1: Case: %d"},
+        {5, "Bootstrap subsample 1: Case: %d"}, {6, "Bootstrap subsample 1: Case: %d"},
+        {7, "Bootstrap subsample 1: Case: %d"}, {8, "Bootstrap subsample 1: Case: %d"}};
+    EXPECT_EQ(subsampleProgress, expectedProgress);
+    EXPECT_EQ(document.settings.bootstrapCases, 8);
+}
+
+TEST_F(ResamplingDeckTest, BootstrapIgnoresCaseSelectionAndDefaultsToOneHundredSamples)
+{
+    link(rawData(5));
+    document.settings.acceptanceType = 0;
+    document.settings.acceptanceValue = 1;
+    document.settings.bootstrapDecks = 0;
+    ASSERT_EQ(bootstrap(), kOk);
+    const std::vector<DeckLines> all = decks();
+    ASSERT_EQ(all.size(), 101u);
+    EXPECT_EQ(records(all[0]), caseNames({1, 2, 3, 4, 5}));
+    EXPECT_EQ(records(all[100]).size(), 5u);
+    EXPECT_EQ(document.settings.acceptanceType, 0);
+    EXPECT_EQ(document.settings.bootstrapDecks, 0);
+}
+
+struct SeedCase {
+    int function;
+    bool freeze;
+    bool identical;  // two generations write the same deck
+};
+
+class RandomSeed : public ResamplingDeckTest, public ::testing::WithParamInterface<SeedCase> {};
+
+TEST_P(RandomSeed, FrozenSeedRepeatsTheDeck)
+{
+    const SeedCase& c = GetParam();
+    link(rawData(30));
+    document.settings.randomFunction = c.function;
+    document.settings.randomSeed = 1234;
+    document.settings.freezeRandomSeed = c.freeze ? 1 : 0;
+    document.settings.bootstrapDecks = 3;
+    ASSERT_EQ(bootstrap(), kOk);
+    const std::string first = deckText();
+    ASSERT_EQ(prepareDeckGeneration(document), kOk);
+    ASSERT_EQ(bootstrap(), kOk);
+    EXPECT_EQ(deckText() == first, c.identical);
+    if (c.freeze) {
+        EXPECT_EQ(document.settings.randomSeed, 1234u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Generators, RandomSeed,
+    ::testing::Values(SeedCase{111, true, true}, SeedCase{112, true, true},
+                      SeedCase{113, true, true}, SeedCase{111, false, false},
+                      SeedCase{112, false, false}, SeedCase{113, false, true}),
+    [](const ::testing::TestParamInfo<SeedCase>& info) {
+        return std::to_string(info.param.function) + (info.param.freeze ? "_frozen" : "_free");
+    });
+
+TEST_F(ResamplingDeckTest, MultiplyWithCarryKeepsItsReplacementForSeedZeroUnlessFrozen)
+{
+    link(rawData(5));
+    document.settings.randomFunction = kMultiplyWithCarry;
+    document.settings.randomSeed = 0;
+    document.settings.bootstrapDecks = 1;
+    document.settings.freezeRandomSeed = 1;
+    ASSERT_EQ(bootstrap(), kOk);
+    EXPECT_EQ(document.settings.randomSeed, 0u);
+}
+
+TEST_F(ResamplingDeckTest, CancellingAfterTheThirdSampleEndsTheDeckThere)
+{
+    link(rawData(10));
+    document.settings.bootstrapDecks = 10;
+    onProgress = [this](std::string_view format) {
+        if (format.rfind("Bootstrap subsample 3:", 0) == 0)
+            document.pipeline.cancel = true;
+    };
+    EXPECT_EQ(bootstrap(), kGenerationCancelled);
+    const std::vector<DeckLines> all = decks();
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all[3][3], "Subsample: 3");
+    EXPECT_EQ(records(all[3]).size(), 10u);
+    expectOneStopAtTheEnd(deckText());
+}
+
+TEST_F(ResamplingDeckTest, JackknifeCancellationStopsBeforeTheNextSubsample)
+{
+    link(rawData(10));
+    onProgress = [this](std::string_view format) {
+        if (format.rfind("Jackknife subsample 2:", 0) == 0)
+            document.pipeline.cancel = true;
+    };
+    EXPECT_EQ(jackknife(), kGenerationCancelled);
+    EXPECT_EQ(decks().size(), 3u);
+    expectOneStopAtTheEnd(deckText());
+}
+
+enum class Outcome { Success, Failure, Cancelled };
+
+struct RestoreCase {
+    const char* what;
+    bool bootstrap;
+    Outcome outcome;
+};
+
+class SettingsRestored : public ResamplingDeckTest,
+                         public ::testing::WithParamInterface<RestoreCase> {};
+
+TEST_P(SettingsRestored, AfterEveryOutcome)
+{
+    const RestoreCase& c = GetParam();
+    link(c.outcome == Outcome::Failure ? rawData(4) + "5 x 7\n" : rawData(5));
+    RunSettings& s = document.settings;
+    s.dimensions = 4;
+    s.blindfoldOutput = 6;
+    s.outputCycle = 3;
+    s.outputModelSpec = 2;
+    s.outputResults = 3;
+    s.appendToPlsDeck = 1;
+    s.acceptanceType = kAcceptByMissingCount;
+    s.acceptanceOperator = '>';
+    s.acceptanceValue = -1;
+    s.bootstrapCases = 3;
+    s.bootstrapDecks = 4;
+    s.jackknifeNumber = 2;
+    s.freezeRandomSeed = 1;
+    if (c.outcome == Outcome::Cancelled)
+        onProgress = [this](std::string_view format) {
+            if (format.rfind("Writing", 0) == 0)
+                document.pipeline.cancel = true;
+        };
+    const RunSettings before = s;
+    writeFile(dir / "model.pls", "not a deck\r\n");
+    const int result = c.bootstrap ? bootstrap() : jackknife();
+    const int expected = c.outcome == Outcome::Success   ? kOk
+                         : c.outcome == Outcome::Failure ? 5
+                                                         : kGenerationCancelled;
+    EXPECT_EQ(result, expected) << document.errorText.str();
+    RunSettings after = s;
+    after.jackknifeGroups = before.jackknifeGroups;
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(document.pipeline.caseLines.empty());
+    EXPECT_EQ(document.pipeline.subsample, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, SettingsRestored,
+    ::testing::Values(RestoreCase{"jackknife_success", false, Outcome::Success},
+                      RestoreCase{"jackknife_failure", false, Outcome::Failure},
+                      RestoreCase{"jackknife_cancelled", false, Outcome::Cancelled},
+                      RestoreCase{"bootstrap_success", true, Outcome::Success},
+                      RestoreCase{"bootstrap_failure", true, Outcome::Failure},
+                      RestoreCase{"bootstrap_cancelled", true, Outcome::Cancelled}),
+    [](const ::testing::TestParamInfo<RestoreCase>& info) { return std::string(info.param.what); });
+
+TEST_F(ResamplingDeckTest, TooManyCasesToKeepIsRefusedBeforeWriting)
+{
+    // Records of 3 x 32,000 + 10 characters: 20,000 cases exceed what may be kept.
+    document.settings.outputFieldWidth = 32000;
+    link(rawData(20000));
+    for (const bool boot : {false, true}) {
+        document.errorText.clear();
+        EXPECT_EQ(boot ? bootstrap() : jackknife(), kFailed);
+        const std::string kind = boot ? "Bootstrap" : "Jackknife";
+        EXPECT_EQ(document.errorText.str().rfind(
+                      "The raw data file has too many cases for a " + kind + " deck", 0),
+                  0u)
+            << document.errorText.str();
+        EXPECT_FALSE(std::filesystem::exists(deckPath()));
+        EXPECT_EQ(document.settings.outputResults, 5);
+    }
+}
+
+}  // namespace
+}  // namespace kestrova
