@@ -96,6 +96,12 @@ int DocumentCommands::openGraph(const Command& command)
     if (path.empty())
         return 3;
     host_.helpLine("Opening File...");
+    // A file that cannot be opened leaves the current document as it is.
+    if (!FileStream::open(path, OpenMode::Read).stream) {
+        showError(host_, "Kestrova File Open Error",
+                  "The graph file <" + path + "> could not be opened.");
+        return 3;
+    }
     Document& document = newDocument();
     const int status = readGraphFile(document, path);
     switch (status) {

@@ -1,0 +1,80 @@
+#!/bin/sh
+# kestrova runs batch command files without a window: the exit status says whether the
+# batch ran to its end without an error message, every message goes to standard error, and
+# a failing batch leaves the user's files as they were.
+set -eu
+kestrova=$1
+example=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export KESTROVA_INI="$work/kestrova.ini"
+failures=0
+
+fail() {
+    echo "FAILED: $1"
+    failures=$((failures + 1))
+}
+
+# run NAME: runs batch file NAME.plm in $work; sets status, keeps stderr in NAME.err.
+run() {
+    status=0
+    (cd "$work" && "$kestrova" --headless -M "$1.plm") >"$work/$1.out" 2>"$work/$1.err" || status=$?
+}
+
+cp "$example/ecsi.gph" "$example/mobi.raw" "$work/"
+
+printf '# standard run\nFILE OPEN_GRAPH ecsi.gph mobi.raw\nEXECUTE STANDARD\nFILE EXIT_NO_SAVE\n' \
+    >"$work/four.plm"
+run four
+[ "$status" -eq 0 ] || fail "four-line batch exited $status: $(cat "$work/four.err")"
+[ -s "$work/ecsi.pls" ] || fail "four-line batch left no deck"
+[ -s "$work/ecsi.lst" ] || fail "four-line batch left no listing"
+grep -q "PLS Deck Generation Results" "$work/four.err" || fail "deck results dialog not reported"
+
+printf 'PREFERENCE SHOW_DIALOGS_STATUS FALSE\nFILE OPEN_GRAPH ecsi.gph mobi.raw\nEXECUTE STANDARD\nFILE SAVEAS saved.gph\nFILE EXIT_NO_SAVE\n' \
+    >"$work/quiet.plm"
+run quiet
+[ "$status" -eq 0 ] || fail "quiet batch exited $status: $(cat "$work/quiet.err")"
+if grep -q "PLS Deck Generation Results" "$work/quiet.err"; then
+    fail "deck results dialog reported although suppressed"
+fi
+"$kestrova" --summary "$work/saved.gph" >"$work/summary.txt"
+grep -q "Image        -> Expectation   0.5050" "$work/summary.txt" \
+    || fail "saved graph does not show the path coefficient: $(cat "$work/summary.txt")"
+grep -q "Satisfaction  0.6811" "$work/summary.txt" || fail "saved graph does not show R-squared"
+
+# expect_failure NAME TEXT: the batch exits non-zero and says TEXT on standard error.
+expect_failure() {
+    run "$1"
+    [ "$status" -ne 0 ] || fail "$1: exited 0"
+    grep -q "$2" "$work/$1.err" || fail "$1: no \"$2\" in: $(cat "$work/$1.err")"
+}
+
+printf 'FILE OPEN_GRAPH ecsi.gph mobi.raw\nBOGUS STATEMENT\nFILE EXIT_NO_SAVE\n' >"$work/unknown.plm"
+expect_failure unknown "BOGUS STATEMENT"
+
+printf 'FILE OPEN_GRAPH missing.gph mobi.raw\nEXECUTE STANDARD\nFILE EXIT_NO_SAVE\n' >"$work/missing.plm"
+expect_failure missing "The graph file <missing.gph> could not be opened."
+
+head -c 300 "$work/ecsi.gph" >"$work/corrupt.gph"
+cp "$work/corrupt.gph" "$work/corrupt.before"
+printf 'FILE OPEN_GRAPH corrupt.gph mobi.raw\nFILE SAVE\nFILE EXIT_SAVE\n' >"$work/corrupt.plm"
+expect_failure corrupt "Graph file is corrupt and could not be opened."
+cmp -s "$work/corrupt.gph" "$work/corrupt.before" || fail "the corrupt graph file was changed"
+
+head -n 5 "$work/mobi.raw" >"$work/short.raw"
+printf '7 7 6\n' >>"$work/short.raw"
+cp "$work/short.raw" "$work/short.before"
+printf 'FILE OPEN_GRAPH ecsi.gph short.raw\nEXECUTE STANDARD\nFILE EXIT_NO_SAVE\n' >"$work/short.plm"
+expect_failure short "End of file reached before last case was complete."
+cmp -s "$work/short.raw" "$work/short.before" || fail "the raw data file was changed"
+
+status=0
+"$kestrova" --headless -M "$work/no-such-batch.plm" 2>"$work/nobatch.err" || status=$?
+[ "$status" -ne 0 ] || fail "a missing batch file exited 0"
+[ -s "$work/nobatch.err" ] || fail "a missing batch file gave no message"
+
+if [ "$failures" -ne 0 ]; then
+    exit 1
+fi
+echo "kestrova batch runner: ok"

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "model/document.h"
+#include "shell/command_layer.h"
+#include "shell/document_commands.h"
+#include "support/profile.h"
+#include "support/recording_host.h"
+
+namespace kestrova {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScratchDirectory {
+public:
+    ScratchDirectory()
+    {
+        path_ = fs::temp_directory_path() / ("kestrova-commands-" + std::to_string(::getpid()));
+        fs::create_directories(path_);
+    }
+    ~ScratchDirectory() { fs::remove_all(path_); }
+    std::string file(const std::string& name, const std::string& text = "") const
+    {
+        const std::string path = (path_ / name).string();
+        std::ofstream(path) << text;
+        return path;
+    }
+    std::string path() const { return path_.string(); }
+
+private:
+    fs::path path_;
+};
+
+TEST(LocalDataFileName, WindowsNamesFromOldGraphFiles)
+{
+    ScratchDirectory dir;
+    const std::string here = dir.file("mobi.raw");
+    fs::create_directories(dir.path() + "/data");
+    const std::string nested = dir.file("data/other.raw");
+    struct Case {
+        std::string linked, expected;
+    } cases[] = {
+        {here, here},                                       // exists as written
+        {"C:\\work\\mobi.raw", here},                       // file part beside the graph
+        {dir.path() + "\\data\\other.raw", nested},         // backslashes as separators
+        {"C:\\work\\absent.raw", "C:\\work\\absent.raw"},   // nothing found: as written
+        {"plain.raw", "plain.raw"},                         // no backslash: as written
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(localDataFileName(c.linked, dir.path()), c.expected) << c.linked;
+}
+
+TEST(DocumentCommands, LinkingRawDataReportsTheReadersOutcome)
+{
+    ScratchDirectory dir;
+    RecordingHost host;
+    MemoryProfile profile;
+    DocumentCommands commands(host, profile);
+    CommandLayer layer(commands, host);
+    commands.attach(layer);
+
+    struct Case {
+        const char* text;
+        const char* message;  // null: no message, raw data ready
+    } cases[] = {
+        {"a b\n1 2\n3 4\n", nullptr},
+        {"a a\n1 2\n", "There are at least 2 variables with the same name in the raw data file."},
+        {"1 2\n3 4\n", "The raw data file contained no variable names."},
+        {"a b c\n1 2 3\n4\n", "End of file reached before last case was complete."},
+    };
+    for (const Case& c : cases) {
+        host.boxes.clear();
+        commands.linkFile(LinkKind::RawData, dir.file("data.raw", c.text));
+        if (c.message == nullptr) {
+            EXPECT_TRUE(host.boxes.empty()) << c.text;
+            EXPECT_TRUE(layer.rawDataReady()) << c.text;
+        } else {
+            ASSERT_EQ(host.boxes.size(), 1u) << c.text;
+            EXPECT_EQ(host.boxes[0].caption, "Kestrova Error");
+            EXPECT_EQ(host.boxes[0].text, c.message);
+            EXPECT_FALSE(layer.rawDataReady()) << c.text;
+        }
+    }
+    host.boxes.clear();
+    commands.linkFile(LinkKind::RawData, dir.path() + "/absent.raw");
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].text, "Could not open raw data file");
+}
+
+TEST(DocumentCommands, SaveAsAddsTheExtensionAndRecordsTheName)
+{
+    ScratchDirectory dir;
+    RecordingHost host;
+    MemoryProfile profile;
+    DocumentCommands commands(host, profile);
+    commands.document()->addConstruct();
+
+    Command saveAs{command::kSaveAs, CommandOrigin::Batch, {}};
+    saveAs.arguments.saveAsName = dir.path() + "/model";
+    ASSERT_EQ(commands.saveAs(saveAs), 0);
+    EXPECT_TRUE(fs::exists(dir.path() + "/model.gph"));
+    EXPECT_EQ(commands.document()->graphPath.str(), dir.path() + "/model.gph");
+
+    Command open{command::kOpenGraph, CommandOrigin::Batch, {}};
+    open.arguments.graphFile = dir.path() + "/model.gph";
+    EXPECT_EQ(commands.openGraph(open), 1);
+    EXPECT_EQ(commands.document()->constructCount(), 1);
+
+    open.arguments.graphFile = dir.path() + "/absent.gph";
+    EXPECT_EQ(commands.openGraph(open), 3);
+    EXPECT_EQ(commands.document()->constructCount(), 1);
+    EXPECT_EQ(host.boxes.back().caption, "Kestrova File Open Error");
+}
+
+}  // namespace
+}  // namespace kestrova
