@@ -197,6 +197,39 @@ TEST(PlsxBlindfold, MissingDatumIsNeverPredicted)
                 numberAt(run.lines[total], 25, 17), 2e-4);
 }
 
+TEST(PlsxBlindfold, SamplesLeaveTheDimensionsEstimatesForDeflation)
+{
+    // Two dimensions with and without blindfolding: every non-empty line from the second
+    // dimension's header to its blindfolding, and the closing matrices, are the same.
+    const auto estimates = [](std::int32_t jac) {
+        DeckSpec spec = blindfoldSpec(2255, jac, 3);
+        spec.parameters[0] = 2;
+        spec.deflation = {1, 3};
+        const std::vector<std::string> lines = runDeck(deckText(spec)).lines;
+        std::vector<std::string> kept;
+        bool blindfolding = false;
+        for (std::size_t i = findLine(lines, "0Dimension No.  2"); i < lines.size(); ++i) {
+            if (lines[i].starts_with("0Crossvalidated "))
+                blindfolding = true;
+            if (lines[i].starts_with("0R  .. LV-Correlation matrix"))
+                blindfolding = false;
+            if (!blindfolding && !lines[i].empty() && !lines[i].starts_with("1") &&
+                !lines[i].starts_with("0Blindfolding Relevance") && !lines[i].starts_with("0CPU-Time") &&
+                !lines[i].starts_with(" Total ="))
+                kept.push_back(lines[i]);
+        }
+        return kept;
+    };
+    const std::vector<std::string> plain = estimates(0);
+    ASSERT_LT(findLine(plain, "0Theta  .. Outer residual covariance"), plain.size());
+    for (const std::int32_t jac : {-2, 2}) {
+        const std::vector<std::string> blindfolded = estimates(jac);
+        ASSERT_EQ(blindfolded.size(), plain.size()) << jac;
+        for (std::size_t i = 0; i < plain.size(); ++i)
+            EXPECT_EQ(blindfolded[i], plain[i]) << "JAC " << jac << ", line " << i;
+    }
+}
+
 // ---- ECSI Loyalty block, omission distance 7
 
 // The ECSI model: MV counts per block and the predictors of each block (1-based).
