@@ -197,6 +197,23 @@ TEST(PlsxBlindfold, MissingDatumIsNeverPredicted)
                 numberAt(run.lines[total], 25, 17), 2e-4);
 }
 
+TEST(PlsxBlindfold, SampleWithoutObservationsCountsWithZero)
+{
+    DeckSpec spec = blindfoldSpec(2254, -2, 4);
+    spec.cardStyle = 0;
+    spec.missingFlag = 1;
+    // Zero marks a missing value; the code row is case 1 of 9. Sample 1 withholds b1 of
+    // cases 4 and 8 and b2 of cases 3 and 7: all of them are missing.
+    spec.data = {{0, 0, 0, 0}, {1, 2, 2, 1}, {2, 1, 3, 0}, {3, 4, 0, 4}, {4, 3, 5, 4},
+                 {5, 6, 4, 6}, {6, 5, 7, 0}, {2, 3, 0, 2}, {4, 4, 5, 6}};
+    const DeckRun run = runDeck(deckText(spec), 0);
+    ASSERT_TRUE(hasLine(run.lines, "0        ==KSTW no prob, eh?"));
+    const std::size_t table = findLine(run.lines, " Sample  E= Predict.Error");
+    ASSERT_LT(table + 4, run.lines.size());
+    EXPECT_EQ(run.lines[table + 3], "    1              0.0000           0.0000   0.0000");
+    EXPECT_NE(numberAt(run.lines[table + 4], 25, 17), 0.0);
+}
+
 TEST(PlsxBlindfold, SamplesLeaveTheDimensionsEstimatesForDeflation)
 {
     // Two dimensions with and without blindfolding: every non-empty line from the second
