@@ -2,7 +2,8 @@
 // partial least squares dimension by dimension, with its listing sections. The routines are
 // grouped by phase: input and data preparation (plsx_input.cpp), the iteration of a
 // dimension (plsx_iteration.cpp), path coefficients and final tables (plsx_estimates.cpp),
-// and the driver with its workspace layout (plsx.cpp).
+// blindfolding and jackknifing of one block (plsx_blindfold.cpp), and the driver with its
+// workspace layout (plsx.cpp).
 #pragma once
 
 #include <cstdint>
@@ -120,6 +121,7 @@ struct PlsxRun {
     std::span<std::int32_t> blocks;  // NBLOCS by 8
     std::span<double> data;          // NCASES by NMVTOT
     std::span<double> scores;        // NCASES by NBLOCS, per dimension, plus one spare block
+                                     // for the blindfolding samples
     std::span<double> inner;         // NCASES
     std::span<double> mvStats;       // NMVTOT by 12
     std::span<double> lvStats;       // NBLOCS by 6
