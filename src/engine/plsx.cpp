@@ -40,7 +40,7 @@ std::vector<RealArray> realArrays(const PlsxRun& run)
         packed += count * (count + 1) / 2;
     }
     const auto tri = [](std::int64_t m) { return m * (m + 1) / 2; };
-    return {
+    std::vector<RealArray> arrays = {
         {&PlsxRun::data, n * nmv},
         {&PlsxRun::d, nb * nb},
         {&PlsxRun::scores, n * nb * (nd + 1)},
@@ -59,6 +59,12 @@ std::vector<RealArray> realArrays(const PlsxRun& run)
         {&PlsxRun::closing, tri(nmv + nb * nd)},
         {&PlsxRun::crossLoadings, std::int64_t{kCrossLoadingSize} * kCrossLoadingSize},
     };
+    if (p.blind != 0) {
+        arrays.push_back({&PlsxRun::sampleB, nb * nb});
+        arrays.push_back({&PlsxRun::blindTable, std::int64_t{run.blindRows()} * kBlindColumns});
+        arrays.push_back({&PlsxRun::caseTable, n * kCaseColumns});
+    }
+    return arrays;
 }
 
 // The name arrays of RUN in workspace order.
@@ -141,7 +147,7 @@ void clearEstimationArea(PlsxRun& run)
 {
     for (std::span<double>* a : {&run.scores, &run.inner, &run.mvStats, &run.lvStats, &run.b,
                                  &run.e, &run.r, &run.packed, &run.dims, &run.work, &run.closing,
-                                 &run.crossLoadings})
+                                 &run.crossLoadings, &run.sampleB, &run.blindTable, &run.caseTable})
         std::fill(a->begin(), a->end(), 0.0);
 }
 

@@ -2,7 +2,8 @@
 // partial least squares dimension by dimension, with its listing sections. The routines are
 // grouped by phase: input and data preparation (plsx_input.cpp), the iteration of a
 // dimension (plsx_iteration.cpp), path coefficients and final tables (plsx_estimates.cpp),
-// and the driver with its workspace layout (plsx.cpp).
+// blindfolding and jackknifing of one block (plsx_blindfold.cpp), and the driver with its
+// workspace layout (plsx.cpp).
 #pragma once
 
 #include <cstdint>
@@ -75,6 +76,41 @@ struct PlsxParameters {
     std::int32_t maxmv = 0;
 };
 
+// Columns of the blindfolding table, one row per MV of the blindfolded block or per LV.
+enum BlindColumn : std::int32_t {
+    kBlindError = 1,    // sum of squared prediction errors E of the MV
+    kBlindObserved,     // sum of squared withheld observations O of the MV
+    kBlindMeasure,      // 1 - E/O of the MV
+    kBlindWeight,       // sum and sum of squares of the MV's weight; then mean and deviation
+    kBlindWeightSq,
+    kBlindLoading,      // the same for the MV's loading
+    kBlindLoadingSq,
+    kBlindPath,         // the same for the path coefficient of the LV for the blindfolded LV
+    kBlindPathSq,
+    kBlindCorrelation,  // the same for the correlation of the LV with the blindfolded LV
+    kBlindCorrelationSq,
+};
+inline constexpr std::int32_t kBlindColumns = 11;
+
+// Columns of the blindfolding case table, one row per case.
+enum CaseColumn : std::int32_t {
+    kCasePredicted = 1,  // the sample's predicted LV score (redundancy)
+    kCaseScore,          // sum of the predicted scores; then their mean
+    kCaseScoreSq,        // sum of their squares; then their deviation
+    kCaseError,          // sum of squared prediction errors
+    kCaseObserved,       // sum of squared withheld observations
+    kCaseMeasure,        // 1 - E/O of the case
+};
+inline constexpr std::int32_t kCaseColumns = 6;
+
+// Totals over the samples of one dimension's blindfolding.
+struct BlindTotals {
+    double error = 0.0;
+    double observed = 0.0;
+    double sumQ = 0.0;
+    double sumQSq = 0.0;
+};
+
 // Receives each dimension's cross-loadings: CALL.table holds at row a, column c (100 rows,
 // column-major) the correlation of MV a with LV c.
 inline constexpr std::int32_t kCrossLoadingSize = 100;
@@ -85,6 +121,7 @@ struct PlsxRun {
     std::span<std::int32_t> blocks;  // NBLOCS by 8
     std::span<double> data;          // NCASES by NMVTOT
     std::span<double> scores;        // NCASES by NBLOCS, per dimension, plus one spare block
+                                     // for the blindfolding samples
     std::span<double> inner;         // NCASES
     std::span<double> mvStats;       // NMVTOT by 12
     std::span<double> lvStats;       // NBLOCS by 6
@@ -100,6 +137,9 @@ struct PlsxRun {
     std::span<double> sds;           // NMVTOT
     std::span<double> closing;       // packed NMVTOT + NBLOCS*NDIM covariances
     std::span<double> crossLoadings; // 100 by 100
+    std::span<double> sampleB;       // NBLOCS by NBLOCS path coefficients of a blindfolding sample
+    std::span<double> blindTable;    // max(MVs of the blindfolded block, NBLOCS) by 11
+    std::span<double> caseTable;     // NCASES by 6
     std::span<Word> mvNames;         // 2 words per MV
     std::span<Word> lvNames;         // 2 words per LV
     std::span<Word> caseNames;       // 2 words per case
@@ -110,6 +150,7 @@ struct PlsxRun {
     // Blindfolding sample in progress (0: none), the blindfolded block and omission distance.
     std::int32_t blindSample = 0;
     std::int32_t blindBlock = 0;
+    BlindTotals blindTotals;
 
     std::int32_t& block(std::int32_t j, std::int32_t column)
     {
@@ -127,6 +168,21 @@ struct PlsxRun {
     double& E(std::int32_t j, std::int32_t i) { return at(e, (i - 1) * par.nblocs + j); }
     double& D(std::int32_t j, std::int32_t i) { return at(d, (i - 1) * par.nblocs + j); }
     double& R(std::int32_t j, std::int32_t i) { return at(r, INDEX3(j, i)); }
+    // Rows of the blindfolding table.
+    std::int32_t blindRows() const
+    {
+        const std::int32_t b = par.blind < 0 ? -par.blind : par.blind;
+        const std::int32_t n = b >= 1 && b <= par.nblocs ? at(blocks, b) : 0;
+        return n > par.nblocs ? n : par.nblocs;
+    }
+    double& blindCell(std::int32_t row, std::int32_t column)
+    {
+        return at(blindTable, (column - 1) * blindRows() + row);
+    }
+    double& caseCell(std::int32_t c, std::int32_t column)
+    {
+        return at(caseTable, (column - 1) * par.ncases + c);
+    }
     // Column K of the data.
     std::span<double> dataColumn(std::int32_t k)
     {
@@ -197,6 +253,18 @@ bool PLSXB(const PlsxRun& run, std::int32_t c, std::int32_t j, std::int32_t k);
 double SSUM(Engine& e, std::span<const double> x, std::span<const double> y, std::int32_t n);
 // The estimation-metric matrices at level LEVEL (magnitude taken).
 void PLSX6(Engine& e, PlsxRun& run, std::int32_t level);
+
+// ---- Blindfolding and jackknifing (plsx_blindfold.cpp)
+
+// The blindfolding samples of dimension DIM for the blindfolded block, with their listing;
+// false when a sample failed and the run ends. The dimension's scores and path coefficients
+// are left as they were.
+bool PLSXBF(Engine& e, PlsxRun& run, std::int32_t dim);
+// Accumulates sample SAMPLE into the blindfolding tables and writes its line.
+void PLSX8(Engine& e, PlsxRun& run, std::int32_t sample);
+// The totals, per-MV and per-case measures and jackknife means and deviations after the
+// samples, with their listing sections.
+void PLSX9(Engine& e, PlsxRun& run);
 
 // ---- Path coefficients and final tables (plsx_estimates.cpp)
 

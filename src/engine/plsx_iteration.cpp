@@ -236,6 +236,8 @@ void PLSX3(Engine& e, PlsxRun& run)
         KELVO_CALLER(e, run, dim);
         if (e.cm.errorNumber != 0)
             return;
+        if (p.blind != 0 && !PLSXBF(e, run, dim))
+            return;
         if (!deflate(e, run, dim))
             break;
     }

@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
 """Writes the ECSI fixture decks (one per inner weighting scheme) in the card layout of the
-application's deck writer, with its default run settings.
+application's deck writer, with its default run settings, and two path-scheme decks that
+blindfold the Loyalty block with omission distance 7: crossvalidated communality (block
+number negative on the C card) and redundancy (positive).
 
 usage: make_ecsi_decks.py MODEL.txt DATA.raw OUTPUT_DIR
 """
 import sys
 
 SCHEMES = {1: "path", 2: "centroid", 3: "factor"}
+BLINDFOLDED = {"communality": -1, "redundancy": 1}
+BLINDFOLD_BLOCK = "Loyalty"
+OMISSION_DISTANCE = 7
 
 
 def read_model(path):
@@ -37,15 +42,15 @@ def cards_of(values, letter):
     return cards
 
 
-def deck(blocks, paths, names, cases, scheme):
+def deck(blocks, paths, names, cases, scheme, blind=0, distance=0, title=None):
     order = [b[0] for b in blocks]
     indicators = [mv for _, mvs in blocks for mv in mvs]
     columns = [names.index(mv) for mv in indicators]
     out = ["COMM", "PLS Deck generated for Kestrova", "CEND", "NCOL    77", "NROW    55",
            "PLSX" + "%60s" % "(A)",
-           "%-72s (B)" % ("ECSI mobile phone, %s weighting" % SCHEMES[scheme]),
+           "%-72s (B)" % (title or "ECSI mobile phone, %s weighting" % SCHEMES[scheme]),
            "%8u" % len(blocks), "%8u" % len(cases), "%1d" % 0,
-           "%4d%d%d%d%d%4d%4d%4d%4d%4d%4d%32s" % (1, 2, 2, 5, 5, scheme, 100, 5, 1, 0, 0, "(C)")]
+           "%4d%d%d%d%d%4d%4d%4d%4d%4d%4d%32s" % (1, 2, 2, 5, 5, scheme, 100, 5, 1, blind, distance, "(C)")]
     out += cards_of([len(mvs) for _, mvs in blocks], "D")
     out += cards_of([0] * len(blocks), "E")
     out += cards_of([1] * len(blocks), "F")
@@ -73,6 +78,11 @@ def main():
     for scheme, name in SCHEMES.items():
         with open("%s/ecsi_%s.pls" % (output, name), "w", newline="") as f:
             f.write(deck(blocks, paths, names, cases, scheme))
+    block = [b[0] for b in blocks].index(BLINDFOLD_BLOCK) + 1
+    for measure, sign in BLINDFOLDED.items():
+        title = "ECSI mobile phone, %s crossvalidated %s" % (BLINDFOLD_BLOCK, measure)
+        with open("%s/ecsi_blindfold_%s.pls" % (output, measure), "w", newline="") as f:
+            f.write(deck(blocks, paths, names, cases, 1, sign * block, OMISSION_DISTANCE, title))
 
 
 if __name__ == "__main__":
