@@ -21,7 +21,7 @@ run() {
     (cd "$work" && "$kestrova" --headless -M "$1.plm") >"$work/$1.out" 2>"$work/$1.err" || status=$?
 }
 
-cp "$example/ecsi.gph" "$example/mobi.raw" "$work/"
+cp "$example"/*.gph "$example"/*.plm "$example/mobi.raw" "$work/"
 
 printf '# standard run\nFILE OPEN_GRAPH ecsi.gph mobi.raw\nEXECUTE STANDARD\nFILE EXIT_NO_SAVE\n' \
     >"$work/four.plm"
@@ -42,6 +42,11 @@ fi
 grep -q "Image        -> Expectation   0.5050" "$work/summary.txt" \
     || fail "saved graph does not show the path coefficient: $(cat "$work/summary.txt")"
 grep -q "Satisfaction  0.6811" "$work/summary.txt" || fail "saved graph does not show R-squared"
+
+run blindfold
+[ "$status" -eq 0 ] || fail "blindfold example exited $status: $(cat "$work/blindfold.err")"
+grep -q "0Crossvalidated Communality for Block  1 - Image" "$work/ecsi-blindfold.lst" \
+    || fail "blindfold example listing has no cross-validated communality"
 
 # expect_failure NAME TEXT: the batch exits non-zero and says TEXT on standard error.
 expect_failure() {
