@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "deck/deck_check.h"
@@ -9,6 +10,10 @@
 #include "deck/raw_data.h"
 #include "model/document.h"
 #include "pipeline/run_progress.h"
+#include "results/cross_loadings.h"
+#include "results/new_listing.h"
+#include "results/resampling_report.h"
+#include "results/result_file_names.h"
 #include "support/file_stream.h"
 #include "support/host.h"
 
@@ -142,6 +147,21 @@ std::int32_t goodSubsampleDecks(const PipelineState& state)
     return good;
 }
 
+// SETUP with a cross-loading writer that hands every dimension's table to FILE before
+// SETUP's own writer (when it has one).
+engine::EngineSetup withCrossLoadings(const engine::EngineSetup& setup, CrossLoadingFile& file)
+{
+    engine::EngineSetup connected = setup;
+    connected.crossLoadingWriter = [&file, own = setup.crossLoadingWriter](
+                                       const engine::CrossLoadings& loadings) {
+        file.write(loadings.table, static_cast<std::size_t>(std::max(loadings.nmvtot, 0)),
+                   static_cast<std::size_t>(std::max(loadings.nblocs, 0)));
+        if (own)
+            own(loadings);
+    };
+    return connected;
+}
+
 // Run without releasing the deck status array, so that Execute can look at it.
 int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& context)
 {
@@ -182,13 +202,17 @@ int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& con
     }
     state.decksReported = 0;
     state.compactCards = kind != RunKind::Bootstrap && check.compact;
+    // The listing is about to be replaced, so the outcomes of an earlier run no longer apply.
+    state.keptDeckStatus.clear();
+    state.keptDeckKind = -1;
 
     RunProgress progress(document, host);
+    CrossLoadingFile crossLoadings(document, deckPath);
     const std::int32_t entry = engine::GOPLS(
         &progress, static_cast<std::int32_t>(deckPath.size()), engine::kEngineProgressMessage,
         context.options.memoryReal, context.options.memoryInteger,
         context.options.memoryCharacter, state.compactCards ? 0 : 1, extensionLength(deckPath),
-        deckPath.c_str(), context.engine);
+        deckPath.c_str(), withCrossLoadings(context.engine, crossLoadings));
     if (entry == engine::kEntryOutOfMemory) {
         showBox(host, kGenerationError, "The decks could not be processed - out of memory.");
         return kOutOfMemory;
@@ -198,6 +222,8 @@ int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& con
         return kFailed;
     }
 
+    state.keptDeckStatus = state.deckStatus;
+    state.keptDeckKind = deckKind(kind);
     state.goodDecks = 0;
     if (state.decksExpected != 0) {
         if (state.decksReported != state.decksExpected + 1)
@@ -282,6 +308,14 @@ int Extract(Document& document, RunKind kind, bool, Host& host, PipelineContext&
 {
     const std::string listing =
         nameForKind(document, listingKind(kind), context.options.workingDirectory);
+    PipelineState& state = document.pipeline;
+    // A separate Extract of a resampling run reads with the outcomes its Run kept.
+    std::optional<StatusArrayRelease> restored;
+    if (kind != RunKind::Standard && state.deckStatus.empty() &&
+        state.keptDeckKind == deckKind(kind)) {
+        state.deckStatus = state.keptDeckStatus;
+        restored.emplace(state);
+    }
     std::int16_t& shown = document.settings.dimensionShown;
     shown = shown <= 0 ? std::int16_t{1} : static_cast<std::int16_t>(shown + 1);
     int status = extractResults(document, context.results, kind, listing, shown);
@@ -307,6 +341,18 @@ int Extract(Document& document, RunKind kind, bool, Host& host, PipelineContext&
                         " dimension.\r\nResults should not be trusted.");
         return status;
     }
+    if (kind != RunKind::Standard) {
+        ResamplingFiles files;
+        files.appendRawFileNames = context.options.appendRawFileNames;
+        files.suppliedValues = fileBeside(listing, kSuppliedValuesFile);
+        if (writeResamplingResults(document, context.results, kind, listing, files) != kOk) {
+            showBox(host, "Kestrova Error",
+                    "The resampling report <" + resamplingReportPath(listing) +
+                        "> could not be written.");
+            return kFailed;
+        }
+    }
+    writeNewListingFile(document, context.results, listing);
     if (!document.errorText.empty()) {
         showBox(host, "Kestrova Warnings", document.errorText.str());
         document.errorText.clear();

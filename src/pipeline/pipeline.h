@@ -45,6 +45,9 @@ struct PipelineOptions {
     std::int32_t memoryReal = 600000;
     std::int32_t memoryInteger = 200000;
     std::int32_t memoryCharacter = 40000;
+    // APPEND_RAW_FILENAMES of a batch run: the raw result files of a resampling run are named
+    // after its report.
+    bool appendRawFileNames = false;
 };
 
 // What the pipeline keeps between its stages besides the document: the results of the last
@@ -68,16 +71,24 @@ struct PipelineContext {
 int Generate(Document& document, RunKind kind, Host& host, PipelineContext& context);
 
 // Checks the deck of KIND and runs the engine on it, recording each deck's outcome in the
-// deck status array, which is released again before Run returns. Counts the good subsample
-// decks, hides every value of the model and sets the dimension shown to 0. Returns kOk,
+// deck status array, which is released again before Run returns; the outcomes are kept in
+// the document (PipelineState::keptDeckStatus) so that a later Extract of the same kind can
+// tell the good decks of a resampling listing. Counts the good subsample decks, hides every
+// value of the model and sets the dimension shown to 0. Each engine run writes the cross
+// loadings ("crosslds.txt" beside the deck) when OUTPUT_CROSSLOADINGS is on. Returns kOk,
 // kFailed, kOutOfMemory or kDeckInvalid (3002), each failure shown once.
 int Run(Document& document, RunKind kind, Host& host, PipelineContext& context);
 
 // Reads the next dimension of the listing of KIND into the result set and the value slots,
 // starting again at dimension 1 after the last one, and sets the caption to show it.
 // ERASE asks for the diagram to be cleared before it is drawn again; the front end draws.
+// After a good extraction of a jackknife or bootstrap listing, writes the resampling report
+// beside the listing (with the raw files when OUTPUT_RAW_DATA is on; "parameters.sub" is read
+// from the listing's directory); after any good extraction, "newlst.txt" beside the listing
+// when NEW_LST_OUTPUT is on. A resampling listing is read with the deck outcomes of the run
+// in progress, or else with those a separate Run of the same kind kept.
 // Returns kOk or the extraction's failure (kFailed, kOutOfMemory, kDimensionHadError),
-// shown once.
+// shown once; kFailed when the resampling report cannot be written.
 int Extract(Document& document, RunKind kind, bool erase, Host& host,
             PipelineContext& context);
 

@@ -246,10 +246,17 @@ int DocumentCommands::runStage(int (*stage)(Document&, RunKind, Host&, PipelineC
     Document* document = slot_.current();
     if (document == nullptr)
         return kFailed;
-    context_.options.showStatusDialogs =
-        layer_ == nullptr || !layer_->batch().settings().statusDialogsSuppressed;
+    applyBatchSettings();
     document->pipeline.cancel = false;
     return stage(*document, kind, host_, context_);
+}
+
+void DocumentCommands::applyBatchSettings()
+{
+    context_.options.showStatusDialogs =
+        layer_ == nullptr || !layer_->batch().settings().statusDialogsSuppressed;
+    context_.options.appendRawFileNames =
+        layer_ != nullptr && layer_->batch().settings().appendRawFileNames;
 }
 
 int DocumentCommands::runStandard(const Command&)
@@ -287,6 +294,7 @@ int DocumentCommands::extractResults(const Command&)
     Document* document = slot_.current();
     if (document == nullptr)
         return kFailed;
+    applyBatchSettings();
     return Extract(*document, RunKind::Standard, true, host_, context_);
 }
 
