@@ -98,4 +98,27 @@ int Extract(Document& document, RunKind kind, bool erase, Host& host,
 // refused extraction); the deck status array is released in every case.
 int Execute(Document& document, RunKind kind, Host& host, PipelineContext& context);
 
+// --- The standard run through an in-memory result set (command 7016, EXECUTE STANDARD_NEW) --
+
+// Result codes of the in-memory run besides kOk and kOutOfMemory.
+inline constexpr int kInMemoryNoDeck = 6001;       // the model has nothing to put in a deck
+inline constexpr int kInMemoryDeckFailed = 6002;   // the deck could not be written
+inline constexpr int kInMemoryEngineFailed = 6003; // the engine run or its listing failed
+
+// The value stored in the loading slot of an indicator the copy of the model does not hold
+// (an indicator of a ghost construct).
+inline constexpr double kIndicatorNotFound = 10101.10101;
+
+// The file the in-memory run writes its estimates to, beside its deck.
+inline constexpr std::string_view kInMemoryListingFile = "new_fmt.lst";
+
+// Runs DOCUMENT's model without its ghosts: writes the deck beside the standard deck with
+// "_new" added to its base name, enters the engine through GOPLS2 expecting one module run
+// (with the workspace sizes of CONTEXT's options), reads the listing into a result set that
+// lives only for this call, writes "new_fmt.lst" beside the deck and stores each attached
+// indicator's loading in its loading slot (kIndicatorNotFound for one the copy lacks). After a
+// failure nothing is written or stored and one message is shown. Returns kOk,
+// kInMemoryNoDeck, kInMemoryDeckFailed, kInMemoryEngineFailed or kOutOfMemory.
+int ExecuteInMemory(Document& document, Host& host, PipelineContext& context);
+
 }  // namespace kestrova

@@ -300,10 +300,12 @@ int DocumentCommands::extractResults(const Command&)
 
 int DocumentCommands::runStandardInMemory(const Command&)
 {
-    showError(host_, "Kestrova Error",
-              "The standard run through the results subsystem (EXECUTE STANDARD_NEW) is not "
-              "available in this version; use EXECUTE STANDARD.");
-    return kFailed;
+    Document* document = slot_.current();
+    if (document == nullptr)
+        return kFailed;
+    applyBatchSettings();
+    document->pipeline.cancel = false;
+    return ExecuteInMemory(*document, host_, context_);
 }
 
 void DocumentCommands::closeProgram(const Command&)

@@ -676,6 +676,79 @@ TEST_F(PipelineTest, SecondStandardRunLeavesOnlyItsCrossLoadings)
     EXPECT_EQ(lines.back(), "");
 }
 
+TEST_F(PipelineTest, InMemoryRunLeavesGhostsOutAndWritesTheStandardEstimates)
+{
+    buildEcsi(document);
+    document.graphPath = (dir / "mobi.gph").string();
+    document.kelvoOptions |= kNewLstOutput;
+    ASSERT_EQ(Execute(document, RunKind::Standard, host, context), kOk);
+    const std::vector<std::string> standard = reportLines(readFile(dir / "newlst.txt"));
+    std::vector<double> loadings;
+    for (const Construct& c : document.constructs())
+        for (const Indicator& indicator : c.indicators) {
+            loadings.push_back(indicator.values[kIndicatorLoading]);
+            ASSERT_NE(loadings.back(), 0.0);
+        }
+
+    // A ghost with an indicator and a link stays out of the run.
+    Construct& ghost = *document.addConstruct();
+    ghost.label = "Ghost";
+    ghost.ghost = true;
+    document.addIndicator(&ghost)->nameIndex = document.findOrAddName("IMAG1");
+    document.addLink(ghost, *document.constructAt(0));
+    for (Construct& c : document.constructs())
+        for (Indicator& indicator : c.indicators)
+            indicator.values[kIndicatorLoading] = 0.0;
+
+    ASSERT_EQ(ExecuteInMemory(document, host, context), kOk);
+    EXPECT_TRUE(host.boxes.empty()) << host.boxes.front().text;
+    EXPECT_TRUE(std::filesystem::exists(dir / "mobi_new.pls"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "mobi_new.lst"));
+    std::size_t column = 0;
+    for (const Construct& c : document.constructs())
+        for (const Indicator& indicator : c.indicators) {
+            const double expected = column < loadings.size() ? loadings[column] : 10101.10101;
+            EXPECT_EQ(indicator.values[kIndicatorLoading], expected) << column;
+            ++column;
+        }
+    EXPECT_EQ(column, loadings.size() + 1);
+
+    // The two files differ only in the dash line under the outer model's heading.
+    const std::vector<std::string> inMemory = reportLines(readFile(dir / "new_fmt.lst"));
+    ASSERT_EQ(inMemory.size(), standard.size());
+    std::vector<std::string> differences;
+    for (std::size_t line = 0; line < standard.size(); ++line)
+        if (inMemory[line] != standard[line])
+            differences.push_back(standard[line] + " | " + inMemory[line]);
+    EXPECT_EQ(differences.size(), 1u) << ::testing::PrintToString(differences);
+}
+
+struct InMemoryFailure {
+    std::string name;
+    bool emptyModel;
+    int expected;
+};
+
+class InMemoryRunFails : public PipelineTest,
+                         public ::testing::WithParamInterface<InMemoryFailure> {};
+
+TEST_P(InMemoryRunFails, ShowsOneMessageAndWritesNothing)
+{
+    if (!GetParam().emptyModel) {
+        buildSmallModel();
+        document.files.rawData = (dir / "missing.raw").string();
+    }
+    EXPECT_EQ(ExecuteInMemory(document, host, context), GetParam().expected);
+    EXPECT_EQ(host.boxes.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "new_fmt.lst"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, InMemoryRunFails,
+    ::testing::Values(InMemoryFailure{"EmptyModel", true, kInMemoryNoDeck},
+                      InMemoryFailure{"MissingRawData", false, kInMemoryDeckFailed}),
+    [](const auto& info) { return info.param.name; });
+
 // --- Extract ------------------------------------------------------------------------------
 
 const ModelShape kThreeBlocks{{2, 1, 2}, {{0, 1}, {2, 0}}, {}};
