@@ -60,6 +60,11 @@ struct PipelineState {
     std::vector<std::int32_t> deckStatus;  // per deck: 5 ran clean, 6 ended in error
     std::int32_t decksReported = 0;       // status entries filled so far
     std::int32_t goodDecks = 0;
+    // The deck outcomes of the last engine run, kept after the status array is released so
+    // that a separate Extract can read a resampling listing; KEPT_DECK_KIND is the deck kind
+    // (file naming) of that run, -1 before any.
+    std::vector<std::int32_t> keptDeckStatus;
+    int keptDeckKind = -1;
 };
 
 // The error text into which deck generation collects its messages (500 characters).

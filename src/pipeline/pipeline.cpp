@@ -1,14 +1,22 @@
 #include "pipeline/pipeline.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "deck/deck_check.h"
 #include "deck/file_naming.h"
 #include "deck/raw_data.h"
 #include "model/document.h"
+#include "model/run_settings.h"
 #include "pipeline/run_progress.h"
+#include "results/cross_loadings.h"
+#include "results/new_listing.h"
+#include "results/resampling_report.h"
+#include "results/result_file_names.h"
 #include "support/file_stream.h"
 #include "support/host.h"
 
@@ -142,6 +150,21 @@ std::int32_t goodSubsampleDecks(const PipelineState& state)
     return good;
 }
 
+// SETUP with a cross-loading writer that hands every dimension's table to FILE before
+// SETUP's own writer (when it has one).
+engine::EngineSetup withCrossLoadings(const engine::EngineSetup& setup, CrossLoadingFile& file)
+{
+    engine::EngineSetup connected = setup;
+    connected.crossLoadingWriter = [&file, own = setup.crossLoadingWriter](
+                                       const engine::CrossLoadings& loadings) {
+        file.write(loadings.table, static_cast<std::size_t>(std::max(loadings.nmvtot, 0)),
+                   static_cast<std::size_t>(std::max(loadings.nblocs, 0)));
+        if (own)
+            own(loadings);
+    };
+    return connected;
+}
+
 // Run without releasing the deck status array, so that Execute can look at it.
 int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& context)
 {
@@ -182,13 +205,17 @@ int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& con
     }
     state.decksReported = 0;
     state.compactCards = kind != RunKind::Bootstrap && check.compact;
+    // The listing is about to be replaced, so the outcomes of an earlier run no longer apply.
+    state.keptDeckStatus.clear();
+    state.keptDeckKind = -1;
 
     RunProgress progress(document, host);
+    CrossLoadingFile crossLoadings(document, deckPath);
     const std::int32_t entry = engine::GOPLS(
         &progress, static_cast<std::int32_t>(deckPath.size()), engine::kEngineProgressMessage,
         context.options.memoryReal, context.options.memoryInteger,
         context.options.memoryCharacter, state.compactCards ? 0 : 1, extensionLength(deckPath),
-        deckPath.c_str(), context.engine);
+        deckPath.c_str(), withCrossLoadings(context.engine, crossLoadings));
     if (entry == engine::kEntryOutOfMemory) {
         showBox(host, kGenerationError, "The decks could not be processed - out of memory.");
         return kOutOfMemory;
@@ -198,6 +225,8 @@ int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& con
         return kFailed;
     }
 
+    state.keptDeckStatus = state.deckStatus;
+    state.keptDeckKind = deckKind(kind);
     state.goodDecks = 0;
     if (state.decksExpected != 0) {
         if (state.decksReported != state.decksExpected + 1)
@@ -282,6 +311,14 @@ int Extract(Document& document, RunKind kind, bool, Host& host, PipelineContext&
 {
     const std::string listing =
         nameForKind(document, listingKind(kind), context.options.workingDirectory);
+    PipelineState& state = document.pipeline;
+    // A separate Extract of a resampling run reads with the outcomes its Run kept.
+    std::optional<StatusArrayRelease> restored;
+    if (kind != RunKind::Standard && state.deckStatus.empty() &&
+        state.keptDeckKind == deckKind(kind)) {
+        state.deckStatus = state.keptDeckStatus;
+        restored.emplace(state);
+    }
     std::int16_t& shown = document.settings.dimensionShown;
     shown = shown <= 0 ? std::int16_t{1} : static_cast<std::int16_t>(shown + 1);
     int status = extractResults(document, context.results, kind, listing, shown);
@@ -307,6 +344,18 @@ int Extract(Document& document, RunKind kind, bool, Host& host, PipelineContext&
                         " dimension.\r\nResults should not be trusted.");
         return status;
     }
+    if (kind != RunKind::Standard) {
+        ResamplingFiles files;
+        files.appendRawFileNames = context.options.appendRawFileNames;
+        files.suppliedValues = fileBeside(listing, kSuppliedValuesFile);
+        if (writeResamplingResults(document, context.results, kind, listing, files) != kOk) {
+            showBox(host, "Kestrova Error",
+                    "The resampling report <" + resamplingReportPath(listing) +
+                        "> could not be written.");
+            return kFailed;
+        }
+    }
+    writeNewListingFile(document, context.results, listing);
     if (!document.errorText.empty()) {
         showBox(host, "Kestrova Warnings", document.errorText.str());
         document.errorText.clear();
@@ -346,6 +395,162 @@ int Execute(Document& document, RunKind kind, Host& host, PipelineContext& conte
         return kFailed;
     }
     return Extract(document, kind, true, host, context);
+}
+
+
+namespace {
+
+// The deck of the in-memory run: the standard deck's name with "_new" added to its base name.
+std::string inMemoryDeckPath(const std::string& standardDeck)
+{
+    const std::size_t slash = standardDeck.rfind('/');
+    const std::size_t dot = standardDeck.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return standardDeck + "_new";
+    return standardDeck.substr(0, dot) + "_new" + standardDeck.substr(dot);
+}
+
+// Fills COPY, an empty document, with DOCUMENT's model less its ghost constructs: the texts,
+// settings, linked files and name table, every other construct with its indicators, and the
+// links between those. A blindfolded ghost turns blindfolding off; the blindfolded construct
+// otherwise keeps its place in the shorter list. False when a list is full.
+bool copyWithoutGhosts(const Document& document, Document& copy)
+{
+    copy.ownerLine = document.ownerLine;
+    copy.description = document.description;
+    copy.title = document.title;
+    copy.settings = document.settings;
+    copy.files = document.files;
+    copy.graphPath = document.graphPath;
+    copy.acceptanceVariable = document.acceptanceVariable;
+    copy.kelvoOptions = document.kelvoOptions;
+    for (int n = 0; n < document.nameCount(); ++n) {
+        const IndicatorName& name = *document.nameAt(n);
+        const int index = copy.findOrAddName(name.name.view());
+        if (index < 0)
+            return false;
+        *copy.nameAt(index) = name;
+    }
+
+    std::vector<int> copied(static_cast<std::size_t>(document.constructCount()), -1);
+    int next = 0;
+    for (int index = 0; index < document.constructCount(); ++index) {
+        const Construct& c = *document.constructAt(index);
+        if (c.ghost)
+            continue;
+        Construct* target = copy.addConstruct(&c, kKeepPosition | kKeepLabel | kKeepOwnDeflation |
+                                                      kKeepUseGlobalDeflation | kKeepShowIndicators);
+        if (target == nullptr)
+            return false;
+        target->indicatorsInward = c.indicatorsInward;
+        for (const Indicator& indicator : c.indicators)
+            if (copy.addIndicator(target, &indicator, kKeepName | kKeepPosition) == nullptr)
+                return false;
+        copied[static_cast<std::size_t>(index)] = next++;
+    }
+    for (int index = 0; index < document.constructCount(); ++index) {
+        const int source = copied[static_cast<std::size_t>(index)];
+        if (source < 0)
+            continue;
+        for (const ConstructLink& link : document.constructAt(index)->links) {
+            if (link.target < 0 || link.target >= document.constructCount())
+                continue;
+            const int target = copied[static_cast<std::size_t>(link.target)];
+            if (target >= 0 &&
+                copy.addLink(*copy.constructAt(source), *copy.constructAt(target)) == nullptr)
+                return false;
+        }
+    }
+    if (copy.settings.blindfoldBlock != 0) {
+        const int blindfolded = copy.settings.blindfoldConstruct;
+        const int moved = blindfolded >= 0 && blindfolded < document.constructCount()
+                              ? copied[static_cast<std::size_t>(blindfolded)]
+                              : -1;
+        if (moved < 0)
+            setBlindfoldBlock(copy.settings, 0);
+        else
+            copy.settings.blindfoldConstruct = static_cast<std::int16_t>(moved);
+    }
+    return true;
+}
+
+// The loading of the indicator named NAME in the construct labelled LABEL of COPY (numbered)
+// from RESULTS' full-sample row, or kIndicatorNotFound.
+double copiedLoading(const Document& copy, const ResultSet& results, std::string_view label,
+                     std::string_view name)
+{
+    const ResultTable& loadings = results.table(TableId::Loadings);
+    for (const Construct& c : copy.constructs()) {
+        if (c.label.view() != label)
+            continue;
+        for (const Indicator& indicator : c.indicators) {
+            const IndicatorName* entry = copy.nameOf(indicator);
+            const auto column = static_cast<std::size_t>(indicator.sequence);
+            if (entry != nullptr && entry->name.view() == name && loadings.deckRows() > 0 &&
+                column < loadings.columns())
+                return loadings.deckRow(0)[column];
+        }
+    }
+    return kIndicatorNotFound;
+}
+
+}  // namespace
+
+int ExecuteInMemory(Document& document, Host& host, PipelineContext& context)
+{
+    constexpr std::string_view kCaption = "Kestrova Error";
+    Document copy(document.host());
+    if (!copyWithoutGhosts(document, copy)) {
+        showBox(host, kCaption, "The model could not be copied for the run - out of memory.");
+        return kOutOfMemory;
+    }
+    if (copy.constructCount() == 0 || copy.totalAttachedIndicators() == 0) {
+        showBox(host, kCaption, "The model has no construct with indicators to run.");
+        return kInMemoryNoDeck;
+    }
+
+    const std::string deckPath = inMemoryDeckPath(
+        nameForKind(document, kDeckFileKind, context.options.workingDirectory));
+    int status = prepareDeckGeneration(copy, context.project);
+    if (status == kOk)
+        status = generateDeck(copy, deckPath, {}, context.project);
+    copy.errorText.clear();
+    if (status != kOk) {
+        showBox(host, kCaption, "The deck file <" + deckPath + "> could not be generated.");
+        return kInMemoryDeckFailed;
+    }
+
+    const DeckCheck check = checkDeck(deckPath);
+    // Element 1: the module runs expected; element 2: the last element filled.
+    std::array<std::int32_t, 3> runs{1, 2, 0};
+    RunProgress progress(copy, host);
+    CrossLoadingFile crossLoadings(copy, deckPath);
+    const std::int32_t entry = engine::GOPLS2(
+        &progress, static_cast<std::int32_t>(deckPath.size()), engine::kEngineProgressMessage,
+        context.options.memoryReal, context.options.memoryInteger,
+        context.options.memoryCharacter, check.status == kOk && check.compact ? 0 : 1, runs,
+        extensionLength(deckPath), deckPath.c_str(), withCrossLoadings(context.engine, crossLoadings));
+    const std::string listing = listingPathFor(deckPath);
+    ResultSet results;
+    if (entry != engine::kEntryDone || runs[1] != runs[0] + 2 ||
+        extractResults(copy, results, RunKind::Standard, listing, 1) != kOk) {
+        showBox(host, kCaption,
+                "The run of the deck file <" + deckPath + "> failed. Check the listing <" +
+                    listing + "> for details.");
+        return kInMemoryEngineFailed;
+    }
+
+    writeNewListing(copy, results, 1, fileBeside(deckPath, kInMemoryListingFile),
+                    NewListingKind::SecondPath);
+    for (Construct& c : document.constructs()) {
+        for (Indicator& indicator : c.indicators) {
+            const IndicatorName* entry = document.nameOf(indicator);
+            indicator.values[kIndicatorLoading] =
+                entry == nullptr ? kIndicatorNotFound
+                                 : copiedLoading(copy, results, c.label.view(), entry->name.view());
+        }
+    }
+    return kOk;
 }
 
 }  // namespace kestrova

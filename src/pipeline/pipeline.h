@@ -45,6 +45,9 @@ struct PipelineOptions {
     std::int32_t memoryReal = 600000;
     std::int32_t memoryInteger = 200000;
     std::int32_t memoryCharacter = 40000;
+    // APPEND_RAW_FILENAMES of a batch run: the raw result files of a resampling run are named
+    // after its report.
+    bool appendRawFileNames = false;
 };
 
 // What the pipeline keeps between its stages besides the document: the results of the last
@@ -68,16 +71,24 @@ struct PipelineContext {
 int Generate(Document& document, RunKind kind, Host& host, PipelineContext& context);
 
 // Checks the deck of KIND and runs the engine on it, recording each deck's outcome in the
-// deck status array, which is released again before Run returns. Counts the good subsample
-// decks, hides every value of the model and sets the dimension shown to 0. Returns kOk,
+// deck status array, which is released again before Run returns; the outcomes are kept in
+// the document (PipelineState::keptDeckStatus) so that a later Extract of the same kind can
+// tell the good decks of a resampling listing. Counts the good subsample decks, hides every
+// value of the model and sets the dimension shown to 0. Each engine run writes the cross
+// loadings ("crosslds.txt" beside the deck) when OUTPUT_CROSSLOADINGS is on. Returns kOk,
 // kFailed, kOutOfMemory or kDeckInvalid (3002), each failure shown once.
 int Run(Document& document, RunKind kind, Host& host, PipelineContext& context);
 
 // Reads the next dimension of the listing of KIND into the result set and the value slots,
 // starting again at dimension 1 after the last one, and sets the caption to show it.
 // ERASE asks for the diagram to be cleared before it is drawn again; the front end draws.
+// After a good extraction of a jackknife or bootstrap listing, writes the resampling report
+// beside the listing (with the raw files when OUTPUT_RAW_DATA is on; "parameters.sub" is read
+// from the listing's directory); after any good extraction, "newlst.txt" beside the listing
+// when NEW_LST_OUTPUT is on. A resampling listing is read with the deck outcomes of the run
+// in progress, or else with those a separate Run of the same kind kept.
 // Returns kOk or the extraction's failure (kFailed, kOutOfMemory, kDimensionHadError),
-// shown once.
+// shown once; kFailed when the resampling report cannot be written.
 int Extract(Document& document, RunKind kind, bool erase, Host& host,
             PipelineContext& context);
 
@@ -86,5 +97,28 @@ int Extract(Document& document, RunKind kind, bool erase, Host& host,
 // good subsample decks. Returns kOk, kCancelled, or the failing stage's code (kFailed for a
 // refused extraction); the deck status array is released in every case.
 int Execute(Document& document, RunKind kind, Host& host, PipelineContext& context);
+
+// --- The standard run through an in-memory result set (command 7016, EXECUTE STANDARD_NEW) --
+
+// Result codes of the in-memory run besides kOk and kOutOfMemory.
+inline constexpr int kInMemoryNoDeck = 6001;       // the model has nothing to put in a deck
+inline constexpr int kInMemoryDeckFailed = 6002;   // the deck could not be written
+inline constexpr int kInMemoryEngineFailed = 6003; // the engine run or its listing failed
+
+// The value stored in the loading slot of an indicator the copy of the model does not hold
+// (an indicator of a ghost construct).
+inline constexpr double kIndicatorNotFound = 10101.10101;
+
+// The file the in-memory run writes its estimates to, beside its deck.
+inline constexpr std::string_view kInMemoryListingFile = "new_fmt.lst";
+
+// Runs DOCUMENT's model without its ghosts: writes the deck beside the standard deck with
+// "_new" added to its base name, enters the engine through GOPLS2 expecting one module run
+// (with the workspace sizes of CONTEXT's options), reads the listing into a result set that
+// lives only for this call, writes "new_fmt.lst" beside the deck and stores each attached
+// indicator's loading in its loading slot (kIndicatorNotFound for one the copy lacks). After a
+// failure nothing is written or stored and one message is shown. Returns kOk,
+// kInMemoryNoDeck, kInMemoryDeckFailed, kInMemoryEngineFailed or kOutOfMemory.
+int ExecuteInMemory(Document& document, Host& host, PipelineContext& context);
 
 }  // namespace kestrova

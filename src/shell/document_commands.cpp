@@ -252,10 +252,17 @@ int DocumentCommands::runStage(int (*stage)(Document&, RunKind, Host&, PipelineC
     Document* document = slot_.current();
     if (document == nullptr)
         return kFailed;
-    context_.options.showStatusDialogs =
-        layer_ == nullptr || !layer_->batch().settings().statusDialogsSuppressed;
+    applyBatchSettings();
     document->pipeline.cancel = false;
     return stage(*document, kind, host_, context_);
+}
+
+void DocumentCommands::applyBatchSettings()
+{
+    context_.options.showStatusDialogs =
+        layer_ == nullptr || !layer_->batch().settings().statusDialogsSuppressed;
+    context_.options.appendRawFileNames =
+        layer_ != nullptr && layer_->batch().settings().appendRawFileNames;
 }
 
 int DocumentCommands::runStandard(const Command&)
@@ -293,15 +300,18 @@ int DocumentCommands::extractResults(const Command&)
     Document* document = slot_.current();
     if (document == nullptr)
         return kFailed;
+    applyBatchSettings();
     return Extract(*document, RunKind::Standard, true, host_, context_);
 }
 
 int DocumentCommands::runStandardInMemory(const Command&)
 {
-    showError(host_, "Kestrova Error",
-              "The standard run through the results subsystem (EXECUTE STANDARD_NEW) is not "
-              "available in this version; use EXECUTE STANDARD.");
-    return kFailed;
+    Document* document = slot_.current();
+    if (document == nullptr)
+        return kFailed;
+    applyBatchSettings();
+    document->pipeline.cancel = false;
+    return ExecuteInMemory(*document, host_, context_);
 }
 
 void DocumentCommands::closeProgram(const Command&)

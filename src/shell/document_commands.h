@@ -60,6 +60,8 @@ private:
     int writeGraph(const std::string& path);
     // Runs the pipeline stage STAGE of KIND with the batch's dialog preferences.
     int runStage(int (*stage)(Document&, RunKind, Host&, PipelineContext&), RunKind kind);
+    // Copies the batch settings the pipeline needs into its options.
+    void applyBatchSettings();
     void setRawDataReady(bool ready);
     void showCaption();
 

@@ -14,6 +14,8 @@
 #include "../deck/temp_dir.h"
 #include "../results/model_fixture.h"
 #include "deck/file_naming.h"
+#include "model/run_settings.h"
+#include "results/result_file_names.h"
 #include "model/document.h"
 #include "support/recording_host.h"
 
@@ -540,6 +542,212 @@ TEST_F(PipelineTest, FailedFullSampleDeckStillExtractsAfterTheFullModelMessage)
     EXPECT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(captions(), std::vector<std::string>{"Kestrova - mobi.gph (1)"});
 }
+
+// --- Resampling reports and result files of the ECSI model -------------------------------
+
+// The lines of TEXT, each without its CR LF.
+std::vector<std::string> reportLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    if (start < text.size())
+        lines.push_back(text.substr(start) + " (no CR LF)");
+    return lines;
+}
+
+// The report's header (its lines before the first table), then the first table headed
+// HEADING up to its closing rule, for each of HEADINGS.
+std::vector<std::string> reportExcerpt(const std::string& report,
+                                       const std::vector<std::string>& headings)
+{
+    const std::vector<std::string> lines = reportLines(report);
+    const std::string rule(68, '=');
+    std::vector<std::string> excerpt;
+    auto line = lines.begin();
+    for (; line != lines.end() && *line != "Outer Model Weights:"; ++line)
+        excerpt.push_back(*line);
+    for (const std::string& heading : headings) {
+        line = std::find(lines.begin(), lines.end(), heading);
+        int rules = 0;
+        for (; line != lines.end() && rules < 2; ++line) {
+            excerpt.push_back(*line);
+            rules += *line == rule;
+        }
+    }
+    return excerpt;
+}
+
+struct EcsiResampling {
+    std::string name;
+    RunKind kind;
+    bool separateStages;  // Generate, Run and Extract one by one instead of Execute
+    bool appendRawFileNames;
+    std::string fixture;
+    std::vector<std::string> rawFiles;
+};
+
+class EcsiResamplingReport : public PipelineTest,
+                             public ::testing::WithParamInterface<EcsiResampling> {};
+
+TEST_P(EcsiResamplingReport, ReportRawFilesAndNewListingBesideTheListing)
+{
+    const EcsiResampling& run = GetParam();
+    buildEcsi(document);
+    document.graphPath = (dir / "mobi.gph").string();
+    document.kelvoOptions |= kNewLstOutput;
+    document.settings.resamplingFlags =
+        kPreprocessNormal | kPreprocessInd | kPreprocessCst | kOutputRawData;
+    document.settings.bootstrapDecks = 200;
+    document.settings.randomFunction = 111;
+    document.settings.freezeRandomSeed = 1;
+    document.settings.randomSeed = 1234;
+    document.settings.jackknifeNumber = 10;
+    context.options.appendRawFileNames = run.appendRawFileNames;
+
+    if (run.separateStages) {
+        ASSERT_EQ(Generate(document, run.kind, host, context), kOk);
+        ASSERT_EQ(kestrova::Run(document, run.kind, host, context), kOk);
+        EXPECT_TRUE(document.pipeline.deckStatus.empty());
+        ASSERT_EQ(Extract(document, run.kind, true, host, context), kOk);
+    } else {
+        ASSERT_EQ(Execute(document, run.kind, host, context), kOk);
+    }
+    EXPECT_TRUE(host.boxes.empty()) << host.boxes.front().text;
+
+    const int listingKind =
+        run.kind == RunKind::Bootstrap ? kBootstrapListingKind : kJackknifeListingKind;
+    const std::string listing = nameForKind(document, listingKind, dir.path().string());
+    const std::string report = readFile(resamplingReportPath(listing));
+    EXPECT_EQ(reportExcerpt(report, {"Outer Model Loadings:",
+                                     "Path Coefficients Table (Original Sample Estimate):"}),
+              reportLines(readFile(fixture(run.fixture))));
+    const std::vector<std::string> lines = reportLines(report);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Outer Model Weights:"), 3);
+    for (const char* block : {"Output results with individual sign change preprocessing:",
+                              "Output results with Construct Level sign change preprocessing:"})
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), block), 1) << block;
+    for (const std::string& raw : run.rawFiles)
+        EXPECT_FALSE(readFile(dir / raw).empty()) << raw;
+
+    const std::vector<std::string> newListing = reportLines(readFile(dir / "newlst.txt"));
+    ASSERT_FALSE(newListing.empty());
+    EXPECT_EQ(newListing[0],
+              "Subsamples: " + std::to_string(context.results.table(TableId::Weights).deckRows()));
+    EXPECT_EQ(std::count(newListing.begin(), newListing.end(), "Path Coefficients"),
+              static_cast<long>(context.results.table(TableId::Weights).deckRows()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ecsi, EcsiResamplingReport,
+    ::testing::Values(
+        EcsiResampling{"Bootstrap200", RunKind::Bootstrap, false, false,
+                       "ecsi_bootstrap_excerpt.out", {"raw_wts.out", "raw_lds.out", "raw_pth.out"}},
+        EcsiResampling{"JackknifeDeletion10InSeparateStages", RunKind::Jackknife, true, true,
+                       "ecsi_jackknife_excerpt.out",
+                       {"JACK.raw_wts.out", "JACK.raw_lds.out", "JACK.raw_pth.out"}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(PipelineTest, SecondStandardRunLeavesOnlyItsCrossLoadings)
+{
+    // The first run: the two-construct model A, B over the same deck name.
+    Document first;
+    first.graphPath = document.graphPath;
+    first.kelvoOptions |= kOutputCrossloadings;
+    addBlock(first, "A", {"a1", "a2"});
+    addBlock(first, "B", {"b1"});
+    addPath(first, 0, 1);
+    writeFile(dir / "data.raw", manyCases(30));
+    first.files.rawData = (dir / "data.raw").string();
+    ASSERT_EQ(Execute(first, RunKind::Standard, host, context), kOk);
+    ASSERT_NE(readFile(dir / "crosslds.txt").find("\nb1\t"), std::string::npos);
+
+    buildEcsi(document);
+    document.kelvoOptions |= kOutputCrossloadings;
+    ASSERT_EQ(Execute(document, RunKind::Standard, host, context), kOk);
+    const std::vector<std::string> lines = reportLines(readFile(dir / "crosslds.txt"));
+    // One matrix: two header lines, 24 indicator rows and the closing empty line.
+    ASSERT_EQ(lines.size(), 27u);
+    EXPECT_EQ(lines[0].rfind("\tImage", 0), 0u) << lines[0];
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.rfind("\t", 0) == 0; }),
+              2);
+    EXPECT_EQ(lines.back(), "");
+}
+
+TEST_F(PipelineTest, InMemoryRunLeavesGhostsOutAndWritesTheStandardEstimates)
+{
+    buildEcsi(document);
+    document.graphPath = (dir / "mobi.gph").string();
+    document.kelvoOptions |= kNewLstOutput;
+    ASSERT_EQ(Execute(document, RunKind::Standard, host, context), kOk);
+    const std::vector<std::string> standard = reportLines(readFile(dir / "newlst.txt"));
+    std::vector<double> loadings;
+    for (const Construct& c : document.constructs())
+        for (const Indicator& indicator : c.indicators) {
+            loadings.push_back(indicator.values[kIndicatorLoading]);
+            ASSERT_NE(loadings.back(), 0.0);
+        }
+
+    // A ghost with an indicator and a link stays out of the run.
+    Construct& ghost = *document.addConstruct();
+    ghost.label = "Ghost";
+    ghost.ghost = true;
+    document.addIndicator(&ghost)->nameIndex = document.findOrAddName("IMAG1");
+    document.addLink(ghost, *document.constructAt(0));
+    for (Construct& c : document.constructs())
+        for (Indicator& indicator : c.indicators)
+            indicator.values[kIndicatorLoading] = 0.0;
+
+    ASSERT_EQ(ExecuteInMemory(document, host, context), kOk);
+    EXPECT_TRUE(host.boxes.empty()) << host.boxes.front().text;
+    EXPECT_TRUE(std::filesystem::exists(dir / "mobi_new.pls"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "mobi_new.lst"));
+    std::size_t column = 0;
+    for (const Construct& c : document.constructs())
+        for (const Indicator& indicator : c.indicators) {
+            const double expected = column < loadings.size() ? loadings[column] : 10101.10101;
+            EXPECT_EQ(indicator.values[kIndicatorLoading], expected) << column;
+            ++column;
+        }
+    EXPECT_EQ(column, loadings.size() + 1);
+
+    // The two files differ only in the dash line under the outer model's heading.
+    const std::vector<std::string> inMemory = reportLines(readFile(dir / "new_fmt.lst"));
+    ASSERT_EQ(inMemory.size(), standard.size());
+    std::vector<std::string> differences;
+    for (std::size_t line = 0; line < standard.size(); ++line)
+        if (inMemory[line] != standard[line])
+            differences.push_back(standard[line] + " | " + inMemory[line]);
+    EXPECT_EQ(differences.size(), 1u) << ::testing::PrintToString(differences);
+}
+
+struct InMemoryFailure {
+    std::string name;
+    bool emptyModel;
+    int expected;
+};
+
+class InMemoryRunFails : public PipelineTest,
+                         public ::testing::WithParamInterface<InMemoryFailure> {};
+
+TEST_P(InMemoryRunFails, ShowsOneMessageAndWritesNothing)
+{
+    if (!GetParam().emptyModel) {
+        buildSmallModel();
+        document.files.rawData = (dir / "missing.raw").string();
+    }
+    EXPECT_EQ(ExecuteInMemory(document, host, context), GetParam().expected);
+    EXPECT_EQ(host.boxes.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "new_fmt.lst"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, InMemoryRunFails,
+    ::testing::Values(InMemoryFailure{"EmptyModel", true, kInMemoryNoDeck},
+                      InMemoryFailure{"MissingRawData", false, kInMemoryDeckFailed}),
+    [](const auto& info) { return info.param.name; });
 
 // --- Extract ------------------------------------------------------------------------------
 
