@@ -28,6 +28,6 @@ function(kestrova_tests name)
   target_compile_definitions(${name} PRIVATE
     KESTROVA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     KESTROVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "KESTROVA_INI=${CMAKE_BINARY_DIR}/test-kestrova.ini")
 endfunction()

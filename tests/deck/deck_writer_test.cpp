@@ -12,7 +12,7 @@
 #include "deck/deck_check.h"
 #include "model/document.h"
 #include "model_builder.h"
-#include "temp_dir.h"
+#include "../support/temp_dir.h"
 
 namespace kestrova {
 namespace {

@@ -8,7 +8,7 @@
 #include "deck/project.h"
 #include "deck/raw_data.h"
 #include "model/document.h"
-#include "temp_dir.h"
+#include "../support/temp_dir.h"
 
 namespace kestrova {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "model/document.h"
 #include "model/number_text.h"
-#include "temp_dir.h"
+#include "../support/temp_dir.h"
 
 namespace kestrova {
 namespace {

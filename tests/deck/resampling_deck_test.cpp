@@ -14,7 +14,7 @@
 #include "model/document.h"
 #include "model_builder.h"
 #include "support/recording_host.h"
-#include "temp_dir.h"
+#include "../support/temp_dir.h"
 
 namespace kestrova {
 namespace {

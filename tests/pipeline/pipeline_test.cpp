@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../deck/model_builder.h"
-#include "../deck/temp_dir.h"
+#include "../support/temp_dir.h"
 #include "../results/model_fixture.h"
 #include "deck/file_naming.h"
 #include "model/run_settings.h"
