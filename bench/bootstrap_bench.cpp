@@ -26,63 +26,14 @@
 #include "results/resampling_report.h"
 #include "support/host.h"
 
+#include "bench_support.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// A host nobody watches: it counts the boxes so that a failed run is noticed.
-class QuietHost : public kestrova::Host {
-public:
-    int boxes = 0;
-    kestrova::Answer messageBox(std::string_view, std::string_view, kestrova::Icon,
-                                kestrova::Buttons buttons) override
-    {
-        ++boxes;
-        return kestrova::defaultAnswer(buttons);
-    }
-    void helpLine(std::string_view) override {}
-    void dispatchPendingEvents() override {}
-    void deckGenerationErrors(std::string_view) override { ++boxes; }
-};
-
-// The ECSI model of tests/data/ecsi/model.txt with mobi.raw linked.
-bool buildEcsi(kestrova::Document& document, const std::filesystem::path& data)
-{
-    std::ifstream in(data / "model.txt");
-    if (!in)
-        return false;
-    std::vector<std::string> labels;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
-        std::string kind;
-        words >> kind;
-        if (kind == "BLOCK") {
-            std::string label;
-            words >> label;
-            labels.push_back(label);
-            kestrova::Construct& c = *document.addConstruct();
-            c.label = label;
-            for (std::string name; words >> name;)
-                document.addIndicator(&c)->nameIndex = document.findOrAddName(name);
-        } else if (kind == "PATH") {
-            std::string from, to;
-            words >> from >> to;
-            const auto index = [&labels](const std::string& l) {
-                return static_cast<int>(std::find(labels.begin(), labels.end(), l) - labels.begin());
-            };
-            document.addLink(*document.constructAt(index(from)), *document.constructAt(index(to)));
-        }
-    }
-    document.ownerLine = "ECSI";
-    document.title = "ECSI mobile phone";
-    document.files.rawData = (data / "mobi.raw").string();
-    return true;
-}
-
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using kestrova::bench::buildEcsi;
+using kestrova::bench::Clock;
+using kestrova::bench::millisecondsSince;
+using kestrova::bench::QuietHost;
 
 }  // namespace
 

@@ -15,44 +15,14 @@
 #include "deck/resampling_deck.h"
 #include "model/document.h"
 
+#include "bench_support.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 constexpr int kSamples = 5000;
-
-// The ECSI model of tests/data/ecsi/model.txt over its raw data.
-void buildEcsi(kestrova::Document& document)
-{
-    const std::string data = KESTROVA_SOURCE_DIR "/tests/data/ecsi/";
-    std::ifstream in(data + "model.txt");
-    std::vector<std::string> labels;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
-        std::string kind;
-        words >> kind;
-        if (kind == "BLOCK") {
-            std::string label;
-            words >> label;
-            labels.push_back(label);
-            kestrova::Construct& c = *document.addConstruct();
-            c.label = label;
-            for (std::string name; words >> name;)
-                document.addIndicator(&c)->nameIndex = document.findOrAddName(name);
-        } else if (kind == "PATH") {
-            std::string from, to;
-            words >> from >> to;
-            const auto index = [&labels](const std::string& l) {
-                return static_cast<int>(std::find(labels.begin(), labels.end(), l) - labels.begin());
-            };
-            document.addLink(*document.constructAt(index(from)), *document.constructAt(index(to)));
-        }
-    }
-    document.ownerLine = "ECSI";
-    document.title = "ECSI mobile phone";
-    document.files.rawData = data + "mobi.raw";
-}
 
 }  // namespace
 
@@ -65,7 +35,7 @@ int main()
     const fs::path deck = dir / "boot.pls";
 
     kestrova::Document document;
-    buildEcsi(document);
+    kestrova::bench::buildEcsi(document);
     document.settings.bootstrapDecks = kSamples;
     document.settings.randomFunction = kestrova::kMultiplyWithCarry;
     int result = kestrova::prepareDeckGeneration(document);
