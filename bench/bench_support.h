@@ -1,17 +1,14 @@
 // What the benchmarks share: a host nobody watches, the ECSI model, and a stopwatch.
 #pragma once
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "model/document.h"
 #include "support/host.h"
+#include "../tests/common/ecsi_model.h"
 
 namespace kestrova::bench {
 
@@ -37,39 +34,10 @@ inline std::filesystem::path ecsiData()
     return std::filesystem::path(KESTROVA_SOURCE_DIR) / "tests/data/ecsi";
 }
 
-// Builds the ECSI model of DATA/model.txt into DOCUMENT with DATA/mobi.raw linked; false
-// when the model file cannot be read.
+// Builds the ECSI model of DATA into DOCUMENT; false when its model file cannot be read.
 inline bool buildEcsi(Document& document, const std::filesystem::path& data = ecsiData())
 {
-    std::ifstream in(data / "model.txt");
-    if (!in)
-        return false;
-    std::vector<std::string> labels;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
-        std::string kind;
-        words >> kind;
-        if (kind == "BLOCK") {
-            std::string label;
-            words >> label;
-            labels.push_back(label);
-            Construct& c = *document.addConstruct();
-            c.label = label;
-            for (std::string name; words >> name;)
-                document.addIndicator(&c)->nameIndex = document.findOrAddName(name);
-        } else if (kind == "PATH") {
-            std::string from, to;
-            words >> from >> to;
-            const auto index = [&labels](const std::string& l) {
-                return static_cast<int>(std::find(labels.begin(), labels.end(), l) - labels.begin());
-            };
-            document.addLink(*document.constructAt(index(from)), *document.constructAt(index(to)));
-        }
-    }
-    document.ownerLine = "ECSI";
-    document.title = "ECSI mobile phone";
-    document.files.rawData = (data / "mobi.raw").string();
-    return true;
+    return buildEcsiModel(document, data);
 }
 
 // Milliseconds from START to now.

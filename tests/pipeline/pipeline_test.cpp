@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../deck/model_builder.h"
+#include "../common/ecsi_model.h"
 #include "../support/temp_dir.h"
 #include "../results/model_fixture.h"
 #include "deck/file_naming.h"
@@ -120,35 +121,10 @@ protected:
 
 // --- The ECSI model end to end, through the real engine ----------------------------------
 
-// The ECSI model of tests/data/ecsi/model.txt over mobi.raw.
+// The ECSI model of tests/data/ecsi over mobi.raw.
 void buildEcsi(Document& document)
 {
-    std::ifstream in(KESTROVA_TEST_DATA "/ecsi/model.txt");
-    std::vector<std::string> labels;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
-        std::string kind;
-        words >> kind;
-        if (kind == "BLOCK") {
-            std::string label;
-            words >> label;
-            labels.push_back(label);
-            Construct& c = *document.addConstruct();
-            c.label = label;
-            for (std::string name; words >> name;)
-                document.addIndicator(&c)->nameIndex = document.findOrAddName(name);
-        } else if (kind == "PATH") {
-            std::string from, to;
-            words >> from >> to;
-            const auto index = [&labels](const std::string& l) {
-                return static_cast<int>(std::find(labels.begin(), labels.end(), l) - labels.begin());
-            };
-            addPath(document, index(from), index(to));
-        }
-    }
-    document.ownerLine = "ECSI";
-    document.title = "ECSI mobile phone";
-    document.files.rawData = KESTROVA_TEST_DATA "/ecsi/mobi.raw";
+    ASSERT_TRUE(buildEcsiModel(document, KESTROVA_TEST_DATA "/ecsi"));
 }
 
 // The numbers of a listing section: the rows after the dash line under its heading up to its
