@@ -40,7 +40,7 @@ using kestrova::bench::QuietHost;
 int main(int argc, char** argv)
 {
     const int samples = argc > 1 ? std::max(3, std::atoi(argv[1])) : 5000;
-    const std::filesystem::path data = std::filesystem::path(KESTROVA_SOURCE_DIR) / "tests/data/ecsi";
+    const std::filesystem::path data = kestrova::bench::ecsiData();
     const std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                       ("kestrova_bootstrap_bench_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);

@@ -33,7 +33,7 @@ using kestrova::bench::QuietHost;
 int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
-    const std::filesystem::path data = std::filesystem::path(KESTROVA_SOURCE_DIR) / "tests/data/ecsi";
+    const std::filesystem::path data = kestrova::bench::ecsiData();
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kestrova_pipeline_bench";
     std::filesystem::create_directories(dir);
 

@@ -12,6 +12,7 @@
 
 #include "../deck/model_builder.h"
 #include "../common/ecsi_model.h"
+#include "../common/text_lines.h"
 #include "../support/temp_dir.h"
 #include "../results/model_fixture.h"
 #include "deck/file_naming.h"
@@ -521,24 +522,13 @@ TEST_F(PipelineTest, FailedFullSampleDeckStillExtractsAfterTheFullModelMessage)
 
 // --- Resampling reports and result files of the ECSI model -------------------------------
 
-// The lines of TEXT, each without its CR LF.
-std::vector<std::string> reportLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    if (start < text.size())
-        lines.push_back(text.substr(start) + " (no CR LF)");
-    return lines;
-}
 
 // The report's header (its lines before the first table), then the first table headed
 // HEADING up to its closing rule, for each of HEADINGS.
 std::vector<std::string> reportExcerpt(const std::string& report,
                                        const std::vector<std::string>& headings)
 {
-    const std::vector<std::string> lines = reportLines(report);
+    const std::vector<std::string> lines = crlfLines(report);
     const std::string rule(68, '=');
     std::vector<std::string> excerpt;
     auto line = lines.begin();
@@ -598,8 +588,8 @@ TEST_P(EcsiResamplingReport, ReportRawFilesAndNewListingBesideTheListing)
     const std::string report = readFile(resamplingReportPath(listing));
     EXPECT_EQ(reportExcerpt(report, {"Outer Model Loadings:",
                                      "Path Coefficients Table (Original Sample Estimate):"}),
-              reportLines(readFile(fixture(run.fixture))));
-    const std::vector<std::string> lines = reportLines(report);
+              crlfLines(readFile(fixture(run.fixture))));
+    const std::vector<std::string> lines = crlfLines(report);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Outer Model Weights:"), 3);
     for (const char* block : {"Output results with individual sign change preprocessing:",
                               "Output results with Construct Level sign change preprocessing:"})
@@ -607,7 +597,7 @@ TEST_P(EcsiResamplingReport, ReportRawFilesAndNewListingBesideTheListing)
     for (const std::string& raw : run.rawFiles)
         EXPECT_FALSE(readFile(dir / raw).empty()) << raw;
 
-    const std::vector<std::string> newListing = reportLines(readFile(dir / "newlst.txt"));
+    const std::vector<std::string> newListing = crlfLines(readFile(dir / "newlst.txt"));
     ASSERT_FALSE(newListing.empty());
     EXPECT_EQ(newListing[0],
               "Subsamples: " + std::to_string(context.results.table(TableId::Weights).deckRows()));
@@ -642,7 +632,7 @@ TEST_F(PipelineTest, SecondStandardRunLeavesOnlyItsCrossLoadings)
     buildEcsi(document);
     document.kelvoOptions |= kOutputCrossloadings;
     ASSERT_EQ(Execute(document, RunKind::Standard, host, context), kOk);
-    const std::vector<std::string> lines = reportLines(readFile(dir / "crosslds.txt"));
+    const std::vector<std::string> lines = crlfLines(readFile(dir / "crosslds.txt"));
     // One matrix: two header lines, 24 indicator rows and the closing empty line.
     ASSERT_EQ(lines.size(), 27u);
     EXPECT_EQ(lines[0].rfind("\tImage", 0), 0u) << lines[0];
@@ -658,7 +648,7 @@ TEST_F(PipelineTest, InMemoryRunLeavesGhostsOutAndWritesTheStandardEstimates)
     document.graphPath = (dir / "mobi.gph").string();
     document.kelvoOptions |= kNewLstOutput;
     ASSERT_EQ(Execute(document, RunKind::Standard, host, context), kOk);
-    const std::vector<std::string> standard = reportLines(readFile(dir / "newlst.txt"));
+    const std::vector<std::string> standard = crlfLines(readFile(dir / "newlst.txt"));
     std::vector<double> loadings;
     for (const Construct& c : document.constructs())
         for (const Indicator& indicator : c.indicators) {
@@ -690,7 +680,7 @@ TEST_F(PipelineTest, InMemoryRunLeavesGhostsOutAndWritesTheStandardEstimates)
     EXPECT_EQ(column, loadings.size() + 1);
 
     // The two files differ only in the dash line under the outer model's heading.
-    const std::vector<std::string> inMemory = reportLines(readFile(dir / "new_fmt.lst"));
+    const std::vector<std::string> inMemory = crlfLines(readFile(dir / "new_fmt.lst"));
     ASSERT_EQ(inMemory.size(), standard.size());
     std::vector<std::string> differences;
     for (std::size_t line = 0; line < standard.size(); ++line)

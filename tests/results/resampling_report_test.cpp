@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/text_lines.h"
 #include "../support/temp_dir.h"
 #include "model/document.h"
 #include "model/number_text.h"
@@ -27,24 +28,13 @@ using testing::readFile;
 using testing::TempDir;
 using testing::writeFile;
 
-// The lines of TEXT, each without its CR LF, so that a difference names its line.
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    if (start < text.size())
-        lines.push_back(text.substr(start) + " (no CR LF)");
-    return lines;
-}
 
 // The lines of TEXT that begin with one of PREFIXES.
 std::vector<std::string> linesStartingWith(const std::string& text,
                                            const std::vector<std::string>& prefixes)
 {
     std::vector<std::string> out;
-    for (const std::string& line : linesOf(text))
+    for (const std::string& line : crlfLines(text))
         for (const std::string& prefix : prefixes)
             if (line.rfind(prefix, 0) == 0) {
                 out.push_back(line);
@@ -100,7 +90,7 @@ TEST_P(ReportFixtureTest, ReportMatchesTheFixtureLineByLine)
     const int status = writeResamplingReport(document, results, GetParam().kind, report, false);
     std::setlocale(LC_ALL, saved.c_str());
     ASSERT_EQ(status, kOk);
-    EXPECT_EQ(linesOf(readFile(report)), linesOf(readFile(fixture(GetParam().fixture))));
+    EXPECT_EQ(crlfLines(readFile(report)), crlfLines(readFile(fixture(GetParam().fixture))));
     EXPECT_EQ(readFile(report), readFile(fixture(GetParam().fixture)));
     EXPECT_FALSE(std::filesystem::exists(dir / "raw_wts.out"));
 }

@@ -1,0 +1,22 @@
+// Splitting written text files into lines for line-by-line comparison with fixtures.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kestrova {
+
+// The lines of TEXT, each without its CR LF, so that a difference names its line; a last
+// line without CR LF is marked " (no CR LF)".
+inline std::vector<std::string> crlfLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    if (start < text.size())
+        lines.push_back(text.substr(start) + " (no CR LF)");
+    return lines;
+}
+
+}  // namespace kestrova
