@@ -1,0 +1,43 @@
+// Importing a model: a model text and a CSV or TSV data file become a laid-out model and a
+// raw data file beside its graph file. Everything is read and checked first; the raw data
+// file is written, and the document built, only when nothing is wrong.
+#pragma once
+
+#include <string>
+
+#include "deck/csv_data.h"
+#include "model/model_layout.h"
+#include "model/model_text.h"
+
+namespace kestrova {
+
+class Document;
+struct RunSettings;
+
+struct ModelImportFiles {
+    std::string modelFile;  // the model text
+    std::string dataFile;   // CSV or TSV
+    std::string graphFile;  // what the model is to be saved as; the raw data file goes beside it
+};
+
+struct PreparedImport {
+    ModelSpec model;
+    ModelLayout layout;
+    RawConversion data;
+    std::string rawFile;  // the graph file's name with the extension ".raw"
+    std::string errors;   // one line per fault, each naming its file; empty: go on
+};
+
+// Reads and checks the files of FILES. The missing-value code comes from SETTINGS
+// (NULL_VALUE, taken as chosen when USE_NULL_VALUES is on). Refused before anything is
+// read: a graph or raw data file that would be the model text or the data file.
+PreparedImport prepareModelImport(const ModelImportFiles& files, const RunSettings& settings);
+
+// Writes the raw data file of IMPORT (replacing one of that name) and adds the model to
+// DOCUMENT, a new and empty document, with the raw data file linked, the graph file's name,
+// a title from the model text's name, and missing values switched on when the data have
+// some. kOk; kFailed when the raw data file could not be written (then the document is
+// unchanged) or the model did not fit in the document's lists.
+int applyModelImport(const PreparedImport& import, const ModelImportFiles& files, Document& document);
+
+}  // namespace kestrova
