@@ -29,6 +29,8 @@ constexpr int kMargin = 60;           // from the canvas edge to the first objec
 constexpr int kStep = 10;             // vertical positions tried
 constexpr int kSteps = 300;           // positions tried on either side of the target
 constexpr double kOverlap = 1e9;      // cost of one overlap
+constexpr int kCorridor = 120;        // kept free around a link that will pass a column
+constexpr int kSweeps = 4;            // placements again once all are placed
 
 enum class Side { Left, Right, Up, Down };
 
@@ -176,8 +178,21 @@ public:
         measure();
         assignDepths();
         assignColumns();
-        for (std::size_t i : placementOrder())
+        const std::vector<std::size_t> order = placementOrder();
+        for (std::size_t i : order)
             place(i);
+        // With every construct placed, constructs of a column change places where that
+        // shortens their links, and each one is placed again among all its neighbours.
+        for (int sweep = 0; sweep < kSweeps; ++sweep) {
+            for (std::size_t i = 0; i < nodes_.size(); ++i)
+                for (std::size_t j = i + 1; j < nodes_.size(); ++j)
+                    if (nodes_[i].depth == nodes_[j].depth)
+                        trySwap(i, j);
+            for (std::size_t i : order) {
+                unplace(i);
+                place(i);
+            }
+        }
         return result();
     }
 
@@ -357,6 +372,39 @@ private:
         return count;
     }
 
+    // The cost of placing node I at Y in the way of links still to be drawn: a link from a
+    // placed construct to one not yet placed, across I's column, is expected to run near the
+    // height of its placed end.
+    double corridorCost(std::size_t i, double y) const
+    {
+        double cost = 0.0;
+        const int column = nodes_[i].depth;
+        for (const PathSpec& p : model_.paths) {
+            const Node& a = nodes_[static_cast<std::size_t>(p.from)];
+            const Node& b = nodes_[static_cast<std::size_t>(p.to)];
+            if (a.placed == b.placed || static_cast<std::size_t>(p.from) == i ||
+                static_cast<std::size_t>(p.to) == i)
+                continue;
+            const Node& placedEnd = a.placed ? a : b;
+            const Node& openEnd = a.placed ? b : a;
+            if (std::min(placedEnd.depth, openEnd.depth) < column &&
+                column < std::max(placedEnd.depth, openEnd.depth))
+                cost += 3.0 * std::max(0.0, kCorridor - std::abs(y - placedEnd.y));
+        }
+        return cost;
+    }
+
+    // Takes node I and its links off the diagram.
+    void unplace(std::size_t i)
+    {
+        nodes_[i].placed = false;
+        placedRects_[i].clear();
+        placedIndicatorRects_[i].clear();
+        std::erase_if(placedLinks_, [i](const Link& l) {
+            return static_cast<std::size_t>(l.from) == i || static_cast<std::size_t>(l.to) == i;
+        });
+    }
+
     void place(std::size_t i)
     {
         Node& n = nodes_[i];
@@ -388,7 +436,7 @@ private:
             for (std::size_t nb : neighbours)
                 length += std::abs(y - nodes_[nb].y);
             for (Side side : sides) {
-                double cost = length + std::abs(y - target);
+                double cost = length + std::abs(y - target) + corridorCost(i, y);
                 // Indicators go on the outer side: above for constructs above the centre.
                 if (side == Side::Up && y >= centre)
                     cost += 80.0;
@@ -406,6 +454,13 @@ private:
             if (bestCost < kOverlap && std::abs(offset) * kStep > bestCost)
                 break;
         }
+        commit(i);
+    }
+
+    // Puts node I on the diagram where its fields say, with its links to placed nodes.
+    void commit(std::size_t i)
+    {
+        Node& n = nodes_[i];
         n.placed = true;
         placedRects_[i] = rectsOf(i, n.x, n.y, n.side, true);
         placedIndicatorRects_[i] = rectsOf(i, n.x, n.y, n.side, false);
@@ -414,6 +469,53 @@ private:
             if ((from == i && nodes_[to].placed) || (to == i && nodes_[from].placed))
                 placedLinks_.push_back({p.from, p.to});
         }
+    }
+
+    // The vertical length of the links of node I at Y.
+    double linkLength(std::size_t i, double y) const
+    {
+        double length = 0.0;
+        for (const PathSpec& p : model_.paths) {
+            if (static_cast<std::size_t>(p.from) == i)
+                length += std::abs(y - nodes_[static_cast<std::size_t>(p.to)].y);
+            else if (static_cast<std::size_t>(p.to) == i)
+                length += std::abs(y - nodes_[static_cast<std::size_t>(p.from)].y);
+        }
+        return length;
+    }
+
+    // Exchanges the places of nodes I and J of one column when that shortens their links
+    // and makes no overlap.
+    void trySwap(std::size_t i, std::size_t j)
+    {
+        Node& a = nodes_[i];
+        Node& b = nodes_[j];
+        const double ya = a.y, yb = b.y;
+        const double before = linkLength(i, ya) + linkLength(j, yb);
+        a.y = yb;
+        b.y = ya;
+        const double after = linkLength(i, yb) + linkLength(j, ya);
+        a.y = ya;
+        b.y = yb;
+        if (after >= before)
+            return;
+        unplace(i);
+        unplace(j);
+        bool fits = overlapsAt(i, yb, a.side, placedNeighbours(i)) == 0;
+        if (fits) {
+            a.y = yb;
+            commit(i);
+            fits = overlapsAt(j, ya, b.side, placedNeighbours(j)) == 0;
+            if (!fits) {
+                unplace(i);
+                a.y = ya;
+            }
+        }
+        if (fits)
+            b.y = ya;
+        if (!a.placed)
+            commit(i);
+        commit(j);
     }
 
     // The positions, moved so that the topmost and leftmost objects keep the margin.
