@@ -44,6 +44,19 @@ bool overlaps(const Rect& a, const Rect& b)
            a.top < b.bottom + kClearance && b.top < a.bottom + kClearance;
 }
 
+// The smallest rectangle holding every rectangle of RECTS (which holds at least one).
+Rect bounds(const std::vector<Rect>& rects)
+{
+    Rect out = rects.front();
+    for (const Rect& r : rects) {
+        out.left = std::min(out.left, r.left);
+        out.top = std::min(out.top, r.top);
+        out.right = std::max(out.right, r.right);
+        out.bottom = std::max(out.bottom, r.bottom);
+    }
+    return out;
+}
+
 // True when the segment from (X1, Y1) to (X2, Y2) passes through R widened by the clearance.
 bool crosses(double x1, double y1, double x2, double y2, const Rect& r)
 {
@@ -169,7 +182,8 @@ public:
         : model_(model),
           nodes_(model.blocks.size()),
           placedRects_(model.blocks.size()),
-          placedIndicatorRects_(model.blocks.size())
+          placedIndicatorRects_(model.blocks.size()),
+          placedBounds_(model.blocks.size())
     {
     }
 
@@ -340,10 +354,10 @@ private:
         const Node& n = nodes_[i];
         const std::vector<Rect> mine = rectsOf(i, n.x, y, side, true);
         const std::vector<Rect> myIndicators = rectsOf(i, n.x, y, side, false);
+        const Rect myBounds = bounds(mine);
         int count = 0;
         for (std::size_t j = 0; j < nodes_.size(); ++j) {
-            const Node& other = nodes_[j];
-            if (!other.placed)
+            if (!nodes_[j].placed || !overlaps(myBounds, placedBounds_[j]))
                 continue;
             for (const Rect& r : placedRects_[j])
                 for (const Rect& m : mine)
@@ -353,7 +367,7 @@ private:
         for (std::size_t nb : neighbours) {
             const Node& other = nodes_[nb];
             for (std::size_t j = 0; j < nodes_.size(); ++j) {
-                if (!nodes_[j].placed)
+                if (!nodes_[j].placed || !crosses(other.x, other.y, n.x, y, placedBounds_[j]))
                     continue;
                 const std::vector<Rect>& rects = j == nb ? placedIndicatorRects_[j] : placedRects_[j];
                 for (const Rect& r : rects)
@@ -366,6 +380,8 @@ private:
         for (const Link& l : placedLinks_) {
             const Node& a = nodes_[static_cast<std::size_t>(l.from)];
             const Node& b = nodes_[static_cast<std::size_t>(l.to)];
+            if (!crosses(a.x, a.y, b.x, b.y, myBounds))
+                continue;
             for (const Rect& m : mine)
                 count += crosses(a.x, a.y, b.x, b.y, m);
         }
@@ -464,6 +480,7 @@ private:
         n.placed = true;
         placedRects_[i] = rectsOf(i, n.x, n.y, n.side, true);
         placedIndicatorRects_[i] = rectsOf(i, n.x, n.y, n.side, false);
+        placedBounds_[i] = bounds(placedRects_[i]);
         for (const PathSpec& p : model_.paths) {
             const auto from = static_cast<std::size_t>(p.from), to = static_cast<std::size_t>(p.to);
             if ((from == i && nodes_[to].placed) || (to == i && nodes_[from].placed))
@@ -561,6 +578,7 @@ private:
     std::vector<Link> forward_;
     std::vector<std::vector<Rect>> placedRects_;
     std::vector<std::vector<Rect>> placedIndicatorRects_;
+    std::vector<Rect> placedBounds_;  // around all rectangles of each placed node
     std::vector<Link> placedLinks_;
 };
 
