@@ -80,8 +80,9 @@ public:
                 field.clear();
                 quotedField = false;
                 fieldStart = pos_;
-            } else if (c == '"' && trimmed(bytes_.substr(fieldStart, pos_ - fieldStart), delimiter_).empty() &&
-                       !quotedField) {
+            } else if (c == '"' &&
+                trimmed(bytes_.substr(fieldStart, pos_ - fieldStart), delimiter_).empty() &&
+                !quotedField) {
                 quotedField = true;
                 if (!readQuoted(field, errors, static_cast<int>(fields.size()) + 1)) {
                     fields.clear();
@@ -204,8 +205,8 @@ std::optional<double> cellValue(std::string_view cell)
     if (digits.empty() || digits.front() == '+')
         return std::nullopt;
     double value = 0.0;
-    const auto [end, error] =
-        std::from_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::general);
+    const auto [end, error] = std::from_chars(
+        digits.data(), digits.data() + digits.size(), value, std::chars_format::general);
     if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
@@ -215,7 +216,8 @@ std::optional<double> cellValue(std::string_view cell)
 std::string rawNumber(double value)
 {
     char buffer[400];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     if (error != std::errc())
         return {};
     return std::string(buffer, end);
@@ -289,12 +291,13 @@ RawConversion convertCsvToRaw(const CsvTable& table, const std::vector<int>& col
             const std::optional<double> value = cellValue(cell);
             if (!value) {
                 if (hasDecimalComma(cell))
-                    out.errors.push_back({line, place, quote(cell) + " in column " + quote(names[c]) +
-                                                           " has a decimal comma; write numbers with a "
-                                                           "decimal point"});
+                    out.errors.push_back({line, place,
+                        quote(cell) + " in column " + quote(names[c]) +
+                            " has a decimal comma; write numbers with a "
+                            "decimal point"});
                 else
-                    out.errors.push_back({line, place, quote(cell) + " in column " + quote(names[c]) +
-                                                           " is not a number"});
+                    out.errors.push_back({line, place,
+                        quote(cell) + " in column " + quote(names[c]) + " is not a number"});
                 numbers[r].emplace_back();
                 continue;
             }

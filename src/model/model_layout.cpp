@@ -91,7 +91,8 @@ std::pair<int, int> textSize(std::string_view text)
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = text.find("\r\n", start);
-        const std::string_view line = text.substr(start, end == std::string_view::npos ? end : end - start);
+        const std::string_view line =
+            text.substr(start, end == std::string_view::npos ? end : end - start);
         widest = std::max(widest, line.size());
         ++lines;
         if (end == std::string_view::npos)
@@ -128,7 +129,8 @@ int sideDistance(const Node& n)
 int rowDistance(const Node& n, Side side)
 {
     if (side == Side::Up)
-        return std::max(100, kRadius + n.labelHeight + kSquareHigh + kLayoutLineHeight + 2 * kClearance);
+        return std::max(
+            100, kRadius + n.labelHeight + kSquareHigh + kLayoutLineHeight + 2 * kClearance);
     return std::max(100, kRadius + kLayoutLineHeight + kSquareLow + 2 * kClearance);
 }
 
@@ -147,7 +149,8 @@ LayoutPoint indicatorOffset(const Node& node, Side side, std::size_t i, std::siz
     case Side::Right:
         return {sideDistance(node), static_cast<int>(std::lround(centred * kStackSpacing))};
     case Side::Up:
-        return {static_cast<int>(std::lround(centred * rowSpacing(node))), -rowDistance(node, side)};
+        return {
+            static_cast<int>(std::lround(centred * rowSpacing(node))), -rowDistance(node, side)};
     case Side::Down:
         return {static_cast<int>(std::lround(centred * rowSpacing(node))), rowDistance(node, side)};
     }
@@ -284,7 +287,8 @@ private:
             const std::size_t k = n.nameWidths.size();
             const int labelHalf = std::max(kRadius, n.labelWidth / 2);
             if (n.side == Side::Left || n.side == Side::Right) {
-                const int outer = k == 0 ? 0 : sideDistance(n) + std::max(kSquareHigh, n.nameWidth / 2);
+                const int outer =
+                    k == 0 ? 0 : sideDistance(n) + std::max(kSquareHigh, n.nameWidth / 2);
                 (n.side == Side::Left ? n.leftExtent : n.rightExtent) = std::max(labelHalf, outer);
                 (n.side == Side::Left ? n.rightExtent : n.leftExtent) = labelHalf;
             } else {
@@ -320,7 +324,8 @@ private:
     }
 
     // Every rectangle of node I at (X, Y) with its indicators at SIDE.
-    std::vector<Rect> rectsOf(std::size_t i, double x, double y, Side side, bool withConstruct) const
+    std::vector<Rect> rectsOf(
+        std::size_t i, double x, double y, Side side, bool withConstruct) const
     {
         const Node& n = nodes_[i];
         std::vector<Rect> rects;
@@ -349,7 +354,8 @@ private:
     }
 
     // The number of overlaps node I would make at (node's x, Y) with its indicators at SIDE.
-    int overlapsAt(std::size_t i, double y, Side side, const std::vector<std::size_t>& neighbours) const
+    int overlapsAt(
+        std::size_t i, double y, Side side, const std::vector<std::size_t>& neighbours) const
     {
         const Node& n = nodes_[i];
         const std::vector<Rect> mine = rectsOf(i, n.x, y, side, true);
@@ -369,7 +375,8 @@ private:
             for (std::size_t j = 0; j < nodes_.size(); ++j) {
                 if (!nodes_[j].placed || !crosses(other.x, other.y, n.x, y, placedBounds_[j]))
                     continue;
-                const std::vector<Rect>& rects = j == nb ? placedIndicatorRects_[j] : placedRects_[j];
+                const std::vector<Rect>& rects =
+                    j == nb ? placedIndicatorRects_[j] : placedRects_[j];
                 for (const Rect& r : rects)
                     count += crosses(other.x, other.y, n.x, y, r);
             }
@@ -559,14 +566,17 @@ private:
             for (const Rect& r : placedRects_[i])
                 if (r.right + dx > kLayoutAreaMax || r.bottom + dy > kLayoutAreaMax)
                     layout.fits = false;
-            layout.constructs.push_back({clamp(n.x + dx, kLayoutAreaMin + kRadius, kLayoutAreaMax - kRadius),
-                                         clamp(n.y + dy, kLayoutAreaMin + kRadius, kLayoutAreaMax - kRadius)});
+            layout.constructs.push_back(
+                {clamp(n.x + dx, kLayoutAreaMin + kRadius, kLayoutAreaMax - kRadius),
+                    clamp(n.y + dy, kLayoutAreaMin + kRadius, kLayoutAreaMax - kRadius)});
             std::vector<LayoutPoint> indicators;
             const std::size_t k = n.nameWidths.size();
             for (std::size_t j = 0; j < k; ++j) {
                 const LayoutPoint o = indicatorOffset(n, n.side, j, k);
-                indicators.push_back({clamp(n.x + o.x + dx, kLayoutAreaMin + kSquareLow, kLayoutAreaMax - kSquareHigh),
-                                      clamp(n.y + o.y + dy, kLayoutAreaMin + kSquareLow, kLayoutAreaMax - kSquareHigh)});
+                indicators.push_back({clamp(n.x + o.x + dx, kLayoutAreaMin + kSquareLow,
+                                          kLayoutAreaMax - kSquareHigh),
+                    clamp(n.y + o.y + dy, kLayoutAreaMin + kSquareLow,
+                        kLayoutAreaMax - kSquareHigh)});
             }
             layout.indicators.push_back(std::move(indicators));
         }

@@ -476,7 +476,8 @@ std::size_t editDistance(std::string_view a, std::string_view b)
         row[0] = i;
         for (std::size_t j = 1; j <= b.size(); ++j) {
             const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            row[j] =
+                std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
             diagonal = above;
         }
     }
@@ -588,9 +589,10 @@ ModelSpec modelOfDocument(const Document& document, std::vector<std::string>* no
     for (const Construct& c : document.constructs()) {
         for (const ConstructLink& link : c.links) {
             const int from = blockOf[static_cast<std::size_t>(index)];
-            const int to = link.target >= 0 && static_cast<std::size_t>(link.target) < blockOf.size()
-                               ? blockOf[static_cast<std::size_t>(link.target)]
-                               : -1;
+            const int to =
+                link.target >= 0 && static_cast<std::size_t>(link.target) < blockOf.size()
+                ? blockOf[static_cast<std::size_t>(link.target)]
+                : -1;
             if (from >= 0 && to >= 0)
                 model.paths.push_back({from, to});
         }

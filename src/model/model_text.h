@@ -77,7 +77,8 @@ ParsedModel parseModelText(std::string_view text);
 
 // The name of NAMES nearest to NAME when it is close enough to be what was meant (a
 // difference of case, or at most two edits on a longer name); nothing otherwise.
-std::optional<std::string> nearestName(std::string_view name, const std::vector<std::string>& names);
+std::optional<std::string> nearestName(
+    std::string_view name, const std::vector<std::string>& names);
 
 // The model text of MODEL: the blocks in order, then one paths statement per target
 // construct in block order, its sources in block order. Lines end with "\n".

@@ -102,7 +102,7 @@ std::vector<int> matchColumns(const ModelSpec& model, const CsvTable& table,
             const int column = csvColumn(table, name);
             if (column == -2) {
                 errors.push_back({place.line, place.column,
-                                  "indicator " + inQuotes(name) + " names two columns of " + dataName});
+                    "indicator " + inQuotes(name) + " names two columns of " + dataName});
             } else if (column < 0) {
                 std::string message =
                     "indicator " + inQuotes(name) + " is not a column of " + dataName;
@@ -171,7 +171,8 @@ PreparedImport prepareModelImport(const ModelImportFiles& files, const RunSettin
     return prepared;
 }
 
-int applyModelImport(const PreparedImport& import, const ModelImportFiles& files, Document& document)
+int applyModelImport(
+    const PreparedImport& import, const ModelImportFiles& files, Document& document)
 {
     if (!replaceFile(import.rawFile, import.data.text))
         return kFailed;

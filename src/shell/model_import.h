@@ -38,6 +38,7 @@ PreparedImport prepareModelImport(const ModelImportFiles& files, const RunSettin
 // a title from the model text's name, and missing values switched on when the data have
 // some. kOk; kFailed when the raw data file could not be written (then the document is
 // unchanged) or the model did not fit in the document's lists.
-int applyModelImport(const PreparedImport& import, const ModelImportFiles& files, Document& document);
+int applyModelImport(
+    const PreparedImport& import, const ModelImportFiles& files, Document& document);
 
 }  // namespace kestrova

@@ -54,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                 Rows{{"1", "say \"hi\""}}, {2}},
         CsvCase{"quoted_line_break", "a,b\n\"x\ny\",2\n3,4\n", ',', {"a", "b"},
                 Rows{{"x\ny", "2"}, {"3", "4"}}, {2, 4}},
-        CsvCase{"blanks_around_fields", " a , b \n 1 ,\"2\" \n", ',', {"a", "b"}, Rows{{"1", "2"}}, {2}},
+        CsvCase{"blanks_around_fields", " a , b \n 1 ,\"2\" \n", ',', {"a", "b"},
+                Rows{{"1", "2"}}, {2}},
         CsvCase{"empty_cells_and_na", "a,b,c\n,NA,3\n1,,\n", ',', {"a", "b", "c"},
                 Rows{{"", "NA", "3"}, {"1", "", ""}}, {2, 3}},
         CsvCase{"empty_lines_skipped", "\na,b\n\n1,2\n\n", ',', {"a", "b"}, Rows{{"1", "2"}}, {4}},
@@ -129,7 +130,8 @@ TEST(CsvToRaw, RefusesDecimalCommasTextAndHugeNumbers)
 TEST(CsvToRaw, RefusesATableWithoutRows)
 {
     const RawConversion raw = convertCsvToRaw(parseCsv("a,b\n").table, {0}, {"a"}, 0.0, false);
-    EXPECT_EQ(formatTextErrors("d.csv", raw.errors), "d.csv:1:1: the data file holds no rows of data\n");
+    EXPECT_EQ(formatTextErrors("d.csv", raw.errors),
+              "d.csv:1:1: the data file holds no rows of data\n");
 }
 
 TEST(CsvToRaw, ValuesAreWrittenAlikeUnderACommaDecimalLocale)

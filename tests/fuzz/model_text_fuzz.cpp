@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             columns.push_back(static_cast<int>(i));
             names.push_back("v" + std::to_string(i));
         }
-        const kestrova::RawConversion raw = kestrova::convertCsvToRaw(csv.table, columns, names, 0.0, false);
+        const kestrova::RawConversion raw =
+            kestrova::convertCsvToRaw(csv.table, columns, names, 0.0, false);
         for (char c : raw.text)
             if (c != ' ' && c != '\n' && c != '-' && c != '.' && c != 'v' && (c < '0' || c > '9'))
                 std::abort();

@@ -63,7 +63,8 @@ std::vector<Box> boxesOf(const ModelSpec& model, const ModelLayout& layout)
         const BlockSpec& block = model.blocks[b];
         const double x = layout.constructs[b].x, y = layout.constructs[b].y;
         std::size_t lines = 1, widest = 0, start = 0;
-        for (std::size_t end; (end = block.label.find("\r\n", start)) != std::string::npos; start = end + 2, ++lines)
+        for (std::size_t end; (end = block.label.find("\r\n", start)) != std::string::npos;
+             start = end + 2, ++lines)
             widest = std::max(widest, end - start);
         widest = std::max(widest, block.label.size() - start);
         const double w = 8.0 * static_cast<double>(widest), h = 16.0 * static_cast<double>(lines);
@@ -74,7 +75,8 @@ std::vector<Box> boxesOf(const ModelSpec& model, const ModelLayout& layout)
             const double ix = layout.indicators[b][i].x, iy = layout.indicators[b][i].y;
             const double nw = 8.0 * static_cast<double>(block.indicators[i].size());
             boxes.push_back({ix - 12, iy - 12, ix + 13, iy + 13, block.indicators[i] + " square"});
-            boxes.push_back({ix - nw / 2, iy + 13, ix + nw / 2, iy + 29, block.indicators[i] + " name"});
+            boxes.push_back(
+                {ix - nw / 2, iy + 13, ix + nw / 2, iy + 29, block.indicators[i] + " name"});
         }
     }
     return boxes;
@@ -119,7 +121,8 @@ TEST_P(Layout, PlacesEveryObjectInsideTheCanvasWithoutOverlaps)
         for (std::size_t j = i + 1; j < boxes.size(); ++j) {
             const Box& a = boxes[i];
             const Box& b = boxes[j];
-            const bool overlap = a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+            const bool overlap =
+                a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
             EXPECT_FALSE(overlap) << a.what << " overlaps " << b.what;
         }
 }
@@ -135,7 +138,8 @@ TEST_P(Layout, LinksPassNoConstructButTheirEnds)
             if (static_cast<int>(c) == p.from || static_cast<int>(c) == p.to)
                 continue;
             const LayoutPoint o = layout.constructs[c];
-            EXPECT_FALSE(segmentMeets(a.x, a.y, b.x, b.y, {o.x - 25.0, o.y - 25.0, o.x + 25.0, o.y + 25.0, ""}))
+            const Box circle{o.x - 25.0, o.y - 25.0, o.x + 25.0, o.y + 25.0, ""};
+            EXPECT_FALSE(segmentMeets(a.x, a.y, b.x, b.y, circle))
                 << model.blocks[static_cast<std::size_t>(p.from)].label << " -> "
                 << model.blocks[static_cast<std::size_t>(p.to)].label << " crosses "
                 << model.blocks[c].label;
@@ -159,9 +163,9 @@ TEST_P(Layout, ColumnsFollowThePathsAndIndicatorsStandOutsideEvenlySpaced)
         const std::vector<LayoutPoint>& ind = layout.indicators[b];
         for (const LayoutPoint& i : ind) {
             if (!hasIn[b])
-                EXPECT_LT(i.x, c.x) << model.blocks[b].label << ": exogenous, indicators on the left";
+                EXPECT_LT(i.x, c.x) << model.blocks[b].label << ": exogenous, indicators left";
             else if (!hasOut[b])
-                EXPECT_GT(i.x, c.x) << model.blocks[b].label << ": outcome, indicators on the right";
+                EXPECT_GT(i.x, c.x) << model.blocks[b].label << ": outcome, indicators right";
             else
                 EXPECT_NE(i.y, c.y) << model.blocks[b].label << ": indicators above or below";
         }
@@ -174,7 +178,7 @@ TEST_P(Layout, ColumnsFollowThePathsAndIndicatorsStandOutsideEvenlySpaced)
 
 INSTANTIATE_TEST_SUITE_P(Models, Layout, ::testing::Values(kEcsi, kTwelve),
                          [](const ::testing::TestParamInfo<std::string_view>& info) {
-                             return info.index == 0 ? std::string("Ecsi") : std::string("TwelveConstructs");
+                             return std::string(info.index == 0 ? "Ecsi" : "TwelveConstructs");
                          });
 
 TEST(Layout, AModelWithoutPathsStacksItsBlocksInOneColumn)

@@ -125,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "than 32 characters\n"},
         Malformed{"indicator_with_space", "A =~ \"a b\"\n",
                   "m.txt:1:6: indicator name \"a b\" holds white space\n"},
-        Malformed{"unclosed_quote", "\"A =~ a1\n", "m.txt:1:1: a quoted name is not closed on its line\n"},
+        Malformed{"unclosed_quote", "\"A =~ a1\n",
+                  "m.txt:1:1: a quoted name is not closed on its line\n"},
         Malformed{"empty_label", "\"\" =~ a1\n", "m.txt:1:1: a construct name is empty\n"},
         Malformed{"lone_equals", "A = a1\n",
                   "m.txt:1:3: expected \"=~\", \"<~\" or \"~\" after \"A\", found \"=\"\n"},
@@ -195,9 +196,10 @@ TEST(ModelText, TheTextOfADrawnModelNamesWhatItLeavesOut)
 
     std::vector<std::string> notes;
     EXPECT_EQ(writeModelText(modelOfDocument(document, &notes)), "Construct_0 =~ a1\n");
-    EXPECT_EQ(notes, (std::vector<std::string>{
-                         "construct \"Construct_1\" has no indicators and is left out with its paths",
-                         "1 unattached indicator(s) left out"}));
+    EXPECT_EQ(notes,
+              (std::vector<std::string>{
+                  "construct \"Construct_1\" has no indicators and is left out with its paths",
+                  "1 unattached indicator(s) left out"}));
 }
 
 TEST(NearestName, SuggestsOnlyCloseNames)

@@ -107,7 +107,9 @@ TEST(ModelImport, EcsiFromTextAndCsvGivesTheEstimatesOfTheBundledExample)
     ASSERT_EQ(example.commands.runStandard({}), kOk) << example.messages();
 
     Commands imported;
-    ASSERT_EQ(imported.commands.importModel((dir / "ecsi.txt").string(), (dir / "mobi.csv").string(), ""), kOk)
+    ASSERT_EQ(imported.commands.importModel((dir / "ecsi.txt").string(),
+                                            (dir / "mobi.csv").string(), ""),
+              kOk)
         << imported.messages();
     EXPECT_TRUE(imported.layer.rawDataReady());
     ASSERT_EQ(imported.commands.runStandard({}), kOk) << imported.messages();
@@ -135,7 +137,8 @@ TEST(ModelImport, WritesTheRawDataBesideTheGraphAndLinksIt)
     const std::string graph = (dir / "out" / "model.gph").string();
     fs::create_directories(dir / "out");
 
-    ASSERT_EQ(front.commands.importModel((dir / "m.txt").string(), (dir / "d.tsv").string(), graph), kOk)
+    ASSERT_EQ(front.commands.importModel((dir / "m.txt").string(), (dir / "d.tsv").string(), graph),
+              kOk)
         << front.messages();
 
     EXPECT_EQ(readFile(dir / "out" / "model.raw"), "a1 a2 r1\n3 2 1.5\n4 -1 0\n");
@@ -160,7 +163,9 @@ TEST(ModelImport, FaultsInTextOrDataWriteNothingAndKeepTheOpenModel)
     writeFile(dir / "d.csv", "item1,item2,b1\n1,2,3\n");
     writeFile(dir / "comma.csv", "item1;item2\n1,5;2\n");
     Commands front;
-    ASSERT_EQ(front.commands.importModel((dir / "good.txt").string(), (dir / "d.csv").string(), ""), kOk);
+    ASSERT_EQ(
+        front.commands.importModel((dir / "good.txt").string(), (dir / "d.csv").string(), ""),
+        kOk);
     const std::string rawBefore = readFile(dir / "good.raw");
     const std::string bad = (dir / "bad.txt").string();
     const std::string comma = (dir / "comma.csv").string();
@@ -175,12 +180,15 @@ TEST(ModelImport, FaultsInTextOrDataWriteNothingAndKeepTheOpenModel)
         {(dir / "good.txt").string(), comma,
          comma + ":2:1: \"1,5\" in column \"item1\" has a decimal comma; write numbers with a "
                  "decimal point\n"},
-        {absent, (dir / "d.csv").string(), "The model text \"" + absent + "\" could not be read.\n"},
+        {absent, (dir / "d.csv").string(),
+         "The model text \"" + absent + "\" could not be read.\n"},
     };
     for (const Case& c : cases) {
         front.host.boxes.clear();
-        EXPECT_EQ(front.commands.importModel(c.model, c.data, (dir / "good.gph").string()), kFailed);
-        EXPECT_EQ(front.messages(), "Kestrova Import Error: The model could not be imported:\n" + c.message);
+        EXPECT_EQ(front.commands.importModel(c.model, c.data, (dir / "good.gph").string()),
+                  kFailed);
+        EXPECT_EQ(front.messages(),
+                  "Kestrova Import Error: The model could not be imported:\n" + c.message);
     }
     EXPECT_EQ(readFile(dir / "good.raw"), rawBefore);
     EXPECT_FALSE(fs::exists(dir / "bad.raw"));
@@ -202,7 +210,8 @@ TEST(ModelImport, NeverWritesOverItsInputs)
         std::string graph, message;
     } cases[] = {
         {(dir / "ecsi.gph").string(),
-         "The raw data file \"" + (dir / "ecsi.raw").string() + "\" would replace the data file \"" + data +
+         "The raw data file \"" + (dir / "ecsi.raw").string() +
+             "\" would replace the data file \"" + data +
              "\", an input of the import; choose another graph file name.\n"},
         {model, "The graph file \"" + model + "\" would replace the model text \"" + model +
                     "\", an input of the import; choose another graph file name.\n"},
@@ -210,7 +219,8 @@ TEST(ModelImport, NeverWritesOverItsInputs)
     for (const Case& c : cases) {
         front.host.boxes.clear();
         EXPECT_EQ(front.commands.importModel(model, data, c.graph), kFailed);
-        EXPECT_EQ(front.messages(), "Kestrova Import Error: The model could not be imported:\n" + c.message);
+        EXPECT_EQ(front.messages(),
+                  "Kestrova Import Error: The model could not be imported:\n" + c.message);
     }
     EXPECT_EQ(readFile(data), "a1\n1\n2\n");
     EXPECT_EQ(readFile(model), "A =~ a1\n");
