@@ -308,6 +308,10 @@ private:
             error(t.place, "a construct name is empty");
             return false;
         }
+        if (t.text.find('\0') != std::string::npos) {
+            error(t.place, "a construct name holds a NUL character");
+            return false;
+        }
         if (t.text.size() > kMaxConstructLabel) {
             error(t.place, "construct name " + quote(t.text.substr(0, 20)) + "... is longer than " +
                                std::to_string(kMaxConstructLabel) + " characters");
@@ -322,8 +326,14 @@ private:
             error(t.place, "indicator name " + quote(t.text) + " does not begin with a letter");
             return false;
         }
-        if (t.text.find_first_of(" \t\r\n\v\f") != std::string::npos) {
-            error(t.place, "indicator name " + quote(t.text) + " holds white space");
+        // A raw data file ends a name at white space and ends the file at the byte 255.
+        const bool unfit = std::any_of(t.text.begin(), t.text.end(), [](char c) {
+            const auto b = static_cast<unsigned char>(c);
+            return b <= ' ' || b == 0x7F || b == 0xFF;
+        });
+        if (unfit) {
+            error(t.place, "indicator name " + quote(t.text) +
+                               " holds white space or a control character");
             return false;
         }
         if (t.text.size() > kMaxIndicatorName) {

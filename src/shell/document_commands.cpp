@@ -376,12 +376,16 @@ int DocumentCommands::importModel(std::string_view modelFile, std::string_view d
         showError(host_, "Kestrova Import Error", text);
         return kFailed;
     }
-    Document& document = newDocument();
-    if (applyModelImport(prepared, files, document) != kOk) {
-        newDocument();
-        showCaption();
+    if (!writeImportedData(prepared)) {
         showError(host_, "Kestrova Import Error",
                   "The raw data file <" + prepared.rawFile + "> could not be written.");
+        return kFailed;
+    }
+    Document& document = newDocument();
+    if (buildImportedModel(prepared, files, document) != kOk) {
+        newDocument();
+        showCaption();
+        showError(host_, "Kestrova Import Error", "The model is too large to be opened.");
         return kFailed;
     }
     showCaption();

@@ -171,11 +171,14 @@ PreparedImport prepareModelImport(const ModelImportFiles& files, const RunSettin
     return prepared;
 }
 
-int applyModelImport(
+bool writeImportedData(const PreparedImport& import)
+{
+    return replaceFile(import.rawFile, import.data.text);
+}
+
+int buildImportedModel(
     const PreparedImport& import, const ModelImportFiles& files, Document& document)
 {
-    if (!replaceFile(import.rawFile, import.data.text))
-        return kFailed;
     if (addModelToDocument(import.model, import.layout, document) != kOk)
         return kFailed;
     std::error_code error;

@@ -33,12 +33,15 @@ struct PreparedImport {
 // read: a graph or raw data file that would be the model text or the data file.
 PreparedImport prepareModelImport(const ModelImportFiles& files, const RunSettings& settings);
 
-// Writes the raw data file of IMPORT (replacing one of that name) and adds the model to
-// DOCUMENT, a new and empty document, with the raw data file linked, the graph file's name,
-// a title from the model text's name, and missing values switched on when the data have
-// some. kOk; kFailed when the raw data file could not be written (then the document is
-// unchanged) or the model did not fit in the document's lists.
-int applyModelImport(
+// Writes the raw data file of IMPORT whole, replacing one of that name; false when it could
+// not be written (then nothing changed).
+bool writeImportedData(const PreparedImport& import);
+
+// Adds the model of IMPORT to DOCUMENT, a new and empty document, with the raw data file
+// linked, the graph file's name, a title from the model text's name, and missing values
+// switched on when the data have some. kOk, or kFailed when the model did not fit in the
+// document's lists.
+int buildImportedModel(
     const PreparedImport& import, const ModelImportFiles& files, Document& document);
 
 }  // namespace kestrova

@@ -124,7 +124,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "m.txt:1:6: indicator name \"abcdefghijklmnopqrstuvwxyz0123456\" is longer "
                   "than 32 characters\n"},
         Malformed{"indicator_with_space", "A =~ \"a b\"\n",
-                  "m.txt:1:6: indicator name \"a b\" holds white space\n"},
+                  "m.txt:1:6: indicator name \"a b\" holds white space or a control "
+                  "character\n"},
+        Malformed{"indicator_with_end_of_file_byte", "A =~ a\xFF\n",
+                  "m.txt:1:6: indicator name \"a\xFF\" holds white space or a control "
+                  "character\n"},
         Malformed{"unclosed_quote", "\"A =~ a1\n",
                   "m.txt:1:1: a quoted name is not closed on its line\n"},
         Malformed{"empty_label", "\"\" =~ a1\n", "m.txt:1:1: a construct name is empty\n"},

@@ -190,6 +190,16 @@ TEST(ModelImport, FaultsInTextOrDataWriteNothingAndKeepTheOpenModel)
         EXPECT_EQ(front.messages(),
                   "Kestrova Import Error: The model could not be imported:\n" + c.message);
     }
+    // A raw data file that cannot be written changes nothing either.
+    front.host.boxes.clear();
+    const std::string unwritable = (dir / "missing" / "g.gph").string();
+    EXPECT_EQ(front.commands.importModel((dir / "good.txt").string(), (dir / "d.csv").string(),
+                                         unwritable),
+              kFailed);
+    EXPECT_EQ(front.messages(), "Kestrova Import Error: The raw data file <" +
+                                    (dir / "missing" / "g.raw").string() +
+                                    "> could not be written.\n");
+
     EXPECT_EQ(readFile(dir / "good.raw"), rawBefore);
     EXPECT_FALSE(fs::exists(dir / "bad.raw"));
     EXPECT_FALSE(fs::exists(dir / "absent.raw"));
