@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
-#include <set>
 #include <system_error>
 
 namespace kestrova {
@@ -276,7 +275,11 @@ RawConversion convertCsvToRaw(const CsvTable& table, const std::vector<int>& col
 {
     RawConversion out;
     std::vector<std::vector<std::string>> numbers(table.rows.size());
-    std::set<double> values;
+    // The codes that may stand for missing values, and whether some value equals each.
+    std::vector<double> codes{missingCode};
+    for (double code = -99.0; code > -1e18; code = code * 10.0 - 9.0)
+        codes.push_back(code);
+    std::vector<bool> taken(codes.size(), false);
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const int line = table.rowLines[r];
         for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -313,7 +316,9 @@ RawConversion convertCsvToRaw(const CsvTable& table, const std::vector<int>& col
                                                        rawNumber(missingCode) +
                                                        " and would read as missing; choose another "
                                                        "missing value (NULL_VALUE)"});
-            values.insert(*value);
+            for (std::size_t k = 0; k < codes.size(); ++k)
+                if (*value == codes[k])
+                    taken[k] = true;
             numbers[r].push_back(std::move(text));
         }
     }
@@ -323,9 +328,18 @@ RawConversion convertCsvToRaw(const CsvTable& table, const std::vector<int>& col
         return out;
 
     out.missingCode = missingCode;
-    if (!codeIsChosen) {
-        for (double code = -99.0; values.count(out.missingCode) != 0; code = code * 10.0 - 9.0)
-            out.missingCode = code;
+    if (!codeIsChosen && out.missingCells > 0) {
+        std::size_t free = 0;
+        while (free < codes.size() && taken[free])
+            ++free;
+        if (free == codes.size()) {
+            out.errors.push_back({1, 1,
+                                  "every missing-value code tried (" + rawNumber(missingCode) +
+                                      ", -99, -999 ...) is a value of the data; choose another "
+                                      "missing value (NULL_VALUE)"});
+            return out;
+        }
+        out.missingCode = codes[free];
     }
     const std::string code = rawNumber(out.missingCode);
     for (std::size_t c = 0; c < names.size(); ++c)

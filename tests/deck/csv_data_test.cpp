@@ -113,6 +113,16 @@ TEST(CsvToRaw, MissingCellsGetTheCodeOrAFreeOne)
               "d.csv:4:1: \"-99\" in column \"a\" equals the missing-value code -99 and would "
               "read as missing; choose another missing value (NULL_VALUE)\n");
     EXPECT_EQ(raw.text, "");
+
+    // Every code tried occurs in the data: refused rather than mistaken for data.
+    std::string crowded = "a\nNA\n0\n";
+    for (double code = -99.0; code > -1e18; code = code * 10.0 - 9.0)
+        crowded += std::to_string(static_cast<long long>(code)) + "\n";
+    const CsvTable full = parseCsv(crowded).table;
+    raw = convertCsvToRaw(full, {0}, {"a"}, 0.0, false);
+    EXPECT_EQ(formatTextErrors("d.csv", raw.errors),
+              "d.csv:1:1: every missing-value code tried (0, -99, -999 ...) is a value of the "
+              "data; choose another missing value (NULL_VALUE)\n");
 }
 
 TEST(CsvToRaw, RefusesDecimalCommasTextAndHugeNumbers)
