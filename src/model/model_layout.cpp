@@ -198,6 +198,18 @@ public:
         const std::vector<std::size_t> order = placementOrder();
         for (std::size_t i : order)
             place(i);
+        // A diagram larger than the canvas overlaps once pushed inside: refining it is wasted.
+        if (!fitsCanvas())
+            return result();
+        // Placed again from scratch, each construct aiming at all its neighbours, those not
+        // yet placed where the first placement put them: constructs of the first columns
+        // then follow the constructs they lead to.
+        for (std::size_t i : order)
+            unplace(i);
+        aimAtAllNeighbours_ = true;
+        for (std::size_t i : order)
+            place(i);
+        aimAtAllNeighbours_ = false;
         // With every construct placed, constructs of a column change places where that
         // shortens their links, and each one is placed again among all its neighbours.
         for (int sweep = 0; sweep < kSweeps; ++sweep) {
@@ -433,10 +445,17 @@ private:
         Node& n = nodes_[i];
         const std::vector<std::size_t> neighbours = placedNeighbours(i);
         double target = 0.0;
-        for (std::size_t nb : neighbours)
-            target += nodes_[nb].y;
-        if (!neighbours.empty())
-            target /= static_cast<double>(neighbours.size());
+        int aimed = 0;
+        for (const PathSpec& p : model_.paths) {
+            const auto from = static_cast<std::size_t>(p.from), to = static_cast<std::size_t>(p.to);
+            const std::size_t other = from == i ? to : from;
+            if ((from == i || to == i) && (aimAtAllNeighbours_ || nodes_[other].placed)) {
+                target += nodes_[other].y;
+                ++aimed;
+            }
+        }
+        if (aimed > 0)
+            target /= aimed;
         double centre = 0.0;
         int placedCount = 0;
         for (const Node& other : nodes_)
@@ -542,6 +561,22 @@ private:
         commit(j);
     }
 
+    // True when the placed objects, moved to keep the margin, lie inside the canvas area.
+    bool fitsCanvas() const
+    {
+        double top = std::numeric_limits<double>::max(), bottom = -top;
+        double left = top, right = -top;
+        for (const std::vector<Rect>& rects : placedRects_)
+            for (const Rect& r : rects) {
+                top = std::min(top, r.top);
+                bottom = std::max(bottom, r.bottom);
+                left = std::min(left, r.left);
+                right = std::max(right, r.right);
+            }
+        return nodes_.empty() || (kMargin + bottom - top <= kLayoutAreaMax &&
+                                  kMargin + right - left <= kLayoutAreaMax);
+    }
+
     // The positions, moved so that the topmost and leftmost objects keep the margin.
     ModelLayout result() const
     {
@@ -589,6 +624,7 @@ private:
     std::vector<std::vector<Rect>> placedRects_;
     std::vector<std::vector<Rect>> placedIndicatorRects_;
     std::vector<Rect> placedBounds_;  // around all rectangles of each placed node
+    bool aimAtAllNeighbours_ = false;  // place() aims at unplaced neighbours too
     std::vector<Link> placedLinks_;
 };
 
