@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <utility>
 #include <new>
 #include <system_error>
+#include <utility>
 
 #include "deck/file_naming.h"
 #include "model/document.h"
