@@ -48,6 +48,8 @@ struct PipelineOptions {
     // APPEND_RAW_FILENAMES of a batch run: the raw result files of a resampling run are named
     // after its report.
     bool appendRawFileNames = false;
+    // The batch file driving the run, if any: an input that no output may replace.
+    std::string batchFile;
 };
 
 // What the pipeline keeps between its stages besides the document: the results of the last

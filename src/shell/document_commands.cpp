@@ -160,6 +160,9 @@ int DocumentCommands::readRawData()
     case kRawCaseIncomplete:
         showError(host_, "Kestrova Error", "End of file reached before last case was complete.");
         break;
+    case kRawNotRegularFile:
+        showError(host_, "Kestrova Error", rawNotRegularMessage(*document, context_.project));
+        break;
     default:
         showError(host_, "Kestrova Error", "Could not open raw data file");
         break;
@@ -263,6 +266,7 @@ void DocumentCommands::applyBatchSettings()
         layer_ == nullptr || !layer_->batch().settings().statusDialogsSuppressed;
     context_.options.appendRawFileNames =
         layer_ != nullptr && layer_->batch().settings().appendRawFileNames;
+    context_.options.batchFile = layer_ != nullptr ? layer_->batch().path() : std::string();
 }
 
 int DocumentCommands::runStandard(const Command&)
