@@ -7,6 +7,7 @@
 #include "deck/raw_data.h"
 #include "model/graph_file.h"
 #include "shell/command_layer.h"
+#include "support/file_identity.h"
 #include "support/file_stream.h"
 #include "support/host.h"
 #include "support/profile.h"
@@ -195,6 +196,15 @@ int DocumentCommands::linkAllFiles(const Command&)
 int DocumentCommands::writeGraph(const std::string& path)
 {
     Document* document = slot_.current();
+    // A graph saved over the raw data or the batch file would destroy the run's inputs.
+    RunInputs inputs;
+    inputs.add(rawDataPath(*document, context_.project));
+    if (layer_ != nullptr)
+        inputs.add(layer_->batch().path());
+    if (const std::string_view input = inputs.replacedBy(path); !input.empty()) {
+        showError(host_, "Kestrova File Save Error", replacedInputMessage(path, input));
+        return kFailed;
+    }
     if (writeGraphFile(*document, path) != kOk) {
         showError(host_, "Kestrova File Save Error",
                   "Save Failed - Try different file name or free some disk space.");

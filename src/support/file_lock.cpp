@@ -41,7 +41,8 @@ long ownerRecordedIn(int fd)
 }  // namespace
 
 FileLock::FileLock(std::string path, std::string lockFile, int fd)
-    : path_(std::move(path)), lockFile_(std::move(lockFile)), fd_(fd)
+    : path_(std::move(path)), lockFile_(std::move(lockFile)), fd_(fd),
+      removedOnInterrupt_(lockFile_, true)
 {
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/interruption.h"
+
 namespace kestrova {
 
 // The lock of one file, held through the hidden lock file ".<name>.lock" beside it, which
@@ -34,6 +36,7 @@ private:
     std::string path_;
     std::string lockFile_;
     int fd_;
+    interruption::PartialFile removedOnInterrupt_;
 };
 
 // The text for a lock of PATH that could not be taken.

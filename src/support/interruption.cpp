@@ -20,6 +20,7 @@ constexpr std::size_t kActivitySlots = 8;
 // emptied, so the handler never reads a half-written text.
 struct Slot {
     volatile sig_atomic_t inUse = 0;
+    bool quiet = false;
     char text[kTextRoom] = {};
 };
 
@@ -27,7 +28,7 @@ std::array<Slot, kFileSlots> files;
 std::array<Slot, kActivitySlots> activities;
 char programName[256] = "kestrova";
 
-int fill(Slot* slots, std::size_t count, std::string_view text)
+int fill(Slot* slots, std::size_t count, std::string_view text, bool quiet = false)
 {
     for (std::size_t i = 0; i < count; ++i) {
         if (slots[i].inUse != 0)
@@ -35,6 +36,7 @@ int fill(Slot* slots, std::size_t count, std::string_view text)
         const std::size_t length = std::min(text.size(), kTextRoom - 1);
         std::memcpy(slots[i].text, text.data(), length);
         slots[i].text[length] = '\0';
+        slots[i].quiet = quiet;
         std::atomic_signal_fence(std::memory_order_seq_cst);
         slots[i].inUse = 1;
         return static_cast<int>(i);
@@ -72,7 +74,7 @@ extern "C" void onSignal(int number)
     put(innermost != nullptr ? innermost->text : "the run");
     bool first = true;
     for (const Slot& slot : files) {
-        if (slot.inUse == 0 || ::unlink(slot.text) != 0)
+        if (slot.inUse == 0 || ::unlink(slot.text) != 0 || slot.quiet)
             continue;
         put(first ? "; removed the incomplete or outdated " : ", ");
         put(slot.text);
@@ -107,7 +109,8 @@ Activity::~Activity()
     release(activities.data(), slot_);
 }
 
-PartialFile::PartialFile(std::string_view path) : slot_(fill(files.data(), files.size(), path))
+PartialFile::PartialFile(std::string_view path, bool quiet)
+    : slot_(fill(files.data(), files.size(), path, quiet))
 {
 }
 

@@ -32,7 +32,8 @@ private:
 // result that the run in progress is about to replace): an interruption removes it.
 class PartialFile {
 public:
-    explicit PartialFile(std::string_view path);
+    // A file of the program's own (a lock file) is removed without being named: QUIET.
+    explicit PartialFile(std::string_view path, bool quiet = false);
     ~PartialFile();
     PartialFile(const PartialFile&) = delete;
     PartialFile& operator=(const PartialFile&) = delete;
