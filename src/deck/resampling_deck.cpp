@@ -1,6 +1,7 @@
 #include "deck/resampling_deck.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -110,16 +111,19 @@ bool enoughFreeSpace(Document& document, std::string_view deckPath, std::string_
     const std::filesystem::space_info space = std::filesystem::space(directory, error);
     if (error)
         return true;
-    const std::int64_t recordBytes = std::max(document.pipeline.dataLineLength, 0);
-    const std::int64_t needed = decks * records * recordBytes;
-    if (needed <= 0 || static_cast<std::uintmax_t>(needed) <= space.available)
+    // Counts as large as a deck allows would overflow any integer product.
+    const long double needed = static_cast<long double>(std::max<std::int64_t>(decks, 0)) *
+                               static_cast<long double>(std::max<std::int64_t>(records, 0)) *
+                               static_cast<long double>(std::max(document.pipeline.dataLineLength, 0));
+    if (needed <= static_cast<long double>(space.available))
         return true;
-    constexpr std::int64_t kKilobyte = 1024;
+    constexpr long double kKilobyte = 1024;
+    const long double kilobytes = std::ceil(needed / kKilobyte);
     document.errorText.append(
         "Not enough free disk space for the " + std::string(kind) + " deck <" +
         std::string(deckPath) + ">: its " + decimal(decks) + " decks need at least " +
-        decimal((needed + kKilobyte - 1) / kKilobyte) + " KB, and " +
-        decimal(static_cast<std::int64_t>(space.available / kKilobyte)) +
+        (kilobytes < 1e18L ? decimal(static_cast<long long>(kilobytes)) : std::string("10^18")) +
+        " KB, and " + decimal(static_cast<long long>(space.available / 1024)) +
         " KB are free there.\r\n");
     return false;
 }

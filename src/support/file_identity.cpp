@@ -48,11 +48,10 @@ std::string_view RunInputs::replacedBy(std::string_view output) const
 
 std::string replacedInputMessage(std::string_view output, std::string_view input)
 {
-    std::string text = "The output file <" + std::string(output) + "> is the same file as <" +
-                       std::string(input) +
-                       ">, which this run reads. Nothing was written to it; link another "
-                       "name for the output.";
-    return text;
+    return "The output file <" + std::string(output) + "> is the same file as <" +
+           std::string(input) +
+           ">, which this run reads. Nothing was written to it; link another name for the "
+           "output.";
 }
 
 }  // namespace kestrova
