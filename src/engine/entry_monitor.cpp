@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
+#include <system_error>
 
 #include "engine/fortran_format.h"
 #include "engine/utilities.h"
@@ -243,6 +245,20 @@ std::unique_ptr<T[]> allocateArea(std::int32_t& size)
     return area;
 }
 
+// Whether the names A and B denote one file: the same file once links are followed, or the
+// same absolute name when either does not exist yet.
+bool sameFile(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    if (std::filesystem::equivalent(a, b, error))
+        return true;
+    const std::filesystem::path first = std::filesystem::weakly_canonical(a, error);
+    if (error)
+        return false;
+    const std::filesystem::path second = std::filesystem::weakly_canonical(b, error);
+    return !error && first == second;
+}
+
 // The common body of GOPLS and GOPLS2.
 std::int32_t enter(ProgressSink* window, std::int32_t pathLength, std::int32_t messageId,
                    std::int32_t realWords, std::int32_t integerWords,
@@ -264,7 +280,10 @@ std::int32_t enter(ProgressSink* window, std::int32_t pathLength, std::int32_t m
         if (baseLength > 0 && deckPath[static_cast<std::size_t>(baseLength) - 1] == '.')
             --baseLength;
         const std::string base = deckPath.substr(0, static_cast<std::size_t>(baseLength));
-        if (!e.deck.open(deckPath) || !e.listing.open(base + ".lst"))
+        const std::string listingPath = base + ".lst";
+        if (sameFile(deckPath, listingPath))
+            return kEntryListingIsDeck;
+        if (!e.deck.open(deckPath) || !e.listing.open(listingPath))
             return kEntryFilesNotOpened;
         e.data.open(base + ".DAT");
         touchFile(base + ".LLV");
@@ -299,7 +318,7 @@ std::int32_t enter(ProgressSink* window, std::int32_t pathLength, std::int32_t m
         e.listing.close();
         e.data.close();
         e.deck.close();
-        return kEntryDone;
+        return e.listing.failed() || e.crossLoadingsFailed ? kEntryWriteFailed : kEntryDone;
     } catch (const std::bad_alloc&) {
         return kEntryOutOfMemory;
     }

@@ -13,6 +13,7 @@
 
 #include "model/document.h"
 #include "support/file_stream.h"
+#include "support/temporary_name.h"
 
 namespace kestrova {
 
@@ -605,17 +606,12 @@ struct TemporaryFile {
     int fd = -1;
 };
 
-// Creates a new empty file in DIRECTORY named after TARGET_NAME. The permissions are those
+// Creates a new empty file beside TARGET under a temporary name. The permissions are those
 // of any new file (the umask applies). A descriptor of -1 when none could be made.
-TemporaryFile createTemporaryFile(const std::filesystem::path& directory,
-                                  const std::string& targetName)
+TemporaryFile createTemporaryFile(const std::filesystem::path& target)
 {
-    // The target's name is shortened so that the temporary name stays a valid file name.
-    constexpr std::size_t kNameRoom = 200;
-    const std::string stem =
-        "." + targetName.substr(0, kNameRoom) + "." + std::to_string(::getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        TemporaryFile file{(directory / (stem + std::to_string(attempt))).string(), -1};
+        TemporaryFile file{temporaryNameFor(target.string(), attempt), -1};
         file.fd = ::open(file.name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (file.fd >= 0 || errno != EEXIST)
             return file;
@@ -701,7 +697,9 @@ int writeGraphFile(const Document& document, std::string_view path)
     if (directory.empty())
         directory = ".";
 
-    TemporaryFile file = createTemporaryFile(directory, target.filename().string());
+    // What an interrupted save of this file left behind goes now.
+    removeStaleTemporaries(target.string());
+    TemporaryFile file = createTemporaryFile(target);
     if (file.fd < 0)
         return kFailed;
     const bool ok = fillTemporaryFile(document, file, target) &&
