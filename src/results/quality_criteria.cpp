@@ -339,9 +339,9 @@ QualityCriteria computeQualityCriteria(const ResultLayout& layout, const ResultS
         for (std::size_t b = 0; b < blocks; ++b) {
             criteria.fornellLarcker[a][b] =
                 a == b ? std::sqrt(criteria.reliability[a].ave) : phi[a][b];
-            if (a == b || positions[a].size() < 2 || positions[b].size() < 2)
+            if (a >= b || positions[a].size() < 2 || positions[b].size() < 2)
                 continue;
-            criteria.htmt[a][b] =
+            criteria.htmt[a][b] = criteria.htmt[b][a] =
                 meanAbsolute(r, positions[a], positions[b], false) /
                 std::sqrt(meanAbsolute(r, positions[a], positions[a], true) *
                           meanAbsolute(r, positions[b], positions[b], true));

@@ -54,7 +54,7 @@ TEST_F(TinyModel, EveryCriterionHasItsHandValue)
     EXPECT_NEAR(c.fornellLarcker[0][1], 1.0 / std::sqrt(3.0), kTol);
     EXPECT_NEAR(c.fornellLarcker[1][0], 1.0 / std::sqrt(3.0), kTol);
     EXPECT_NEAR(c.htmt[0][1], 0.4 / std::sqrt(0.6 * 0.2), kTol);
-    EXPECT_NEAR(c.htmt[1][0], 0.4 / std::sqrt(0.6 * 0.2), kTol);
+    EXPECT_EQ(c.htmt[1][0], c.htmt[0][1]);
     EXPECT_TRUE(std::isnan(c.htmt[0][0]));
 
     ASSERT_EQ(c.outerVif.size(), 4u);
