@@ -1,5 +1,6 @@
 #include "pipeline/export_results.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "deck/deck_check.h"
@@ -60,9 +61,9 @@ std::int32_t extensionLength(std::string_view path)
 }
 
 int estimateLeavingOneOut(Document& document, Host& host, const PipelineContext& context,
-                          std::string_view deckPath, ResultSet& jackknife)
+                          std::string_view deckPath, int groupSize, ResultSet& jackknife)
 {
-    document.settings.jackknifeNumber = 1;
+    document.settings.jackknifeNumber = groupSize;
     if (prepareDeckGeneration(document, context.project) != kOk ||
         generateJackknife(document, deckPath, {}, context.project) != kOk)
         return kFailed;
@@ -101,12 +102,21 @@ int estimateLeavingOneOut(Document& document, Host& host, const PipelineContext&
 
 }  // namespace
 
+int leaveOutGroupSize(std::size_t cases)
+{
+    constexpr std::size_t kMinGroups = 20;
+    const std::size_t groups = std::clamp<std::size_t>(kMaxLeaveOutRecords / std::max<std::size_t>(cases, 1),
+                                                       kMinGroups, std::max<std::size_t>(cases, 1));
+    return static_cast<int>((cases + groups - 1) / groups);
+}
+
 int EstimateLeavingOneOut(Document& document, Host& host, const PipelineContext& context,
-                          std::string_view deckPath, ResultSet& jackknife)
+                          std::string_view deckPath, int groupSize, ResultSet& jackknife)
 {
     const RunSettings settings = document.settings;
     PipelineState state = document.pipeline;
-    const int status = estimateLeavingOneOut(document, host, context, deckPath, jackknife);
+    const int status =
+        estimateLeavingOneOut(document, host, context, deckPath, groupSize, jackknife);
     document.settings = settings;
     document.pipeline = std::move(state);
     document.errorText.clear();
@@ -140,7 +150,8 @@ int ExportResults(Document& document, Host& host, PipelineContext& context,
         const std::string deckPath = leaveOneOutDeckPath(
             nameForKind(document, kBootstrapDeckKind, context.options.workingDirectory));
         haveJackknife =
-            EstimateLeavingOneOut(document, host, context, deckPath, jackknife) == kOk;
+            EstimateLeavingOneOut(document, host, context, deckPath,
+                                  leaveOutGroupSize(cases.size()), jackknife) == kOk;
         if (!haveJackknife)
             showBox(host, "Kestrova Warning",
                     "The model could not be estimated with each case left out (deck <" +

@@ -3,6 +3,7 @@
 // files and one HTML report in a folder (results/results_export.h names the files).
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "results/bootstrap_intervals.h"
@@ -29,11 +30,20 @@ inline constexpr int kExportNoData = 8004;
 int ExportResults(Document& document, Host& host, PipelineContext& context,
                   std::string_view folder, double level = kDefaultConfidenceLevel);
 
-// Estimates DOCUMENT's model with each case of the run left out in turn, from the jackknife
-// deck DECK_PATH, into JACKKNIFE (deck row 0 the full sample, then one row per good deck).
-// The document's run settings and pipeline state are as before afterwards. Returns kOk or
-// kFailed.
+// Most case records the jackknife deck of the BCa acceleration holds, about: a run of more
+// cases leaves out groups of consecutive cases instead of single cases.
+inline constexpr std::size_t kMaxLeaveOutRecords = 1000000;
+
+// How many consecutive cases the jackknife of the BCa acceleration leaves out at a time for
+// a run of CASES cases: 1, or for large data the smallest group size that keeps the deck near
+// kMaxLeaveOutRecords case records (with at least 20 groups).
+int leaveOutGroupSize(std::size_t cases);
+
+// Estimates DOCUMENT's model with each group of GROUP_SIZE consecutive cases of the run left
+// out in turn, from the jackknife deck DECK_PATH, into JACKKNIFE (deck row 0 the full sample,
+// then one row per good deck). The document's run settings and pipeline state are as before
+// afterwards. Returns kOk or kFailed.
 int EstimateLeavingOneOut(Document& document, Host& host, const PipelineContext& context,
-                          std::string_view deckPath, ResultSet& jackknife);
+                          std::string_view deckPath, int groupSize, ResultSet& jackknife);
 
 }  // namespace kestrova

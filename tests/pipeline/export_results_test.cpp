@@ -218,10 +218,31 @@ protected:
     PipelineContext context;
 };
 
+TEST(LeaveOutGroupSize, SingleCasesUpToAThousandThenGroups)
+{
+    const std::pair<std::size_t, int> cases[] = {{1, 1},     {250, 1},      {1000, 1},
+                                                 {1001, 2},  {10000, 100},  {100000, 5000},
+                                                 {0, 0}};
+    for (const auto& [n, size] : cases)
+        EXPECT_EQ(leaveOutGroupSize(n), size) << n;
+}
+
 TEST_F(ExportResultsTest, NothingToExportBeforeARun)
 {
     EXPECT_EQ(ExportResults(document, host, context, (dir / "out").string()), kExportNoResults);
     ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+}
+
+TEST_F(ExportResultsTest, AModelChangedSinceTheRunIsNotExported)
+{
+    ASSERT_EQ(Execute(document, RunKind::Standard, host, context), kOk);
+    document.addIndicator(document.constructAt(0))->nameIndex = document.findOrAddName("CUEX1");
+    EXPECT_EQ(ExportResults(document, host, context, (dir / "out").string()), kExportNoResults);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].text,
+              "There are no results to export: run the model (again) before exporting its "
+              "results.");
     EXPECT_FALSE(std::filesystem::exists(dir / "out"));
 }
 
@@ -470,8 +491,13 @@ TEST_F(ExportResultsTest, EcsiBootstrapIntervalsEqualTheRawFiles)
     // The delete-one jackknife gives the values of the acceleration, the bootstrap the rest.
     ASSERT_EQ(Execute(document, RunKind::Jackknife, host, context), kOk);
     ASSERT_EQ(Execute(document, RunKind::Bootstrap, host, context), kOk);
+    const RunSettings settings = document.settings;
+    const std::vector<std::int32_t> kept = document.pipeline.keptDeckStatus;
     ASSERT_EQ(ExportResults(document, host, context, dir.path().string()), kOk);
     EXPECT_TRUE(host.boxes.empty()) << host.boxes.front().text;
+    // The leave-one-out run for the acceleration leaves the run's settings and outcomes.
+    EXPECT_EQ(document.settings, settings);
+    EXPECT_EQ(document.pipeline.keptDeckStatus, kept);
 
     auto rawPaths = [&](int listingKind) {
         const std::string listing = nameForKind(document, listingKind, dir.path().string());
