@@ -547,5 +547,45 @@ TEST_F(ExportResultsTest, EcsiBootstrapIntervalsEqualTheRawFiles)
     }
 }
 
+TEST(ExportResults, FiveThousandSamplesPercentileIntervalHoldsThePath)
+{
+    // A (a1, a2) -> B (b1, b2) over 60 cases of a fixed pattern, 5,000 bootstrap samples.
+    TempDir dir;
+    Document document;
+    for (const auto& [label, names] :
+         {std::pair<const char*, std::vector<const char*>>{"A", {"a1", "a2"}}, {"B", {"b1", "b2"}}}) {
+        Construct& c = *document.addConstruct();
+        c.label = label;
+        for (const char* name : names)
+            document.addIndicator(&c)->nameIndex = document.findOrAddName(name);
+    }
+    document.addLink(*document.constructAt(0), *document.constructAt(1));
+    std::string raw = "a1 a2 b1 b2\n";
+    for (int i = 0; i < 60; ++i) {
+        const int x = (i * 37) % 11, e = (i * 53) % 7, f = (i * 29) % 5;
+        raw += std::to_string(x) + " " + std::to_string(x + e) + " " + std::to_string(x + f) +
+               " " + std::to_string(2 * e + f) + "\n";
+    }
+    testing::writeFile(dir / "data.raw", raw);
+    document.files.rawData = (dir / "data.raw").string();
+    document.graphPath = (dir / "tiny.gph").string();
+    document.settings.bootstrapDecks = 5000;
+    document.settings.freezeRandomSeed = 1;
+    document.settings.randomSeed = 99;
+    RecordingHost host;
+    PipelineContext context;
+    context.options.workingDirectory = dir.path().string();
+    ASSERT_EQ(Execute(document, RunKind::Bootstrap, host, context), kOk);
+    ASSERT_EQ(context.results.goodSubsamples, 5000u);
+    ASSERT_EQ(ExportResults(document, host, context, (dir / "out").string()), kOk);
+    const Csv csv = readCsv(dir / "out" / "bootstrap_paths.csv");
+    const double original = csv.at({"A", "B"}, "original");
+    EXPECT_EQ(original, context.results.table(TableId::PathCoefficients).deckRow(0)[0]);
+    EXPECT_LT(csv.at({"A", "B"}, "pct_lo"), original);
+    EXPECT_GT(csv.at({"A", "B"}, "pct_hi"), original);
+    EXPECT_LT(csv.at({"A", "B"}, "bca_lo"), original);
+    EXPECT_GT(csv.at({"A", "B"}, "bca_hi"), original);
+}
+
 }  // namespace
 }  // namespace kestrova
