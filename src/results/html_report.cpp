@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "results/report_text.h"
@@ -76,23 +77,57 @@ std::vector<std::size_t> depths(const ResultLayout& layout)
     return depth;
 }
 
+// Centres of the blocks on the page: the places of the diagram scaled to fit, or, when the
+// blocks share one place, columns by the length of the longest chain of paths into them.
+std::vector<std::pair<double, double>> blockCentres(const ResultLayout& layout, double& width,
+                                                    double& height)
+{
+    constexpr double kMargin = 90.0, kMaxWidth = 900.0, kMaxHeight = 600.0;
+    const std::size_t n = layout.blocks.size();
+    std::vector<std::pair<double, double>> centres(n);
+    if (n == 0) {
+        width = height = 2.0 * kMargin;
+        return centres;
+    }
+    double minX = layout.blocks[0].x, maxX = minX, minY = layout.blocks[0].y, maxY = minY;
+    for (const ResultLayout::Block& b : layout.blocks) {
+        minX = std::min(minX, static_cast<double>(b.x));
+        maxX = std::max(maxX, static_cast<double>(b.x));
+        minY = std::min(minY, static_cast<double>(b.y));
+        maxY = std::max(maxY, static_cast<double>(b.y));
+    }
+    if (n > 1 && (maxX > minX || maxY > minY)) {
+        const double scale = std::min({1.0, maxX > minX ? kMaxWidth / (maxX - minX) : 1.0,
+                                       maxY > minY ? kMaxHeight / (maxY - minY) : 1.0});
+        for (std::size_t b = 0; b < n; ++b)
+            centres[b] = {kMargin + (layout.blocks[b].x - minX) * scale,
+                          kMargin / 2.0 + (layout.blocks[b].y - minY) * scale};
+        width = (maxX - minX) * scale + 2.0 * kMargin;
+        height = (maxY - minY) * scale + kMargin;
+        return centres;
+    }
+    const std::vector<std::size_t> depth = depths(layout);
+    std::vector<std::size_t> perColumn(n, 0);
+    std::size_t rows = 1, columns = 1;
+    for (std::size_t b = 0; b < n; ++b) {
+        centres[b] = {kMargin + 200.0 * static_cast<double>(depth[b]),
+                      kMargin / 2.0 + 100.0 * static_cast<double>(perColumn[depth[b]]++)};
+        rows = std::max(rows, perColumn[depth[b]]);
+        columns = std::max(columns, depth[b] + 1);
+    }
+    width = 200.0 * static_cast<double>(columns - 1) + 2.0 * kMargin;
+    height = 100.0 * static_cast<double>(rows - 1) + kMargin;
+    return centres;
+}
+
 std::string pathDiagram(const ResultsReport& report)
 {
     const ResultLayout& layout = report.layout;
-    const std::vector<std::size_t> depth = depths(layout);
-    const std::size_t columns = layout.blocks.empty() ? 1 : *std::max_element(depth.begin(), depth.end()) + 1;
-    std::vector<std::size_t> perColumn(columns, 0), place(layout.blocks.size(), 0);
-    for (std::size_t b = 0; b < layout.blocks.size(); ++b)
-        place[b] = perColumn[depth[b]]++;
-    const std::size_t rows = std::max<std::size_t>(1, *std::max_element(perColumn.begin(), perColumn.end()));
-    constexpr double kColumnWidth = 210.0, kRowHeight = 110.0, kRx = 70.0, kRy = 28.0;
-    const double width = kColumnWidth * static_cast<double>(columns) + 40.0;
-    const double height = kRowHeight * static_cast<double>(rows) + 40.0;
-    auto x = [&](std::size_t b) { return 20.0 + kColumnWidth * (static_cast<double>(depth[b]) + 0.5); };
-    auto y = [&](std::size_t b) {
-        const double offset = (static_cast<double>(rows) - static_cast<double>(perColumn[depth[b]])) / 2.0;
-        return 20.0 + kRowHeight * (static_cast<double>(place[b]) + offset + 0.5);
-    };
+    constexpr double kRx = 62.0, kRy = 24.0;
+    double width = 0.0, height = 0.0;
+    const std::vector<std::pair<double, double>> centres = blockCentres(layout, width, height);
+    auto x = [&](std::size_t b) { return centres[b].first; };
+    auto y = [&](std::size_t b) { return centres[b].second; };
     std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + integer(width) +
                       "\" height=\"" + integer(height) + "\" viewBox=\"0 0 " + integer(width) + " " +
                       integer(height) +
@@ -100,21 +135,41 @@ std::string pathDiagram(const ResultsReport& report)
                       "<defs><marker id=\"arrow\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" "
                       "markerWidth=\"8\" markerHeight=\"8\" orient=\"auto\"><path d=\"M0,0 L10,5 "
                       "L0,10 z\" fill=\"#333\"/></marker></defs>\n";
+    // Ends on the ellipses' rims, in the direction (UX, UY).
+    auto rim = [&](double ux, double uy) {
+        return 1.0 / std::sqrt((ux * ux) / (kRx * kRx) + (uy * uy) / (kRy * kRy));
+    };
     for (std::size_t p = 0; p < layout.paths.size(); ++p) {
         const ResultLayout::Path& path = layout.paths[p];
         const double x1 = x(path.from), y1 = y(path.from), x2 = x(path.to), y2 = y(path.to);
-        const double dx = x2 - x1, dy = y2 - y1;
-        const double length = std::max(1.0, std::hypot(dx, dy));
-        // Ends on the ellipses' rims.
-        auto rim = [&](double ux, double uy) {
-            return 1.0 / std::sqrt((ux * ux) / (kRx * kRx) + (uy * uy) / (kRy * kRy));
+        const double length = std::max(1.0, std::hypot(x2 - x1, y2 - y1));
+        const double ux = (x2 - x1) / length, uy = (y2 - y1) / length;
+        // A path that would run through another construct bows around it.
+        bool blocked = false;
+        for (std::size_t b = 0; b < layout.blocks.size(); ++b) {
+            const double along = (x(b) - x1) * ux + (y(b) - y1) * uy;
+            const double across = std::fabs((x(b) - x1) * uy - (y(b) - y1) * ux);
+            blocked = blocked || (b != path.from && b != path.to && along > 0.0 &&
+                                  along < length && across < kRy + 12.0);
+        }
+        const double bow = blocked ? 2.0 * (kRy + 40.0) : 0.0;
+        const double cx = (x1 + x2) / 2.0 + uy * bow, cy = (y1 + y2) / 2.0 - ux * bow;
+        auto towards = [&](double fromX, double fromY, double toX, double toY) {
+            const double d = std::max(1.0, std::hypot(toX - fromX, toY - fromY));
+            const double vx = (toX - fromX) / d, vy = (toY - fromY) / d, r = rim(vx, vy);
+            return std::pair<double, double>{fromX + vx * r, fromY + vy * r};
         };
-        const double ux = dx / length, uy = dy / length, r = rim(ux, uy);
-        svg += "<line x1=\"" + number(x1 + ux * r) + "\" y1=\"" + number(y1 + uy * r) +
-               "\" x2=\"" + number(x2 - ux * r) + "\" y2=\"" + number(y2 - uy * r) +
-               "\" stroke=\"#333\" marker-end=\"url(#arrow)\"/>\n";
-        svg += "<text x=\"" + number((x1 + x2) / 2.0) + "\" y=\"" + number((y1 + y2) / 2.0 - 4.0) +
-               "\" text-anchor=\"middle\" fill=\"#a00\">" + number(report.paths[p]) + "</text>\n";
+        const auto [sx, sy] = towards(x1, y1, cx, cy);
+        const auto [ex, ey] = towards(x2, y2, cx, cy);
+        svg += "<path d=\"M" + number(sx) + "," + number(sy) + " Q" + number(cx) + "," +
+               number(cy) + " " + number(ex) + "," + number(ey) +
+               "\" fill=\"none\" stroke=\"#333\" marker-end=\"url(#arrow)\"/>\n";
+        // The value stands 40% of the way along a straight path, on the top of a bowed one.
+        const double lx = blocked ? 0.25 * x1 + 0.5 * cx + 0.25 * x2 : x1 + 0.4 * (x2 - x1);
+        const double ly = blocked ? 0.25 * y1 + 0.5 * cy + 0.25 * y2 : y1 + 0.4 * (y2 - y1);
+        svg += "<text x=\"" + number(lx) + "\" y=\"" + number(ly - 4.0) +
+               "\" text-anchor=\"middle\" fill=\"#a00\" stroke=\"#fff\" stroke-width=\"3\" "
+               "paint-order=\"stroke\">" + number(report.paths[p]) + "</text>\n";
     }
     for (std::size_t b = 0; b < layout.blocks.size(); ++b) {
         svg += "<ellipse cx=\"" + number(x(b)) + "\" cy=\"" + number(y(b)) + "\" rx=\"" +

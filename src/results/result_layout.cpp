@@ -30,7 +30,7 @@ ResultLayout resultLayoutOf(const Document& document)
         blockOf.push_back(c.ghost ? -1 : static_cast<long>(layout.blocks.size()));
         if (!c.ghost) {
             ResultLayout::Block block{std::string(c.label.view()), column, c.indicatorsInward,
-                                      {}, {}};
+                                      {}, {}, c.x, c.y};
             std::size_t k = indicatorColumn;
             for (const Indicator& indicator : c.indicators) {
                 const IndicatorName* name = document.nameOf(indicator);

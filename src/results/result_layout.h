@@ -18,6 +18,7 @@ struct ResultLayout {
         bool formative;                            // inward (formative) indicators
         std::vector<std::size_t> indicatorColumns;  // indicator columns of the result tables
         std::vector<std::string> indicatorNames;    // names from the name table
+        int x = 0, y = 0;                          // the construct's place on the diagram
     };
     struct Path {
         std::size_t from;    // block index of the source
