@@ -100,6 +100,63 @@ int estimateLeavingOneOut(Document& document, Host& host, const PipelineContext&
     return kOk;
 }
 
+// The HTMT matrices of the bootstrap samples of the last generation (good decks only) and of
+// CASES with each group of GROUP_SIZE consecutive cases left out; none when the samples
+// cannot be drawn again for these cases and results.
+HtmtResamples htmtResamples(const Document& document, const ResultSet& results,
+                            const ResultLayout& layout, const std::vector<DataCase>& cases,
+                            int groupSize)
+{
+    HtmtResamples htmt;
+    const auto& draws = document.pipeline.bootstrapDraws;
+    const std::vector<std::int32_t>& status = document.pipeline.keptDeckStatus;
+    if (!draws || draws->cases != static_cast<std::int32_t>(cases.size()) ||
+        status.size() != static_cast<std::size_t>(draws->samples) + 1)
+        return htmt;
+    const int metric = document.settings.metric;
+    std::size_t deck = 0;
+    std::vector<DataCase> sample;
+    replayBootstrapDraws(*draws, [&](const std::vector<std::int32_t>& counts) {
+        if (status[++deck] != kDeckGood)
+            return;
+        sample.clear();
+        for (std::size_t c = 1; c < counts.size(); ++c)
+            for (std::int32_t t = 0; t < counts[c]; ++t)
+                sample.push_back(cases[c - 1]);
+        htmt.samples.push_back(htmtMatrix(layout, sample, metric));
+    });
+    if (htmt.samples.size() + 1 != results.table(TableId::Weights).deckRows())
+        return {};
+    const std::size_t size = static_cast<std::size_t>(std::max(groupSize, 1));
+    for (std::size_t first = 0; first + size <= cases.size(); first += size) {
+        sample.clear();
+        for (std::size_t c = 0; c < cases.size(); ++c)
+            if (c < first || c >= first + size)
+                sample.push_back(cases[c]);
+        htmt.jackknife.push_back(htmtMatrix(layout, sample, metric));
+    }
+    return htmt;
+}
+
+// Switches case selection off for the length of an export of a bootstrap run, whose decks
+// are written without it.
+class SelectionOff {
+public:
+    SelectionOff(Document& document, bool off)
+        : document_(document), saved_(document.settings.acceptanceType)
+    {
+        if (off)
+            document.settings.acceptanceType = kAcceptNone;
+    }
+    ~SelectionOff() { document_.settings.acceptanceType = saved_; }
+    SelectionOff(const SelectionOff&) = delete;
+    SelectionOff& operator=(const SelectionOff&) = delete;
+
+private:
+    Document& document_;
+    std::int16_t saved_;
+};
+
 }  // namespace
 
 int leaveOutGroupSize(std::size_t cases)
@@ -132,6 +189,9 @@ int ExportResults(Document& document, Host& host, PipelineContext& context,
                 "results.");
         return kExportNoResults;
     }
+    // A bootstrap deck holds every case of the raw data: its samples ignore case selection.
+    const bool bootstrap = *context.extracted == RunKind::Bootstrap;
+    const SelectionOff selectionOff(document, bootstrap);
     std::vector<std::vector<double>> cases;
     const int read = readRunData(document, context.project, cases);
     document.errorText.clear();
@@ -142,7 +202,6 @@ int ExportResults(Document& document, Host& host, PipelineContext& context,
         return kExportNoData;
     }
 
-    const bool bootstrap = *context.extracted == RunKind::Bootstrap;
     ResultSet jackknife;
     bool haveJackknife = false;
     if (bootstrap) {
@@ -158,10 +217,14 @@ int ExportResults(Document& document, Host& host, PipelineContext& context,
                         deckPath + ">), so the BCa intervals are NA.");
     }
 
+    const ResultLayout layout = resultLayoutOf(document);
+    const HtmtResamples htmt =
+        bootstrap ? htmtResamples(document, context.results, layout, cases,
+                                  leaveOutGroupSize(cases.size()))
+                  : HtmtResamples{};
     const ResultsReport report =
-        buildResultsReport(resultLayoutOf(document), context.results, cases,
-                           document.settings.metric, bootstrap,
-                           haveJackknife ? &jackknife : nullptr, level);
+        buildResultsReport(layout, context.results, cases, document.settings.metric, bootstrap,
+                           haveJackknife ? &jackknife : nullptr, level, &htmt);
     std::vector<std::string> inputs{document.files.rawData.str(), document.graphPath.str()};
     for (int kind : {kDeckFileKind, kBootstrapDeckKind, kJackknifeDeckKind, kStandardListingKind,
                      kBootstrapListingKind, kJackknifeListingKind})

@@ -216,7 +216,43 @@ double meanAbsolute(const Matrix& r, const std::vector<std::size_t>& a,
     return count == 0 ? kNaN : sum / static_cast<double>(count);
 }
 
+// Data positions of each block's indicators.
+std::vector<std::vector<std::size_t>> positionsOf(const ResultLayout& layout)
+{
+    std::vector<std::vector<std::size_t>> positions;
+    std::size_t position = 0;
+    for (const ResultLayout::Block& block : layout.blocks) {
+        positions.emplace_back();
+        for (std::size_t k = 0; k < block.indicatorColumns.size(); ++k)
+            positions.back().push_back(position++);
+    }
+    return positions;
+}
+
+Matrix htmtOf(const Matrix& r, const std::vector<std::vector<std::size_t>>& positions)
+{
+    const std::size_t blocks = positions.size();
+    Matrix htmt = squareMatrix(blocks, kNaN);
+    for (std::size_t a = 0; a < blocks; ++a)
+        for (std::size_t b = a + 1; b < blocks; ++b) {
+            if (positions[a].size() < 2 || positions[b].size() < 2)
+                continue;
+            htmt[a][b] = htmt[b][a] =
+                meanAbsolute(r, positions[a], positions[b], false) /
+                std::sqrt(meanAbsolute(r, positions[a], positions[a], true) *
+                          meanAbsolute(r, positions[b], positions[b], true));
+        }
+    return htmt;
+}
+
 }  // namespace
+
+std::vector<std::vector<double>> htmtMatrix(const ResultLayout& layout,
+                                            std::span<const DataCase> cases, int metric)
+{
+    const AnalysedData data = analysedData(cases, layout.indicatorCount(), metric);
+    return htmtOf(correlations(data.columns), positionsOf(layout));
+}
 
 std::vector<Effect> effectsOf(const ResultLayout& layout, std::span<const double> pathRow)
 {
@@ -334,18 +370,11 @@ QualityCriteria computeQualityCriteria(const ResultLayout& layout, const ResultS
     }
 
     criteria.fornellLarcker = squareMatrix(blocks, kNaN);
-    criteria.htmt = squareMatrix(blocks, kNaN);
     for (std::size_t a = 0; a < blocks; ++a)
-        for (std::size_t b = 0; b < blocks; ++b) {
+        for (std::size_t b = 0; b < blocks; ++b)
             criteria.fornellLarcker[a][b] =
                 a == b ? std::sqrt(criteria.reliability[a].ave) : phi[a][b];
-            if (a >= b || positions[a].size() < 2 || positions[b].size() < 2)
-                continue;
-            criteria.htmt[a][b] = criteria.htmt[b][a] =
-                meanAbsolute(r, positions[a], positions[b], false) /
-                std::sqrt(meanAbsolute(r, positions[a], positions[a], true) *
-                          meanAbsolute(r, positions[b], positions[b], true));
-        }
+    criteria.htmt = htmtOf(r, positions);
 
     for (std::size_t b = 0; b < blocks; ++b) {
         const std::vector<std::size_t> predictors = layout.predictorsOf(b);

@@ -72,6 +72,11 @@ struct QualityCriteria {
 // total effects are NaN and every pair counts as mediated.
 std::vector<Effect> effectsOf(const ResultLayout& layout, std::span<const double> pathRow);
 
+// The HTMT matrix (blocks by blocks, NaN on the diagonal and for blocks of fewer than two
+// indicators) of the data CASES analysed in METRIC; cases with a missing value are left out.
+std::vector<std::vector<double>> htmtMatrix(const ResultLayout& layout,
+                                            std::span<const DataCase> cases, int metric);
+
 // The criteria of deck row ROW of RESULTS (weights, loadings, path coefficients, R-squared)
 // for LAYOUT, with CASES the data the run analysed and METRIC its METRIC setting (1 unit
 // variance; 2 and 3 rescaling, whose printed weights apply to the centred raw data; 4

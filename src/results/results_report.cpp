@@ -1,5 +1,6 @@
 #include "results/results_report.h"
 
+#include <cmath>
 #include <functional>
 
 #include "results/result_set.h"
@@ -85,11 +86,33 @@ std::vector<BootstrapTable> bootstrapTables(const ResultsReport& report, const R
             std::move(total), std::move(r2)};
 }
 
+// The bootstrap table of the HTMT ratio of every pair of blocks (first block before the
+// second) that has one.
+BootstrapTable htmtTable(const ResultsReport& report, const HtmtResamples& htmt, double level)
+{
+    BootstrapTable table{"htmt", "HTMT", {"construct_1", "construct_2"}, {}};
+    const std::vector<std::vector<double>>& original = report.criteria.htmt;
+    for (std::size_t a = 0; a < original.size(); ++a)
+        for (std::size_t b = a + 1; b < original.size(); ++b) {
+            if (!std::isfinite(original[a][b]))
+                continue;
+            std::vector<double> samples, left;
+            for (const auto& m : htmt.samples)
+                samples.push_back(m[a][b]);
+            for (const auto& m : htmt.jackknife)
+                left.push_back(m[a][b]);
+            table.rows.push_back({{report.layout.blocks[a].label, report.layout.blocks[b].label},
+                                  summariseBootstrap(original[a][b], samples, left, level)});
+        }
+    return table;
+}
+
 }  // namespace
 
 ResultsReport buildResultsReport(const ResultLayout& layout, const ResultSet& results,
                                  std::span<const DataCase> cases, int metric, bool bootstrap,
-                                 const ResultSet* jackknife, double level)
+                                 const ResultSet* jackknife, double level,
+                                 const HtmtResamples* htmt)
 {
     ResultsReport report;
     report.layout = layout;
@@ -107,6 +130,8 @@ ResultsReport buildResultsReport(const ResultLayout& layout, const ResultSet& re
     if (bootstrap && results.table(TableId::Weights).deckRows() > 2) {
         report.samples = results.table(TableId::Weights).deckRows() - 1;
         report.bootstrap = bootstrapTables(report, results, jackknife, level);
+        if (htmt != nullptr && !htmt->samples.empty())
+            report.bootstrap.push_back(htmtTable(report, *htmt, level));
         for (const ResultLayout::Path& path : layout.paths)
             report.pathSamples.push_back(
                 rowsOf(&results, 1, column(TableId::PathCoefficients, path.column)));

@@ -16,6 +16,13 @@ namespace kestrova {
 
 class ResultSet;
 
+// The HTMT matrices of the bootstrap samples (one per good sample, in the order of the deck
+// rows) and of the data with each case (or group of cases) left out in turn.
+struct HtmtResamples {
+    std::vector<std::vector<std::vector<double>>> samples;
+    std::vector<std::vector<std::vector<double>>> jackknife;
+};
+
 // One row of a bootstrap table: its key (two labels, or one) and its statistics.
 struct BootstrapRow {
     std::vector<std::string> key;
@@ -50,9 +57,11 @@ struct ResultsReport {
 // run, rows 1..N the samples) and whose data were CASES, analysed in METRIC. JACKKNIFE
 // (may be null) holds the same model estimated with each case left out in turn (deck rows
 // 1..n) for the acceleration of the BCa intervals; without it they are NaN. BOOTSTRAP says
-// whether RESULTS holds bootstrap samples; LEVEL is the confidence level.
+// whether RESULTS holds bootstrap samples; LEVEL is the confidence level. HTMT (may be null)
+// gives the bootstrap table of the HTMT ratios.
 ResultsReport buildResultsReport(const ResultLayout& layout, const ResultSet& results,
                                  std::span<const DataCase> cases, int metric, bool bootstrap,
-                                 const ResultSet* jackknife, double level);
+                                 const ResultSet* jackknife, double level,
+                                 const HtmtResamples* htmt = nullptr);
 
 }  // namespace kestrova

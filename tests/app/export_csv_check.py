@@ -31,6 +31,7 @@ BOOTSTRAP = {
     "indirect_effects": (["from", "to"], "Indirect effects"),
     "total_effects": (["from", "to"], "Total effects"),
     "r2": (["construct"], "R-squared"),
+    "htmt": (["construct_1", "construct_2"], "HTMT"),
 }
 
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -244,6 +245,19 @@ TEST_F(ExportResultsTest, AModelChangedSinceTheRunIsNotExported)
               "There are no results to export: run the model (again) before exporting its "
               "results.");
     EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+}
+
+TEST_F(ExportResultsTest, BootstrapCriteriaUseEveryCaseAsItsDecksDo)
+{
+    // Bootstrap decks are written without case selection; so are the criteria of the run.
+    document.settings.acceptanceType = 0;  // the first name: CUEX1 ...
+    document.settings.acceptanceOperator = '>';
+    document.settings.acceptanceValue = 8;
+    document.settings.bootstrapDecks = 20;
+    ASSERT_EQ(Execute(document, RunKind::Bootstrap, host, context), kOk);
+    ASSERT_EQ(ExportResults(document, host, context, (dir / "out").string()), kOk);
+    EXPECT_NE(readFile(dir / "out" / "report.html").find("Cases analysed: 250<"), std::string::npos);
+    EXPECT_EQ(document.settings.acceptanceType, 0);
 }
 
 TEST_F(ExportResultsTest, EcsiCriteriaEqualTheirFormulas)
@@ -544,6 +558,51 @@ TEST_F(ExportResultsTest, EcsiBootstrapIntervalsEqualTheRawFiles)
             << key[0] << " -> " << key[1];
         EXPECT_LE(csv.at(key, "pct_lo"), original);
         EXPECT_GE(csv.at(key, "pct_hi"), original);
+    }
+
+    // HTMT: each sample's cases from the data records of the bootstrap deck ("c" and the
+    // full-sample case number), the ratio recomputed from the data of those cases.
+    std::vector<std::size_t> drawn;
+    std::istringstream deck(readFile(nameForKind(document, kBootstrapDeckKind, dir.path().string())));
+    for (std::string line; std::getline(deck, line);)
+        if (line.size() > 1 && line[0] == 'c' && std::isdigit(static_cast<unsigned char>(line[1])))
+            drawn.push_back(std::stoul(line.substr(1)) - 1);
+    ASSERT_EQ(drawn.size(), 250u * 201u);
+    auto htmtOf = [&](std::size_t a, std::size_t b, std::size_t sample) {
+        auto column = [&](std::size_t j) {
+            Vector x;
+            for (std::size_t c = 0; c < 250; ++c)
+                x.push_back(data.z[j][drawn[sample * 250 + c]]);
+            return x;
+        };
+        auto meanAbs = [&](const std::vector<std::size_t>& x, const std::vector<std::size_t>& y,
+                           bool within) {
+            double sum = 0.0;
+            int count = 0;
+            for (std::size_t i = 0; i < x.size(); ++i)
+                for (std::size_t j = within ? i + 1 : 0; j < y.size(); ++j, ++count)
+                    sum += std::fabs(corr(column(x[i]), column(y[j])));
+            return sum / count;
+        };
+        const auto& ca = data.blocks[a].columns;
+        const auto& cb = data.blocks[b].columns;
+        return meanAbs(ca, cb, false) / std::sqrt(meanAbs(ca, ca, true) * meanAbs(cb, cb, true));
+    };
+    const Csv htmt = readCsv(dir / "bootstrap_htmt.csv");
+    const Csv square = readCsv(dir / "htmt.csv");
+    ASSERT_EQ(htmt.rows.size(), 15u);  // the pairs of the six blocks of two or more indicators
+    for (const auto& [a, b] : {std::pair<std::size_t, std::size_t>{0, 2}, {3, 6}}) {
+        const std::vector<std::string> key{data.blocks[a].label, data.blocks[b].label};
+        EXPECT_EQ(csv.header.size(), htmt.header.size());
+        EXPECT_NEAR(htmt.at(key, "original"), htmtOf(a, b, 0), 1e-9);
+        EXPECT_EQ(htmt.at(key, "original"), square.at({key[0]}, key[1]));
+        Vector boot;
+        for (std::size_t sample = 1; sample <= 200; ++sample)
+            boot.push_back(htmtOf(a, b, sample));
+        EXPECT_NEAR(htmt.at(key, "mean"), meanOf(boot), 1e-9) << key[0] << " " << key[1];
+        EXPECT_NEAR(htmt.at(key, "pct_lo"), quantile(boot, 0.025), 1e-9);
+        EXPECT_NEAR(htmt.at(key, "pct_hi"), quantile(boot, 0.975), 1e-9);
+        EXPECT_TRUE(std::isfinite(htmt.at(key, "bca_lo")));
     }
 }
 
