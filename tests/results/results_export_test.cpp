@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -123,6 +124,20 @@ TEST_F(TinyExport, BootstrapTablesFollowTheKeyColumns)
                              "bootstrap_r2.csv"})
         EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
     EXPECT_NE(readFile(dir / "report.html").find("<svg"), std::string::npos);
+}
+
+TEST_F(TinyExport, FilesDoNotDependOnTheLocale)
+{
+    ASSERT_EQ(exportResults(report(), (dir / "c").string(), {}).status, kOk);
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
+        GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
+    const ExportOutcome outcome = exportResults(report(), (dir / "de").string(), {});
+    std::setlocale(LC_ALL, previous.c_str());
+    ASSERT_EQ(outcome.status, kOk);
+    for (const char* name : {"reliability.csv", "htmt.csv", "effects.csv", "report.html"})
+        EXPECT_EQ(readFile(dir / "de" / name), readFile(dir / "c" / name)) << name;
+    EXPECT_NE(readFile(dir / "c" / "report.html").find("<td>0.750</td>"), std::string::npos);
 }
 
 TEST_F(TinyExport, NeverReplacesAnInputOfTheRun)
