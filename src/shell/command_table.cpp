@@ -36,6 +36,7 @@ constexpr CommandEntry kCommands[] = {
     {command::kSetProjectPath, "(set project path)", false,
      onTarget<&CommandTarget::setProjectPath>},
     {command::kBatchLine, "(batch command file)", false, batchLine},
+    {command::kExportResults, "Export Results...", true, onTarget<&CommandTarget::exportResults>},
     {command::kRunStandard, "Generate, Run, Extract", true,
      onTarget<&CommandTarget::runStandard>},
     {command::kRunJackknife, "Generate Jackknife", true, onTarget<&CommandTarget::runJackknife>},
