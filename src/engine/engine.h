@@ -99,6 +99,10 @@ struct CrossLoadings {
 };
 using CrossLoadingWriter = std::function<void(const CrossLoadings&)>;
 
+// Receives, after each module run's outcome was reported, the number of errors the run
+// reported (ERROR lines and singular predictor correlations).
+using ModuleErrorsReport = std::function<void(std::int32_t errors)>;
+
 // The workspace handed to a module: the three areas of the entry (1-based positions) and
 // the monitor's first free position in each, with the card style of the entry.
 struct ModuleCall {
@@ -127,6 +131,8 @@ public:
     std::function<TimeOfDay()> clock = systemTimeOfDay;
     // Receives the cross-loadings of every dimension; may be empty.
     CrossLoadingWriter crossLoadingWriter;
+    // Receives the errors of every module run; may be empty.
+    ModuleErrorsReport moduleErrors;
 
     // The modules of command groups 1 to 8; an empty slot runs as an absent module.
     ModuleTable modules;

@@ -38,4 +38,28 @@ int bootstrapSampleCount(const RunSettings& settings)
     return settings.bootstrapDecks == 0 ? 100 : settings.bootstrapDecks;
 }
 
+std::string resamplingCountProblem(const RunSettings& settings, bool bootstrap)
+{
+    const auto outside = [](const char* what, const char* key, long long value,
+                            long long most, const char* zero) {
+        return "The " + std::string(what) + " (" + key + ") is " + std::to_string(value) +
+               "; it must lie between 0 and " + std::to_string(most) + " (0 means " + zero +
+               ").\r\n";
+    };
+    if (!bootstrap) {
+        if (settings.jackknifeNumber < 0)
+            return "The jackknife number (JACKKNIFE_NUMBER) is " +
+                   std::to_string(settings.jackknifeNumber) +
+                   "; it must be 0 or more (0 means 1).\r\n";
+        return {};
+    }
+    if (settings.bootstrapDecks < 0 || settings.bootstrapDecks > kMaxBootstrapDecks)
+        return outside("number of bootstrap samples", "BOOTSTRAP_DECKS", settings.bootstrapDecks,
+                       kMaxBootstrapDecks, "100");
+    if (settings.bootstrapCases < 0 || settings.bootstrapCases > kMaxBootstrapCases)
+        return outside("number of cases per bootstrap sample", "BOOTSTRAP_CASES",
+                       settings.bootstrapCases, kMaxBootstrapCases, "the number of cases");
+    return {};
+}
+
 }  // namespace kestrova

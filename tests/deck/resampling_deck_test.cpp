@@ -137,7 +137,8 @@ TEST_P(Jackknife, LeavesOutOneGroupOfConsecutiveCasesPerSubsample)
     const JackknifeCase& c = GetParam();
     link(rawData(c.cases));
     document.settings.jackknifeNumber = c.number;
-    ASSERT_EQ(jackknife(), kOk) << document.errorText.str();
+    // Without a subsample the run could give no statistics: generation fails with the reason.
+    ASSERT_EQ(jackknife(), c.groups == 0 ? kFailed : kOk) << document.errorText.str();
     EXPECT_EQ(document.settings.jackknifeGroups, c.groups);
     const std::vector<DeckLines> all = decks();
     ASSERT_EQ(all.size(), c.kept.size() + 1);
