@@ -5,7 +5,7 @@
 #
 # usage: bench/ecsi_many_cases.sh KESTROVA [CASES]   (default 100000)
 set -eu
-kestrova=$1
+kestrova=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 cases=${2:-100000}
 example=$(cd "$(dirname "$0")/../examples/ecsi" && pwd)
 work=$(mktemp -d)
