@@ -28,7 +28,7 @@ printf 'PREFERENCE SHOW_DIALOGS_STATUS FALSE\nFILE OPEN_GRAPH ecsi.gph many.raw\
     >"$work/run.plm"
 status=0
 (cd "$work" && /usr/bin/time -v "$kestrova" --headless -M run.plm) 2>"$work/time.txt" || status=$?
-grep -E "Elapsed|Maximum resident" "$work/time.txt"
+grep -E "User time|System time|Elapsed|Maximum resident" "$work/time.txt"
 grep -E "Available Field Length|Char words needed|errors reported|KSTW" "$work/ecsi.lst" || true
 "$kestrova" --summary "$work/saved.gph" | head -n 5
 echo "exit status $status"
