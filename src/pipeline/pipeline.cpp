@@ -462,10 +462,12 @@ int Extract(Document& document, RunKind kind, bool, Host& host, PipelineContext&
         }
         if (results.goodSubsamples < static_cast<std::size_t>(kMinimumGoodDecks)) {
             shown = 0;
+            if (!document.errorText.empty())
+                showBox(host, "Kestrova Warnings", document.errorText.str());
+            document.errorText.clear();
             showBox(host, kGenerationError,
                     "PLS processing generated " + std::to_string(results.goodSubsamples) +
                         " good decks.\r\nResults are not extracted for less than 3 decks.");
-            document.errorText.clear();
             return kFailed;
         }
         ResamplingFiles files;

@@ -546,6 +546,33 @@ TEST_F(PipelineTest, EngineReportingFewerDecksIsShownAndOnlyReportedCleanDecksCo
     EXPECT_EQ(captions().size(), 1u);
 }
 
+TEST_F(PipelineTest, CleanDeckMissingFromTheListingIsLeftOutAndReported)
+{
+    buildSmallModel(manyCases(30));
+    document.settings.bootstrapDecks = 5;
+    int runs = 0;
+    // The engine reports subsample deck 3 clean but prints none of its results.
+    engine::EngineSetup setup;
+    const engine::Module plsx = setup.modules[0];
+    setup.modules[0] = [&runs, plsx](engine::Engine& e, const engine::ModuleCall& call) {
+        if (runs++ != 3)
+            plsx(e, call);
+    };
+    context.engine = setup;
+    context.bootstrapDeckWriter = repeatingWriter(5, 0);
+    ASSERT_EQ(Execute(document, RunKind::Bootstrap, host, context), kOk);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{
+                              "Kestrova Warnings|The engine ran subsample decks 3 clean, but their "
+                              "results could not be read from the listing; they are left out of "
+                              "the statistics.\r\n"});
+    EXPECT_EQ(context.results.goodSubsamples, 4u);
+    const std::string report = readFile(dir / "BOOT.out");
+    EXPECT_NE(report.find("Number of good samples: 4\r\n\r\nThe following samples were not "
+                          "included in the calculations due\r\nto error detection:\r\n    3\r\n"),
+              std::string::npos)
+        << report.substr(0, 500);
+}
+
 struct BootstrapCase {
     int goodSubsamples;
     bool extracts;
