@@ -12,6 +12,7 @@
 #include "deck/file_naming.h"
 #include "deck/raw_data.h"
 #include "model/document.h"
+#include "model/run_settings.h"
 #include "support/file_stream.h"
 
 namespace kestrova {
@@ -666,7 +667,9 @@ int prepareDeckGeneration(Document& document, const Project* project)
         document.errorText.append("There are no assigned indicators. The minimum case size is 1.");
         return kFailed;
     }
-    bool failed = false;
+    const std::string format = dataFormatProblem(document.settings);
+    bool failed = !format.empty();
+    document.errorText.append(format);
     for (const Block& block : blocks) {
         if (block.construct->indicatorCount() == 0) {
             document.errorText.append("Construct <" + deckName(block.construct->label.view()) +

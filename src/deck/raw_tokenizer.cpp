@@ -74,8 +74,11 @@ bool RawTokenizer::fill()
                 break;
             valid_ += more;
         }
-        if (std::string_view(buffer_.data(), valid_).starts_with(kByteOrderMark))
+        if (std::string_view(buffer_.data(), valid_).starts_with(kByteOrderMark)) {
             position_ = kByteOrderMark.size();
+            if (position_ == valid_)
+                return fill();
+        }
     }
     if (valid_ == 0)
         ended_ = true;

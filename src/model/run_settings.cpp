@@ -1,5 +1,7 @@
 #include "model/run_settings.h"
 
+#include <algorithm>
+
 namespace kestrova {
 
 void setBlindfoldBlock(RunSettings& settings, std::int16_t block)
@@ -36,6 +38,19 @@ std::int16_t holdDimensions(long long value)
 int bootstrapSampleCount(const RunSettings& settings)
 {
     return settings.bootstrapDecks == 0 ? 100 : settings.bootstrapDecks;
+}
+
+std::string dataFormatProblem(const RunSettings& settings)
+{
+    if (settings.decimalPrecision < 0 || settings.decimalPrecision > 24)
+        return "The decimal places of a data value (DECIMAL_PRECISION) are " +
+               std::to_string(settings.decimalPrecision) + "; they must lie between 0 and 24.\r\n";
+    const int narrowest = std::max(2, settings.decimalPrecision + 2);
+    if (settings.outputFieldWidth < narrowest || settings.outputFieldWidth > 100)
+        return "The width of a data value (OUTPUT_FIELD_WIDTH) is " +
+               std::to_string(settings.outputFieldWidth) + "; it must lie between " +
+               std::to_string(narrowest) + " and 100.\r\n";
+    return {};
 }
 
 std::string resamplingCountProblem(const RunSettings& settings, bool bootstrap)

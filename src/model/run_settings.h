@@ -99,6 +99,11 @@ int bootstrapSampleCount(const RunSettings& settings);
 inline constexpr std::int32_t kMaxBootstrapDecks = 10000;
 inline constexpr std::int32_t kMaxBootstrapCases = 1000000;
 
+// Empty when OUTPUT_FIELD_WIDTH (2..100, and at least DECIMAL_PRECISION + 2) and
+// DECIMAL_PRECISION (0..24) of SETTINGS lie in the ranges the options dialog holds them to;
+// otherwise a message naming the setting, its value and its range.
+std::string dataFormatProblem(const RunSettings& settings);
+
 // Empty when the counts a jackknife (BOOTSTRAP false) or bootstrap run of SETTINGS uses lie in
 // their ranges; otherwise a message naming the setting, its value and its range.
 std::string resamplingCountProblem(const RunSettings& settings, bool bootstrap);

@@ -27,7 +27,6 @@ constexpr std::string_view kOuterTitle = "0Outer Model";
 constexpr std::string_view kModuleStatus = "0        ==KSTW";
 
 constexpr std::size_t kRowLabelWidth = 9;  // carriage control and the 8-character name
-constexpr std::size_t kPathColumnsPerBlock = 7;
 constexpr std::size_t kValuesPerRow = 6;
 
 bool startsWith(std::string_view line, std::string_view prefix)

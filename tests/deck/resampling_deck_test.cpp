@@ -450,9 +450,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ResamplingDeckTest, TooManyCasesToKeepIsRefusedBeforeWriting)
 {
-    // Records of 3 x 32,000 + 10 characters: 20,000 cases exceed what may be kept.
-    document.settings.outputFieldWidth = 32000;
+    // Records of 96,010 characters (three fields 32,000 wide): 20,000 cases exceed what
+    // may be kept.
     link(rawData(20000));
+    document.pipeline.dataLineLength = 3 * 32000 + 10;
     for (const bool boot : {false, true}) {
         document.errorText.clear();
         EXPECT_EQ(boot ? bootstrap() : jackknife(), kFailed);

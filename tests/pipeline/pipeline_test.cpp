@@ -961,6 +961,32 @@ INSTANTIATE_TEST_SUITE_P(
                   "1).\r\n"}),
     [](const auto& info) { return info.param.name; });
 
+TEST_F(PipelineTest, DataFormatOutsideTheDialogsRangesIsRefusedBeforeTheDeck)
+{
+    struct Case {
+        std::int16_t width, decimals;
+        std::string message;
+    };
+    const Case cases[] = {
+        {0, 2, "The width of a data value (OUTPUT_FIELD_WIDTH) is 0; it must lie between 4 and 100.\r\n"},
+        {30000, 2, "The width of a data value (OUTPUT_FIELD_WIDTH) is 30000; it must lie between 4 and 100.\r\n"},
+        {5, 4, "The width of a data value (OUTPUT_FIELD_WIDTH) is 5; it must lie between 6 and 100.\r\n"},
+        {12, -1, "The decimal places of a data value (DECIMAL_PRECISION) are -1; they must lie between 0 and 24.\r\n"},
+        {40, 30, "The decimal places of a data value (DECIMAL_PRECISION) are 30; they must lie between 0 and 24.\r\n"},
+    };
+    buildSmallModel();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        host.deckErrors.clear();
+        std::filesystem::remove(dir / "model.pls");
+        document.settings.outputFieldWidth = c.width;
+        document.settings.decimalPrecision = c.decimals;
+        EXPECT_EQ(Generate(document, RunKind::Standard, host, context), kFailed);
+        EXPECT_EQ(host.deckErrors, std::vector<std::string>{c.message});
+        EXPECT_FALSE(std::filesystem::exists(dir / "model.pls"));
+    }
+}
+
 TEST_F(PipelineTest, BootstrapOfAUserSuppliedDataFileDrawsFromItsCases)
 {
     buildSmallModel(manyCases(10));
