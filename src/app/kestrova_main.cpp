@@ -1,6 +1,7 @@
 // The Kestrova application: reads the command line and runs a batch command file without a
 // window (the headless front end), printing every message to standard error.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "support/console_host.h"
 #include "support/ini_file.h"
 #include "support/interruption.h"
+#include "support/message_reporter.h"
 #include "version.h"
 
 namespace {
@@ -26,6 +28,14 @@ namespace {
 class BatchConsoleHost : public kestrova::ConsoleHost {
 public:
     int errors = 0;
+    int runsWithEngineErrors = 0;
+
+    void engineErrors(int count, std::string_view listing) override
+    {
+        ++runsWithEngineErrors;
+        ConsoleHost::messageBox("PLS Engine Errors", kestrova::engineErrorsText(count, listing),
+                                kestrova::Icon::Exclamation, kestrova::Buttons::Ok);
+    }
 
     kestrova::Answer messageBox(std::string_view caption, std::string_view text,
                                 kestrova::Icon icon, kestrova::Buttons buttons) override
@@ -41,6 +51,11 @@ public:
     }
 };
 
+// Exit statuses of a headless run, as docs/HEADLESS.md documents them.
+constexpr int kExitError = 1;         // an error message was shown or the batch stopped early
+constexpr int kExitUsage = 2;         // the command line could not be used
+constexpr int kExitEngineErrors = 3;  // the engine reported errors in a run it finished
+
 void usage(std::FILE* out)
 {
     std::fprintf(out,
@@ -50,11 +65,14 @@ void usage(std::FILE* out)
                  "       kestrova --export-model FILE.gph\n"
                  "       kestrova --version\n"
                  "Runs the batch command file FILE.plm without a window; messages go to\n"
-                 "standard error. The exit status is 0 when the batch ran to its end without\n"
-                 "an error message. --summary prints the path coefficients and R-squared\n"
-                 "saved in a graph file. --import-model makes a graph file from a model text\n"
-                 "(see docs/model-text.md) and writes the data of DATA.csv as a raw data file\n"
-                 "beside it; --export-model prints the model text of a graph file.\n");
+                 "standard error. Exit status: 0 the batch ran to its end without an error\n"
+                 "message; 1 an error message was shown or the batch stopped early; 2 the\n"
+                 "command line could not be used; 3 no error message, but the engine\n"
+                 "reported errors in a run (read its listing). --summary prints the path\n"
+                 "coefficients and R-squared saved in a graph file. --import-model makes a\n"
+                 "graph file from a model text (see docs/model-text.md) and writes the data\n"
+                 "of DATA.csv as a raw data file beside it; --export-model prints the model\n"
+                 "text of a graph file.\n");
 }
 
 // Prints the model text of the graph file PATH, after a comment for each part of the
@@ -103,7 +121,7 @@ int main(int argc, char** argv)
     if (!line.unknownOption.empty()) {
         std::fprintf(stderr, "kestrova: unknown option %s\n", line.unknownOption.c_str());
         usage(stderr);
-        return 2;
+        return kExitUsage;
     }
     if (line.help) {
         usage(stdout);
@@ -118,7 +136,7 @@ int main(int argc, char** argv)
         if (kestrova::readGraphFile(document, line.summaryFile) != 0) {
             std::fprintf(stderr, "kestrova: %s could not be read as a graph file\n",
                          line.summaryFile.c_str());
-            return 1;
+            return kExitError;
         }
         std::fputs(kestrova::resultSummary(document).c_str(), stdout);
         return 0;
@@ -136,13 +154,13 @@ int main(int argc, char** argv)
     switch (kestrova::startAction(line)) {
     case kestrova::StartAction::Nothing:
         usage(stderr);
-        return 2;
+        return kExitUsage;
     case kestrova::StartAction::OpenGraph:
         std::fprintf(stderr,
                      "kestrova: opening the graph file %s needs the window front end, which "
                      "this build does not include; run a batch command file instead\n",
                      line.graphFile.c_str());
-        return 2;
+        return kExitUsage;
     case kestrova::StartAction::RunBatch:
         break;
     }
@@ -150,10 +168,15 @@ int main(int argc, char** argv)
     // Ctrl-C or SIGTERM removes what the run was writing and says what was stopped.
     kestrova::interruption::install("kestrova");
     BatchConsoleHost host;
+    // The application's reporter, with the trace file as its log, lives as long as the run.
+    const std::unique_ptr<kestrova::MessageReporter> reporter =
+        kestrova::createApplicationReporter(&host);
     const kestrova::IniFile profile(kestrova::applicationIniPath());
     kestrova::DocumentCommands commands(host, profile);
     kestrova::CommandLayer layer(commands, host);
     commands.attach(layer);
     const int status = kestrova::runBatchFile(layer, line.batchFile);
-    return status == kestrova::kBatchRunSucceeded && host.errors == 0 ? 0 : 1;
+    if (status != kestrova::kBatchRunSucceeded || host.errors != 0)
+        return kExitError;
+    return host.runsWithEngineErrors != 0 ? kExitEngineErrors : 0;
 }

@@ -94,15 +94,39 @@ bool endsWithEndCard(FileStream& stream)
     return false;
 }
 
+// The integer in columns FIRST + 1 to FIRST + 4 of CARD (blanks ignored), 0 when there is
+// none.
+std::int32_t field4(std::string_view card, std::size_t first)
+{
+    if (first >= card.size())
+        return 0;
+    const std::vector<long long> numbers = leadingIntegers(card.substr(first, 4));
+    if (numbers.empty() || numbers[0] < INT32_MIN || numbers[0] > INT32_MAX)
+        return 0;
+    return static_cast<std::int32_t>(numbers[0]);
+}
+
+DeckCheck failedCheck(int status)
+{
+    DeckCheck check;
+    check.status = status;
+    return check;
+}
+
+std::int32_t clampedCount(long long value)
+{
+    return static_cast<std::int32_t>(std::min<long long>(std::llabs(value), INT32_MAX));
+}
+
 }  // namespace
 
 DeckCheck checkDeck(std::string_view deckPath)
 {
     FileStream::Opened opened = FileStream::open(deckPath, OpenMode::Read);
     if (!opened.stream)
-        return {opened.status, false};
+        return failedCheck(opened.status);
     CardReader cards(*opened.stream);
-    const DeckCheck invalid{kDeckInvalid, false};
+    const DeckCheck invalid = failedCheck(kDeckInvalid);
 
     bool sawEnd = false;
     for (;;) {
@@ -123,12 +147,28 @@ DeckCheck checkDeck(std::string_view deckPath)
     if (counts.empty())
         return invalid;
     const bool compact = counts.size() >= 2;
-    if (!compact)
-        for (int i = 0; i < 3; ++i)
-            if (!cards.next())
-                return invalid;
-    if (counts[0] == LLONG_MIN)
+    if (counts[0] == LLONG_MIN || (compact && counts[1] == LLONG_MIN))
         return invalid;
+    DeckCheck checked;
+    checked.compact = compact;
+    if (compact) {
+        // BLOC, CAS (negative with a missing values row), DIM, OUT, ... JAC in 4 columns.
+        checked.cases = clampedCount(counts[1]);
+        checked.dimensions = field4(*countCard, 8);
+        checked.blindfold = field4(*countCard, 32);
+    } else {
+        const std::optional<std::string> caseCard = cards.next();
+        if (!caseCard || !cards.next())
+            return invalid;
+        const std::optional<std::string> controlCard = cards.next();
+        if (!controlCard)
+            return invalid;
+        const std::vector<long long> cases = leadingIntegers(*caseCard);
+        checked.cases = cases.empty() || cases[0] == LLONG_MIN ? 0 : clampedCount(cases[0]);
+        // DIM, OUT, WGH, NIT, DEC, MET, JAC in 4 columns each.
+        checked.dimensions = field4(*controlCard, 0);
+        checked.blindfold = field4(*controlCard, 24);
+    }
     long long wanted = std::llabs(counts[0]);
     long long sum = 0;
     while (wanted > 0) {
@@ -139,12 +179,14 @@ DeckCheck checkDeck(std::string_view deckPath)
             if (wanted == 0)
                 break;
             sum += value;
+            checked.indicators.push_back(static_cast<std::int32_t>(
+                std::clamp<long long>(value, INT32_MIN, INT32_MAX)));
             --wanted;
         }
     }
     if (sum == 0 || !endsWithEndCard(*opened.stream))
         return invalid;
-    return {kOk, compact};
+    return checked;
 }
 
 }  // namespace kestrova

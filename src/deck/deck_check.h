@@ -2,7 +2,9 @@
 // module card, the block count and the D cards must give at least one indicator.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace kestrova {
 
@@ -10,8 +12,15 @@ namespace kestrova {
 inline constexpr int kDeckInvalid = 3002;
 
 struct DeckCheck {
-    int status;    // kOk, kDeckInvalid, or the code of a failed open
-    bool compact;  // block count and case count stand on one card
+    int status = 0;        // kOk, kDeckInvalid, or the code of a failed open
+    bool compact = false;  // block count and case count stand on one card
+    // The sizes of the first model run, which decide the engine's workspace: its data rows
+    // (the missing values row included), the indicators of each block (D cards), its
+    // dimensions and its blindfolded block (0 when a card does not say).
+    std::int32_t cases = 0;
+    std::vector<std::int32_t> indicators;
+    std::int32_t dimensions = 0;
+    std::int32_t blindfold = 0;
 };
 
 // Checks the first model run of the deck DECK_PATH: a "CEND" line, then a "PLSX" line,

@@ -15,6 +15,7 @@
 #include "deck/raw_data.h"
 #include "model/document.h"
 #include "support/file_identity.h"
+#include "model/run_settings.h"
 #include "support/file_stream.h"
 
 namespace kestrova {
@@ -27,6 +28,8 @@ constexpr int kNamesPerCard = 9;      // G card names per card
 constexpr int kDescriptionWidth = 69;
 constexpr std::size_t kWriteChunk = 1 << 20;  // data go to the file in writes of this size
 constexpr std::string_view kCaseCountPlaceholder = "10101010";
+// Widest data field a deck is written with (the largest Output Value Field Width).
+constexpr int kWidestDataField = 100;
 
 struct Column {
     int rawColumn;
@@ -149,6 +152,13 @@ void addPathMatrix(std::string& out, const Document& document, const std::vector
     }
 }
 
+// The width of the data fields of the decks being generated.
+int dataFieldWidth(const Document& document)
+{
+    const std::int32_t widened = document.pipeline.dataFieldWidth;
+    return widened > 0 ? widened : document.settings.outputFieldWidth;
+}
+
 bool dataInSeparateFile(const Document& document)
 {
     return document.settings.separateData != 0 ||
@@ -181,7 +191,7 @@ std::string headerCards(const Document& document, const std::vector<Block>& bloc
     const char unit = dataInSeparateFile(document) ? '4' : '0';
     out += ' ';
     out += unit;
-    addLine(out, " 0    (2A4," + decimal(columns) + "F" + decimal(s.outputFieldWidth) + "." +
+    addLine(out, " 0    (2A4," + decimal(columns) + "F" + decimal(dataFieldWidth(document)) + "." +
                      decimal(s.decimalPrecision) + ")" + padLeft("(I)", 55));
     return out;
 }
@@ -332,7 +342,7 @@ DataResult writeData(Document& document, FileStream& raw, FileStream& out,
                      std::vector<std::string>* keep)
 {
     const RunSettings& s = document.settings;
-    const int width = s.outputFieldWidth;
+    const int width = dataFieldWidth(document);
     const int decimals = s.decimalPrecision;
     const bool useNull = s.useNullValues != 0;
     const std::optional<int> selectBy = selectionColumn(document);
@@ -407,6 +417,59 @@ bool replacesInput(Document& document, std::string_view output, const RunInputs&
     return true;
 }
 
+// The narrowest data field that holds every value the deck will write from the raw data
+// file RAW (read from its start, left at its end) and the missing values, at least
+// OUTPUT_FIELD_WIDTH. A value wider than kWidestDataField is refused with a message naming
+// its case and variable; a case that is not all numbers is left for writeData to report.
+std::optional<int> neededFieldWidth(Document& document, FileStream& raw,
+                                    const std::vector<Column>& columns)
+{
+    const RunSettings& s = document.settings;
+    int width = s.outputFieldWidth;
+    std::string field;
+    const auto widen = [&](double value, int rawCase, int rawColumn) {
+        field.clear();
+        appendDataField(field, value, 0, s.decimalPrecision);
+        const int needed = static_cast<int>(field.size());
+        if (needed <= width)
+            return true;
+        if (needed > kWidestDataField) {
+            const IndicatorName* name = nullptr;
+            for (int n = 0; n < document.nameCount() && name == nullptr; ++n)
+                if (document.nameAt(n)->found && document.nameAt(n)->rawColumn == rawColumn)
+                    name = document.nameAt(n);
+            const std::string where =
+                rawCase > 0 ? "Case " + decimal(rawCase) + " of the raw data file holds"
+                            : "The missing value record holds";
+            document.errorText.append(where + " a value of variable <" +
+                                      (name != nullptr ? name->name.str() : std::string()) +
+                                      "> that needs a data field of " + decimal(needed) +
+                                      " columns; at most " + decimal(kWidestDataField) +
+                                      " can be written.\r\n");
+            return false;
+        }
+        width = needed;
+        return true;
+    };
+    if (s.useNullValues != 0)
+        for (const Column& column : columns)
+            if (!widen(column.missingValue, 0, column.rawColumn))
+                return std::nullopt;
+    FileByteSource source(raw);
+    RawValueReader reader(source, document.pipeline.rawVariables);
+    reader.skipNames();
+    std::vector<double> values;
+    for (int rawCase = 1; rawCase <= document.pipeline.rawCases; ++rawCase) {
+        if (!reader.readCase(values))
+            break;
+        for (const Column& column : columns)
+            if (!widen(values[static_cast<std::size_t>(column.rawColumn)], rawCase,
+                       column.rawColumn))
+                return std::nullopt;
+    }
+    return width;
+}
+
 // KEEP, when given, receives a copy of every data record (see writeData).
 int writeDeck(Document& document, std::string_view deckPath, const DeckProgress& progress,
               const Project* project, std::vector<std::string>* keep)
@@ -472,6 +535,21 @@ int writeDeck(Document& document, std::string_view deckPath, const DeckProgress&
     document.pipeline.columnMap.clear();
     for (const Column& column : *columns)
         document.pipeline.columnMap.push_back(column.rawColumn);
+
+    document.pipeline.dataFieldWidth = 0;
+    if (!userSupplied) {
+        const std::optional<int> width = neededFieldWidth(document, *raw, *columns);
+        if (!width)
+            return kFailed;
+        if (raw->seek(0, SeekOrigin::Start) != sio::kOk) {
+            document.errorText.append("Could not open raw data file <" +
+                                      document.files.rawData.str() + ">.\r\n");
+            return kFailed;
+        }
+        document.pipeline.dataFieldWidth = *width;
+        document.pipeline.dataLineLength =
+            *width * static_cast<std::int32_t>(columns->size()) + 10;
+    }
 
     std::size_t card11 = 0;
     const std::string header =
@@ -608,6 +686,7 @@ int prepareDeckGeneration(Document& document, const Project* project)
         return header;
     PipelineState& state = document.pipeline;
     state.appendPosition.reset();
+    state.dataFieldWidth = 0;
     state.totalIndicators = 0;
     state.totalLinks = document.totalLinks();
     const std::vector<Block> blocks = deckBlocks(document);
@@ -620,7 +699,9 @@ int prepareDeckGeneration(Document& document, const Project* project)
         document.errorText.append("There are no assigned indicators. The minimum case size is 1.");
         return kFailed;
     }
-    bool failed = false;
+    const std::string format = dataFormatProblem(document.settings);
+    bool failed = !format.empty();
+    document.errorText.append(format);
     for (const Block& block : blocks) {
         if (block.construct->indicatorCount() == 0) {
             document.errorText.append("Construct <" + deckName(block.construct->label.view()) +

@@ -79,6 +79,7 @@ std::shared_ptr<Project> Project::create(std::string_view projectFile, bool must
     std::error_code ignored;
     project->filePath_ = std::filesystem::absolute(std::string(projectFile), ignored).string();
     project->setPath(kProjectAll, project->directory());
+    project->named_.fill(false);
 
     const IniFile file(project->filePath_);
     for (ProjectEntry& e : project->entries_) {
@@ -116,6 +117,7 @@ std::string Project::directory() const
 
 void Project::setOne(int index, std::string_view directory)
 {
+    named_[static_cast<std::size_t>(index)] = true;
     std::string& text = entries_[static_cast<std::size_t>(index)].text;
     text = directory.substr(0, kMaxProjectText);
     if (text.empty() || text.back() != '/')
@@ -149,6 +151,9 @@ std::string Project::pathFor(int kind, std::string_view name) const
             return std::string();
         return entry(kind).text + std::string(filePart(name));
     default:
+        if (isTextEntry(kind) && named_[static_cast<std::size_t>(kind)] &&
+            name.find('/') == std::string_view::npos && !name.empty())
+            return entry(kind).text + std::string(name);
         return std::string(name);
     }
 }

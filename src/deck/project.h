@@ -79,9 +79,11 @@ public:
     // and output entry, kind 1 the input entries, kind 2 the output entries, any other text
     // entry itself. False for a kind that is no text entry.
     bool setPath(int kind, std::string_view directory);
-    // The path of the file NAME of KIND by the path mode: 0 NAME itself; 1 the project
-    // directory, the entry's directory less its drive and leading "/", and NAME's file part;
-    // 2 the entry's directory and NAME's file part (empty for a kind without a text entry).
+    // The path of the file NAME of KIND by the path mode: 0 NAME itself, or the entry's
+    // directory and NAME when NAME has no directory and setPath set that entry; 1 the
+    // project directory, the entry's directory less its drive and leading "/", and NAME's
+    // file part; 2 the entry's directory and NAME's file part (empty for a kind without a
+    // text entry).
     std::string pathFor(int kind, std::string_view name) const;
     // Opens the file NAME of KIND at pathFor(KIND, NAME).
     FileStream::Opened open(int kind, std::string_view name, OpenMode mode) const;
@@ -92,6 +94,8 @@ private:
 
     std::string filePath_;
     std::array<ProjectEntry, kProjectEntryCount> entries_;
+    // Entries a setPath call named (SETPROJECTPATH of a batch file).
+    std::array<bool, kProjectEntryCount> named_{};
 };
 
 }  // namespace kestrova

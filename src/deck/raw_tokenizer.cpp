@@ -63,9 +63,26 @@ bool RawTokenizer::fill()
         return false;
     valid_ = source_.read(buffer_.data(), buffer_.size());
     position_ = 0;
+    // A UTF-8 byte-order mark before the first name is not part of it.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (!started_) {
+        started_ = true;
+        while (valid_ > 0 && valid_ < kByteOrderMark.size() &&
+               kByteOrderMark.starts_with(std::string_view(buffer_.data(), valid_))) {
+            const std::size_t more = source_.read(buffer_.data() + valid_, buffer_.size() - valid_);
+            if (more == 0)
+                break;
+            valid_ += more;
+        }
+        if (std::string_view(buffer_.data(), valid_).starts_with(kByteOrderMark)) {
+            position_ = kByteOrderMark.size();
+            if (position_ == valid_)
+                return fill();
+        }
+    }
     if (valid_ == 0)
         ended_ = true;
-    return valid_ > 0;
+    return position_ < valid_;
 }
 
 int RawTokenizer::peek()

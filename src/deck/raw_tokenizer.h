@@ -41,7 +41,7 @@ public:
     RawTokenizer& operator=(const RawTokenizer&) = delete;
 
     // Reads the next token into TOKEN (its first 256 characters); false at the end of the
-    // data. A "-" inside a token that does not begin with a letter ends it and begins the
+    // data. A UTF-8 byte-order mark at the start of the data is passed over. A "-" inside a token that does not begin with a letter ends it and begins the
     // next one, so "3-2" is the two tokens "3" and "-2".
     bool next(std::string& token);
     // Passes over the next token without keeping it; false at the end of the data.
@@ -60,6 +60,7 @@ private:
     std::size_t valid_ = 0;
     std::size_t position_ = 0;
     bool ended_ = false;
+    bool started_ = false;  // the first bytes were read
 };
 
 // The value of a raw data number token: an optional "-", then digits with an optional "."

@@ -13,6 +13,7 @@
 #include "deck/deck_fields.h"
 #include "deck/random_generator.h"
 #include "model/document.h"
+#include "model/run_settings.h"
 #include "support/file_stream.h"
 #include "support/internal_error.h"
 
@@ -174,9 +175,21 @@ private:
     std::string& buffer_;
 };
 
+// False, with the message in the error text, when a count of the run is out of its range.
+bool countsInRange(Document& document, bool bootstrap)
+{
+    const std::string problem = resamplingCountProblem(document.settings, bootstrap);
+    if (problem.empty())
+        return true;
+    document.errorText.append(problem);
+    return false;
+}
+
 int jackknife(Document& document, std::string_view deckPath, const DeckProgress& progress,
               const Project* project)
 {
+    if (!countsInRange(document, false))
+        return kFailed;
     ResamplingScope scope(document, false);
     if (!reserveStore(document, "Jackknife",
                       "Ran out of memory before generating Jackknife deck.\r\n"))
@@ -191,10 +204,11 @@ int jackknife(Document& document, std::string_view deckPath, const DeckProgress&
     const int n = document.pipeline.casesWritten;
     const int m = s.jackknifeNumber;
     if (m >= n) {
+        // No subsample can be formed, so the run could give no statistics.
         s.jackknifeGroups = 0;
         document.errorText.append("The jackknife number requested (" + decimal(m) +
                                   ") is larger than the number of cases.");
-        return document.pipeline.cancel ? kGenerationCancelled : kOk;
+        return document.pipeline.cancel ? kGenerationCancelled : kFailed;
     }
     if (!enoughFreeSpace(document, deckPath, "jackknife", n / m, n - m))
         return kFailed;
@@ -281,6 +295,8 @@ int writeBootstrapSample(Document& document, FileStream& out, std::string& chunk
 int bootstrap(Document& document, std::string_view deckPath, const DeckProgress& progress,
               const Project* project)
 {
+    if (!countsInRange(document, true))
+        return kFailed;
     ResamplingScope scope(document, true);
     if (!reserveStore(document, "Bootstrap",
                       "Ran out of memory before generating Bootstrap deck " +
@@ -297,7 +313,9 @@ int bootstrap(Document& document, std::string_view deckPath, const DeckProgress&
         return full;
 
     RunSettings& s = document.settings;
-    const int n = document.pipeline.casesWritten;
+    // Draws pick raw cases: with a user-supplied data file no records were written.
+    const bool userSupplied = (document.kelvoOptions & kUserSuppliedDatFile) != 0;
+    const int n = userSupplied ? document.pipeline.rawCases : document.pipeline.casesWritten;
     const int perSample = s.bootstrapCases != 0 ? s.bootstrapCases : n;
     std::vector<std::int32_t> counts;
     try {

@@ -100,6 +100,10 @@ struct CrossLoadings {
 // A cross-loading writer returns false when its file could not be written in full.
 using CrossLoadingWriter = std::function<bool(const CrossLoadings&)>;
 
+// Receives, after each module run's outcome was reported, the number of errors the run
+// reported (ERROR lines and singular predictor correlations).
+using ModuleErrorsReport = std::function<void(std::int32_t errors)>;
+
 // The workspace handed to a module: the three areas of the entry (1-based positions) and
 // the monitor's first free position in each, with the card style of the entry.
 struct ModuleCall {
@@ -130,6 +134,8 @@ public:
     CrossLoadingWriter crossLoadingWriter;
     // Set when the cross-loading writer failed; the entry then ends in error.
     bool crossLoadingsFailed = false;
+    // Receives the errors of every module run; may be empty.
+    ModuleErrorsReport moduleErrors;
 
     // The modules of command groups 1 to 8; an empty slot runs as an absent module.
     ModuleTable modules;

@@ -273,6 +273,7 @@ std::int32_t enter(ProgressSink* window, std::int32_t pathLength, std::int32_t m
         e.clock = setup.clock;
         e.modules = setup.modules;
         e.crossLoadingWriter = setup.crossLoadingWriter;
+        e.moduleErrors = setup.moduleErrors;
 
         // The base name drops the extension together with its period.
         const std::string deckPath(path, static_cast<std::size_t>(pathLength));
@@ -405,9 +406,12 @@ void PLSM(Engine& e, const ModuleCall& call, std::span<std::int32_t> status)
         cm.errorNumber = 0;
         if (group <= kLastModuleGroup) {
             const Module& module = e.modules[static_cast<std::size_t>(group) - 1];
+            const std::int32_t errorsBefore = cm.errorsReported;
             if (module)
                 module(e, areas);
             reportModuleRun(e, status, statusReports);
+            if (e.moduleErrors)
+                e.moduleErrors(cm.errorsReported - errorsBefore);
             step = Step::Cycle;
             continue;
         }

@@ -13,12 +13,13 @@
 namespace kestrova::engine {
 
 // What an entry runs with besides its arguments: the module of each command group and the
-// clock, and the application's cross-loading writer. The defaults are the engine's own
-// modules, the system clock and no writer.
+// clock, the application's cross-loading writer and the receiver of each module run's error
+// count. The defaults are the engine's own modules, the system clock and no receivers.
 struct EngineSetup {
     ModuleTable modules = standardModules();
     std::function<TimeOfDay()> clock = systemTimeOfDay;
     CrossLoadingWriter crossLoadingWriter;
+    ModuleErrorsReport moduleErrors;
 };
 
 // Results of GOPLS and GOPLS2.

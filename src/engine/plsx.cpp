@@ -80,6 +80,22 @@ std::vector<NameArray> nameArrays(const PlsxRun& run)
     };
 }
 
+std::int64_t realWordCount(const PlsxRun& run)
+{
+    std::int64_t words = 0;
+    for (const RealArray& a : realArrays(run))
+        words += a.words;
+    return words;
+}
+
+std::int64_t nameWordCount(const PlsxRun& run)
+{
+    std::int64_t words = 0;
+    for (const NameArray& a : nameArrays(run))
+        words += a.words;
+    return words;
+}
+
 // Arrays of a run that the workspace could not hold: kept aside for reading its input.
 struct Aside {
     std::vector<double> reals;
@@ -87,18 +103,18 @@ struct Aside {
 };
 
 // Carves the arrays of RUN out of the workspace of CALL with SPACE8. Returns the real
-// words the run needs; FITS says whether the workspace holds them. Arrays that do not fit
-// go into ASIDE when it can hold them, so that the run's input can still be read.
-std::int64_t layOut(Engine& e, PlsxRun& run, const ModuleCall& call, Aside& aside, bool& fits)
+// words the run needs; FITS says whether the workspace holds them and CHARACTERS_SHORT
+// whether it was the character area that could not. Arrays that do not fit go into ASIDE
+// when it can hold them, so that the run's input can still be read.
+std::int64_t layOut(Engine& e, PlsxRun& run, const ModuleCall& call, Aside& aside, bool& fits,
+                    bool& charactersShort)
 {
     CommonArea& cm = e.cm;
     const std::vector<RealArray> reals = realArrays(run);
     const std::vector<NameArray> names = nameArrays(run);
-    std::int64_t realWords = 0, nameWords = 0;
-    for (const RealArray& a : reals)
-        realWords += a.words;
-    for (const NameArray& a : names)
-        nameWords += a.words;
+    const std::int64_t realWords = realWordCount(run);
+    const std::int64_t nameWords = nameWordCount(run);
+    charactersShort = false;
     fits = cm.realPointer + realWords - 1 <= cm.realAvailable;
     if (fits) {
         for (const RealArray& a : reals) {
@@ -117,6 +133,7 @@ std::int64_t layOut(Engine& e, PlsxRun& run, const ModuleCall& call, Aside& asid
                 cm.errorNumber = 0;
                 cm.charPointer = charPointer;
                 fits = false;
+                charactersShort = true;
                 break;
             }
             run.*a.member = call.character.subspan(static_cast<std::size_t>(p) - 1,
@@ -174,11 +191,17 @@ void PLSX(Engine& e, const ModuleCall& call)
     cm.printLevel = run.par.printLevel;
     Aside aside;
     bool fits = false;
-    const std::int64_t realWords = layOut(e, run, call, aside, fits);
+    bool charactersShort = false;
+    const std::int64_t realWords = layOut(e, run, call, aside, fits, charactersShort);
     RUN2(e);
     if (!run.data.empty() || run.par.ncases * std::int64_t{run.par.nmvtot} == 0)
         run.packedSize = PLSX2(e, run);
-    if (!fits) {
+    if (charactersShort) {
+        // The real arrays were carved; the report shows what the names would need of the
+        // character area, and the monitor reports the failed run with error 903.
+        cm.charPointer = static_cast<std::int32_t>(std::min<std::int64_t>(
+            INT32_MAX, std::int64_t{cm.charPointer} + nameWordCount(run)));
+    } else if (!fits) {
         // Report what the run would need; the report raises error 900 and the monitor
         // reports the failed run with it once more.
         cm.realPointer = static_cast<std::int32_t>(
@@ -187,12 +210,38 @@ void PLSX(Engine& e, const ModuleCall& call)
     const std::int32_t pending = cm.errorNumber;
     cm.errorNumber = 0;
     SPACE4(e);
-    cm.errorNumber = pending != 0 ? pending : (fits ? 0 : 900);
+    cm.errorNumber = pending != 0 ? pending : (fits ? 0 : charactersShort ? 903 : 900);
     if (cm.errorNumber == 0 && !cm.checkOnly()) {
         clearEstimationArea(run);
         PLSX3(e, run);
     }
     restore();
+}
+
+PlsxWorkspaceNeed plsxWorkspaceNeed(std::int32_t ncases, std::span<const std::int32_t> mvCounts,
+                                    std::int32_t ndim, std::int32_t blind)
+{
+    PlsxRun run;
+    PlsxParameters& p = run.par;
+    p.nblocs = static_cast<std::int32_t>(mvCounts.size());
+    p.ncases = std::max(ncases, 0);
+    std::vector<std::int32_t> table(static_cast<std::size_t>(p.nblocs) * 8, 0);
+    std::copy(mvCounts.begin(), mvCounts.end(), table.begin());
+    run.blocks = table;
+    std::int32_t maxmv = 0;
+    for (std::int32_t count : mvCounts) {
+        p.nmvtot += std::max(count, 0);
+        maxmv = std::max(maxmv, count);
+    }
+    p.ndim = std::clamp(ndim == 0 ? 1 : ndim, 1, std::max(maxmv, 1));
+    p.blind = std::clamp(blind, -p.nblocs, p.nblocs);
+    const std::int64_t blockTable = 8 * std::int64_t{p.nblocs};
+    // The monitor's first position, the block table (integers carved from the real area,
+    // two to a real word) and the run's arrays; the block table's integer positions start at
+    // twice the first real position; the character pointer must stay below the character
+    // limit.
+    return {1 + (blockTable + 1) / 2 + realWordCount(run), 1 + blockTable,
+            2 + nameWordCount(run)};
 }
 
 void printVector(Engine& e, std::string_view title, std::span<const double> values)

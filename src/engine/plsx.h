@@ -206,6 +206,18 @@ struct PlsxRun {
 
 // ---- Driver (plsx.cpp)
 
+// The workspace words one PLSX run needs in each area of the entry.
+struct PlsxWorkspaceNeed {
+    std::int64_t realWords = 0;
+    std::int64_t integerWords = 0;
+    std::int64_t characterWords = 0;
+};
+
+// What a PLSX run of NCASES data rows, blocks of MV_COUNTS manifest variables, NDIM
+// dimensions (0 means 1) and blindfolded block BLIND (0 none) needs, as the run counts it.
+PlsxWorkspaceNeed plsxWorkspaceNeed(std::int32_t ncases, std::span<const std::int32_t> mvCounts,
+                                    std::int32_t ndim, std::int32_t blind);
+
 // The PLS module entry: reads, checks and echoes one run's input, lays out its arrays in the
 // workspace of CALL and, unless an error is pending or the run only checks its input,
 // estimates the model. The workspace pointers are restored on return.

@@ -55,6 +55,9 @@ struct PipelineState {
     std::int32_t totalLinks = 0;
     std::int32_t totalIndicators = 0;    // attached indicators
     std::int32_t dataLineLength = 0;     // OUTPUT_FIELD_WIDTH times indicators, plus 10
+    // Width of the data fields of this generation's decks: OUTPUT_FIELD_WIDTH, or more when
+    // a raw value needs more columns (0 before the full-sample deck is written).
+    std::int32_t dataFieldWidth = 0;
     std::vector<std::int32_t> columnMap;  // raw column of each deck column
     std::vector<std::string> caseLines;   // stored records: 0 the missing values, k case k
     std::int32_t decksExpected = 0;       // subsample decks of the run (0 for a standard run)

@@ -680,6 +680,21 @@ int writeGraphStream(const Document& document, FileStream& stream)
     }
 }
 
+std::vector<std::string> linkedNamesTooLong(const Document& document)
+{
+    const std::pair<const char*, std::size_t> names[] = {
+        {"raw data file", document.files.rawData.str().size()},
+        {"deck file", document.files.deck.str().size()},
+        {"jackknife deck file", document.files.jackknifeDeck.str().size()},
+        {"bootstrap deck file", document.files.bootstrapDeck.str().size()},
+        {"results file", document.files.results.str().size()}};
+    std::vector<std::string> tooLong;
+    for (const auto& [what, size] : names)
+        if (size > kLinkedNameCapacity)
+            tooLong.emplace_back(what);
+    return tooLong;
+}
+
 int writeGraphFile(const Document& document, std::string_view path)
 {
     namespace fs = std::filesystem;

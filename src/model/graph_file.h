@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrova {
 
@@ -34,6 +35,14 @@ int writeGraphStream(const Document& document, FileStream& stream);
 // same directory and renamed over PATH only when all of it was written, so a failed save
 // leaves the previous file as it was. 0 or -32000.
 int writeGraphFile(const Document& document, std::string_view path);
+
+// The longest linked file name a graph file holds, in bytes.
+inline constexpr std::size_t kLinkedNameCapacity = 256;
+
+// What the linked file names of DOCUMENT longer than kLinkedNameCapacity are ("raw data
+// file", "deck file", ...), in the order the graph file stores them; a saved graph file
+// holds only their first kLinkedNameCapacity bytes.
+std::vector<std::string> linkedNamesTooLong(const Document& document);
 
 // Reads the graph file on STREAM into DOCUMENT, which must be newly created and empty.
 // 0; -32000 for a corrupt or unreadable file (records read before the fault stay in the

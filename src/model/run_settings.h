@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace kestrova {
 
@@ -91,5 +92,20 @@ std::int16_t holdDimensions(long long value);
 
 // The number of bootstrap samples SETTINGS ask for (BOOTSTRAP_DECKS, with 0 taken as 100).
 int bootstrapSampleCount(const RunSettings& settings);
+
+// Ranges of the resampling counts, whatever set them (graph file, INI file, batch line or
+// dialog): BOOTSTRAP_DECKS 0..kMaxBootstrapDecks (0 means 100), BOOTSTRAP_CASES
+// 0..kMaxBootstrapCases (0 means the number of cases), JACKKNIFE_NUMBER 0 or more (0 means 1).
+inline constexpr std::int32_t kMaxBootstrapDecks = 10000;
+inline constexpr std::int32_t kMaxBootstrapCases = 1000000;
+
+// Empty when OUTPUT_FIELD_WIDTH (2..100, and at least DECIMAL_PRECISION + 2) and
+// DECIMAL_PRECISION (0..24) of SETTINGS lie in the ranges the options dialog holds them to;
+// otherwise a message naming the setting, its value and its range.
+std::string dataFormatProblem(const RunSettings& settings);
+
+// Empty when the counts a jackknife (BOOTSTRAP false) or bootstrap run of SETTINGS uses lie in
+// their ranges; otherwise a message naming the setting, its value and its range.
+std::string resamplingCountProblem(const RunSettings& settings, bool bootstrap);
 
 }  // namespace kestrova

@@ -11,6 +11,7 @@
 #include "deck/deck_check.h"
 #include "deck/file_naming.h"
 #include "deck/raw_data.h"
+#include "engine/plsx.h"
 #include "model/document.h"
 #include "model/run_settings.h"
 #include "pipeline/run_progress.h"
@@ -23,6 +24,7 @@
 #include "support/file_stream.h"
 #include "support/host.h"
 #include "support/interruption.h"
+#include "support/system_memory.h"
 
 namespace kestrova {
 
@@ -96,10 +98,13 @@ const char* rawDataMessage(int status)
 void reportGeneration(Document& document, int status, Host& host, const PipelineContext& context)
 {
     if (status == kOk) {
-        if (context.options.showStatusDialogs)
-            host.deckGenerationResults({document.constructCount(), document.nameCount(),
-                                        document.pipeline.totalIndicators,
-                                        document.pipeline.rawCases});
+        if (context.options.showStatusDialogs) {
+            const std::int32_t width = document.pipeline.dataFieldWidth;
+            host.deckGenerationResults(
+                {document.constructCount(), document.nameCount(),
+                 document.pipeline.totalIndicators, document.pipeline.rawCases,
+                 width > document.settings.outputFieldWidth ? width : 0});
+        }
         return;
     }
     if (status == kFailed) {
@@ -283,10 +288,42 @@ private:
     std::vector<std::unique_ptr<interruption::PartialFile>> marks_;
 };
 
+// The workspace bound of OPTIONS in bytes.
+std::int64_t workspaceLimit(const PipelineOptions& options)
+{
+    if (options.workspaceLimitBytes > 0)
+        return options.workspaceLimitBytes;
+    constexpr std::int64_t kUnknownMachine = std::int64_t{4} << 30;
+    const std::int64_t physical = physicalMemoryBytes();
+    return physical > 0 ? physical / 2 : kUnknownMachine;
+}
+
+// The workspace of a run of KIND on the deck CHECK describes, starting from GIVEN; shows
+// which area falls short when the deck needs more than the machine can give.
+std::optional<WorkspaceSizes> runWorkspace(const DeckCheck& check, RunKind kind,
+                                           const Document& document, WorkspaceSizes given,
+                                           const PipelineOptions& options, Host& host)
+{
+    std::string shortage;
+    std::optional<WorkspaceSizes> sizes = workspaceFor(check, kind, document.settings, given,
+                                                       workspaceLimit(options), shortage);
+    if (!sizes)
+        showBox(host, kExecutionError, shortage);
+    return sizes;
+}
+
 // Run without releasing the deck status array, so that Execute can look at it.
 int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& context)
 {
     PipelineState& state = document.pipeline;
+    if (kind != RunKind::Standard) {
+        const std::string problem =
+            resamplingCountProblem(document.settings, kind == RunKind::Bootstrap);
+        if (!problem.empty()) {
+            showBox(host, kGenerationError, problem);
+            return kFailed;
+        }
+    }
     state.decksExpected = decksExpected(document, kind);
     const std::string deckPath =
         nameForKind(document, deckKind(kind), context.options.workingDirectory);
@@ -334,6 +371,14 @@ int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& con
     state.keptDeckStatus.clear();
     state.keptDeckKind = -1;
 
+    const std::optional<WorkspaceSizes> workspace = runWorkspace(
+        check, kind, document,
+        {context.options.memoryReal, context.options.memoryInteger,
+         context.options.memoryCharacter},
+        context.options, host);
+    if (!workspace)
+        return kFailed;
+
     const interruption::Activity activity(std::string("the ") + kindName(kind) +
                                           " engine run of <" + deckPath + ">");
     PartialFiles partial;
@@ -345,11 +390,13 @@ int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& con
         context));
     RunProgress progress(document, host);
     CrossLoadingFile crossLoadings(document, deckPath);
+    engine::EngineSetup setup = withCrossLoadings(context.engine, crossLoadings);
+    std::vector<std::int32_t> deckErrors;
+    setup.moduleErrors = [&deckErrors](std::int32_t errors) { deckErrors.push_back(errors); };
     const std::int32_t entry = engine::GOPLS(
         &progress, static_cast<std::int32_t>(deckPath.size()), engine::kEngineProgressMessage,
-        context.options.memoryReal, context.options.memoryInteger,
-        context.options.memoryCharacter, state.compactCards ? 0 : 1, extensionLength(deckPath),
-        deckPath.c_str(), withCrossLoadings(context.engine, crossLoadings));
+        workspace->real, workspace->integer, workspace->character, state.compactCards ? 0 : 1,
+        extensionLength(deckPath), deckPath.c_str(), setup);
     if (entry == engine::kEntryOutOfMemory) {
         showBox(host, kGenerationError, "The decks could not be processed - out of memory.");
         return kOutOfMemory;
@@ -372,6 +419,18 @@ int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& con
         return kFailed;
     }
 
+    // A deck that ran clean while the engine reported errors in it (a singular predictor
+    // correlation) has estimates that cannot be trusted: the user is told of the full
+    // sample's, and a subsample deck is left out like a failed one.
+    const std::size_t outcomes = std::min(deckErrors.size(), state.deckStatus.size());
+    for (std::size_t deck = 0; deck < outcomes; ++deck) {
+        if (deckErrors[deck] == 0 || state.deckStatus[deck] != kDeckGood)
+            continue;
+        if (deck == 0)
+            host.engineErrors(deckErrors[0], listingPathFor(deckPath));
+        else
+            state.deckStatus[deck] = kDeckFailed;
+    }
     state.keptDeckStatus = state.deckStatus;
     state.keptDeckKind = deckKind(kind);
     state.goodDecks = 0;
@@ -421,6 +480,45 @@ std::string deckPathOf(const Document& document, RunKind kind, const PipelineCon
     return nameForKind(document, deckKind(kind), context.options.workingDirectory);
 }
 
+}  // namespace
+
+std::optional<WorkspaceSizes> workspaceFor(const DeckCheck& check, RunKind kind,
+                                           const RunSettings& settings, WorkspaceSizes given,
+                                           std::int64_t limitBytes, std::string& shortage)
+{
+    std::int64_t cases = check.cases;
+    // Bootstrap samples after the full-sample deck may hold more cases than it does.
+    if (kind == RunKind::Bootstrap && settings.bootstrapCases > 0)
+        cases = std::max<std::int64_t>(cases, std::int64_t{settings.bootstrapCases} +
+                                                  (settings.useNullValues != 0 ? 1 : 0));
+    const engine::PlsxWorkspaceNeed need = engine::plsxWorkspaceNeed(
+        static_cast<std::int32_t>(std::min<std::int64_t>(cases, INT32_MAX)), check.indicators,
+        check.dimensions, check.blindfold);
+    const std::int64_t real = std::max<std::int64_t>(given.real, need.realWords);
+    const std::int64_t integer = std::max<std::int64_t>(given.integer, need.integerWords);
+    const std::int64_t character = std::max<std::int64_t>(given.character, need.characterWords);
+    const std::int64_t givenBytes = std::int64_t{given.real} * 8 +
+                                    std::int64_t{given.integer} * 4 +
+                                    std::int64_t{given.character} * 4;
+    const std::int64_t bytes = real * 8 + integer * 4 + character * 4;
+    const bool tooMany = real > INT32_MAX || integer > INT32_MAX || character > INT32_MAX;
+    if (bytes > givenBytes && (tooMany || bytes > limitBytes)) {
+        const auto megabytes = [](std::int64_t b) { return std::to_string((b + (1 << 20) - 1) >> 20); };
+        shortage = "The model does not fit in the engine's workspace: its " +
+                   std::to_string(cases) + " cases need " + std::to_string(need.realWords) +
+                   " real words (" + megabytes(need.realWords * 8) + " MB) and " +
+                   std::to_string(need.characterWords) + " character words (" +
+                   megabytes(need.characterWords * 4) + " MB), " + megabytes(bytes) +
+                   " MB in all, but at most " + megabytes(limitBytes) +
+                   " MB can be given on this machine.";
+        return std::nullopt;
+    }
+    return WorkspaceSizes{static_cast<std::int32_t>(real), static_cast<std::int32_t>(integer),
+                          static_cast<std::int32_t>(character)};
+}
+
+namespace {
+
 int generateStage(Document& document, RunKind kind, Host& host, PipelineContext& context)
 {
     host.helpLine("Generating a PLS File...");
@@ -457,6 +555,14 @@ int generateStage(Document& document, RunKind kind, Host& host, PipelineContext&
             partial.add(replaceExtension(deckPath, ".DAT"));
     }
     int status = prepareDeckGeneration(document, context.project);
+    if (status == kOk && kind != RunKind::Standard) {
+        const std::string problem =
+            resamplingCountProblem(document.settings, kind == RunKind::Bootstrap);
+        if (!problem.empty()) {
+            document.errorText.append(problem);
+            status = kFailed;
+        }
+    }
     if (status == kOk) {
         switch (kind) {
         case RunKind::Standard:
@@ -527,6 +633,10 @@ int extractStage(Document& document, RunKind kind, Host& host, PipelineContext& 
             showBox(host, "Kestrova Error",
                     "Caution: Dimension " + dimension +
                         " had an error, results \r\nfor this dimension should not be trusted.");
+        else if (status == kListingUnreadable)
+            showBox(host, "Kestrova Error",
+                    "The full-sample results could not be read from the listing <" + listing +
+                        ">; no resampling statistics were computed.");
         else
             showBox(host, "Kestrova Error",
                     "Caution: Internal error processing " + dimension +
@@ -534,10 +644,30 @@ int extractStage(Document& document, RunKind kind, Host& host, PipelineContext& 
         return status;
     }
     if (kind != RunKind::Standard) {
+        const ResultSet& results = context.results;
+        if (!results.unreadableDecks.empty()) {
+            std::string decks;
+            for (std::size_t deck : results.unreadableDecks)
+                decks += (decks.empty() ? "" : ", ") + std::to_string(deck);
+            document.errorText.append("The engine ran subsample decks " + decks +
+                                      " clean, but their results could not be read from the "
+                                      "listing; they are left out of the statistics.\r\n");
+        }
+        if (results.goodSubsamples < static_cast<std::size_t>(kMinimumGoodDecks)) {
+            shown = 0;
+            if (!document.errorText.empty())
+                showBox(host, "Kestrova Warnings", document.errorText.str());
+            document.errorText.clear();
+            showBox(host, kGenerationError,
+                    "PLS processing generated " + std::to_string(results.goodSubsamples) +
+                        " good decks.\r\nResults are not extracted for less than 3 decks.");
+            return kFailed;
+        }
         ResamplingFiles files;
         files.appendRawFileNames = context.options.appendRawFileNames;
         files.suppliedValues = fileBeside(listing, kSuppliedValuesFile);
         if (writeResamplingResults(document, context.results, kind, listing, files) != kOk) {
+            shown = 0;
             showBox(host, "Kestrova Error",
                     "The resampling report <" + resamplingReportPath(listing) +
                         "> could not be written.");
@@ -608,6 +738,9 @@ int Execute(Document& document, RunKind kind, Host& host, PipelineContext& conte
         showBox(host, kGenerationError,
                 "PLS processing error for the full model.\r\nDisplayed results may not be "
                 "valid.\r\nCheck results listing for details.");
+        // Resampling statistics are formed around the full-sample estimates.
+        if (state.decksExpected != 0)
+            return kFailed;
     } else if (state.decksExpected != 0 && state.goodDecks < kMinimumGoodDecks) {
         showBox(host, kGenerationError,
                 "PLS processing generated " + std::to_string(state.goodDecks) +
@@ -619,6 +752,9 @@ int Execute(Document& document, RunKind kind, Host& host, PipelineContext& conte
 
 
 namespace {
+
+// The workspace the in-memory run gives the engine, in real, integer and character words.
+constexpr WorkspaceSizes kInMemoryWorkspace{100000000, 20000000, 40000000};
 
 // The deck of the in-memory run: the standard deck's name with "_new" added to its base name.
 std::string inMemoryDeckPath(const std::string& standardDeck)
@@ -760,15 +896,18 @@ int ExecuteInMemory(Document& document, Host& host, PipelineContext& context)
         return kInMemoryEngineFailed;
 
     const DeckCheck check = checkDeck(deckPath);
+    const std::optional<WorkspaceSizes> workspace =
+        runWorkspace(check, RunKind::Standard, copy, kInMemoryWorkspace, context.options, host);
+    if (!workspace)
+        return kInMemoryEngineFailed;
     // Element 1: the module runs expected; element 2: the last element filled.
     std::array<std::int32_t, 3> runs{1, 2, 0};
     RunProgress progress(copy, host);
-    CrossLoadingFile crossLoadings(copy, deckPath);
     const std::int32_t entry = engine::GOPLS2(
         &progress, static_cast<std::int32_t>(deckPath.size()), engine::kEngineProgressMessage,
-        context.options.memoryReal, context.options.memoryInteger,
-        context.options.memoryCharacter, check.status == kOk && check.compact ? 0 : 1, runs,
-        extensionLength(deckPath), deckPath.c_str(), withCrossLoadings(context.engine, crossLoadings));
+        workspace->real, workspace->integer, workspace->character,
+        check.status == kOk && check.compact ? 0 : 1, runs, extensionLength(deckPath),
+        deckPath.c_str(), context.engine);
     ResultSet results;
     if (entry != engine::kEntryDone || runs[1] != runs[0] + 2 ||
         extractResults(copy, results, RunKind::Standard, listing, 1) != kOk) {

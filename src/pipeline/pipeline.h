@@ -23,6 +23,7 @@ namespace kestrova {
 class Document;
 class Host;
 class Project;
+struct RunSettings;
 
 // Result of Generate and Execute when the user cancelled the run.
 inline constexpr int kCancelled = kGenerationCancelled;
@@ -46,6 +47,9 @@ struct PipelineOptions {
     std::int32_t memoryReal = 600000;
     std::int32_t memoryInteger = 200000;
     std::int32_t memoryCharacter = 40000;
+    // The most bytes of workspace the engine may be given when a deck needs more than the
+    // three sizes above; 0 means half the machine's physical memory.
+    std::int64_t workspaceLimitBytes = 0;
     // APPEND_RAW_FILENAMES of a batch run: the raw result files of a resampling run are named
     // after its report.
     bool appendRawFileNames = false;
@@ -113,6 +117,21 @@ int Extract(Document& document, RunKind kind, bool erase, Host& host,
 // refused extraction); the deck status array is released in every case.
 int Execute(Document& document, RunKind kind, Host& host, PipelineContext& context);
 
+// The engine's three workspace sizes in words.
+struct WorkspaceSizes {
+    std::int32_t real = 0;
+    std::int32_t integer = 0;
+    std::int32_t character = 0;
+};
+
+// The workspace sizes for running the deck CHECK describes (a run of KIND with SETTINGS): at
+// least GIVEN, and more where the deck's counts need more, as long as the whole stays within
+// LIMIT_BYTES. Nothing when the deck needs more than that; SHORTAGE then says which area
+// needs how much.
+std::optional<WorkspaceSizes> workspaceFor(const DeckCheck& check, RunKind kind,
+                                           const RunSettings& settings, WorkspaceSizes given,
+                                           std::int64_t limitBytes, std::string& shortage);
+
 // --- The standard run through an in-memory result set (command 7016, EXECUTE STANDARD_NEW) --
 
 // Result codes of the in-memory run besides kOk and kOutOfMemory.
@@ -129,7 +148,8 @@ inline constexpr std::string_view kInMemoryListingFile = "new_fmt.lst";
 
 // Runs DOCUMENT's model without its ghosts: writes the deck beside the standard deck with
 // "_new" added to its base name, enters the engine through GOPLS2 expecting one module run
-// (with the workspace sizes of CONTEXT's options), reads the listing into a result set that
+// (with 100,000,000 real, 20,000,000 integer and 40,000,000 character words, or more when
+// the deck needs more; no cross loadings are written), reads the listing into a result set that
 // lives only for this call, writes "new_fmt.lst" beside the deck and stores each attached
 // indicator's loading in its loading slot (kIndicatorNotFound for one the copy lacks). After a
 // failure nothing is written or stored and one message is shown. Returns kOk,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -26,7 +27,6 @@ constexpr std::string_view kOuterTitle = "0Outer Model";
 constexpr std::string_view kModuleStatus = "0        ==KSTW";
 
 constexpr std::size_t kRowLabelWidth = 9;  // carriage control and the 8-character name
-constexpr std::size_t kPathColumnsPerBlock = 7;
 constexpr std::size_t kValuesPerRow = 6;
 
 bool startsWith(std::string_view line, std::string_view prefix)
@@ -111,25 +111,47 @@ bool parseNumber(std::string_view text, double& value)
     return ec == std::errc() && ptr == end;
 }
 
-// Reads OUT.size() numbers from LINE after its row label. Numbers are separated by blanks,
-// and a minus sign that is not a number's first character begins the next number. False
-// when fewer well-formed numbers stand on the line; the rest of the line is ignored.
-bool readRow(std::string_view line, std::span<double> out)
+// How one fixed-width field of a listing row read.
+enum class Field { Read, Overflowed, Unreadable };
+
+// Reads the field of LINE at columns [START, START + WIDTH): blanks around a fixed-point
+// number, or a field of asterisks (a value too wide for it). A field that lies beyond the
+// end of the line, is blank or holds anything else is unreadable.
+Field readField(std::string_view line, std::size_t start, std::size_t width, double& value)
 {
-    std::string_view text = line.size() > kRowLabelWidth ? line.substr(kRowLabelWidth) : "";
-    std::size_t pos = 0;
-    for (double& value : out) {
-        while (pos < text.size() && isBlank(text[pos]))
-            ++pos;
-        if (pos == text.size())
+    if (start >= line.size())
+        return Field::Unreadable;
+    std::string_view text = line.substr(start, width);
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    if (!text.empty() && text.find_first_not_of('*') == std::string_view::npos)
+        return Field::Overflowed;
+    return parseNumber(text, value) ? Field::Read : Field::Unreadable;
+}
+
+// Reads OUT.size() values from LINE, field k at columns FIRST + (k > 0 ? FIRST_WIDTH +
+// (k - 1) * WIDTH : 0) of FIRST_WIDTH or WIDTH columns, the layout the engine prints its rows
+// in. An overflowed field becomes a quiet NaN and its index goes into OVERFLOWED. False when
+// a field is unreadable.
+bool readRow(std::string_view line, std::size_t first, std::size_t firstWidth,
+             std::size_t width, std::span<double> out, std::vector<std::size_t>& overflowed)
+{
+    std::size_t start = first;
+    for (std::size_t k = 0; k < out.size(); ++k) {
+        const std::size_t w = k == 0 ? firstWidth : width;
+        switch (readField(line, start, w, out[k])) {
+        case Field::Read:
+            break;
+        case Field::Overflowed:
+            out[k] = std::numeric_limits<double>::quiet_NaN();
+            overflowed.push_back(k);
+            break;
+        case Field::Unreadable:
             return false;
-        const std::size_t start = pos;
-        if (text[pos] == '-')
-            ++pos;
-        while (pos < text.size() && !isBlank(text[pos]) && text[pos] != '-')
-            ++pos;
-        if (!parseNumber(text.substr(start, pos - start), value))
-            return false;
+        }
+        start += w;
     }
     return true;
 }
@@ -208,60 +230,115 @@ ListingLayout layoutOf(const Document& document)
     return layout;
 }
 
-// Reads the path-coefficient matrix, printed in column blocks of seven, and stores each
-// link's coefficient (row: its target, column: its source) into ROW.
-int readPathCoefficients(ListingLines& lines, const ListingLayout& layout, std::span<double> row)
+// Columns of the printed rows: a path-matrix row holds its label and two blanks, then one
+// F10.3 field per column; an inner- or outer-model row its label, then F12.4 and 5F10.4.
+constexpr std::size_t kPathFirstColumn = 11;
+constexpr std::size_t kPathFieldWidth = 10;
+constexpr std::size_t kModelFirstWidth = 12;
+constexpr std::size_t kModelFieldWidth = 10;
+
+// The number of columns of a block of the matrix printer, from its rule line: a blank, then
+// ten "=" per column and ten more. Zero for any other line.
+std::size_t printedColumns(std::string_view rule)
+{
+    if (rule.size() < 21 || rule[0] != ' ' ||
+        rule.substr(1).find_first_not_of('=') != std::string_view::npos || (rule.size() - 1) % 10 != 0)
+        return 0;
+    return (rule.size() - 1) / 10 - 1;
+}
+
+// Reads the path-coefficient matrix, printed in column blocks as wide as the listing's line
+// width allows, and stores each link's coefficient (row: its target, column: its source)
+// into ROW. A coefficient printed as asterisks goes into OVERFLOWED and stays 0.
+int readPathCoefficients(ListingLines& lines, const ListingLayout& layout, std::span<double> row,
+                         std::vector<OverflowedValue>& overflowed)
 {
     const std::size_t count = layout.blocks.size();
     std::vector<double> matrix(count * count);
+    std::vector<bool> unavailable(count * count);
     std::string line;
-    for (std::size_t first = 0; first < count; first += kPathColumnsPerBlock) {
-        const std::size_t width = std::min(kPathColumnsPerBlock, count - first);
-        if (!lines.findSection(kPathTitle) || !lines.skip(3))
+    std::vector<std::size_t> fields;
+    for (std::size_t first = 0; first < count;) {
+        if (!lines.findSection(kPathTitle) || !lines.next(line))
+            return kFailed;
+        const std::size_t width = printedColumns(line);
+        if (width == 0 || width > count - first || !lines.skip(2))
             return kFailed;
         for (std::size_t r = 0; r < count; ++r) {
             const auto numbers = std::span<double>(matrix).subspan(r * count + first, width);
-            if (!lines.next(line) || !readRow(line, numbers))
+            fields.clear();
+            if (!lines.next(line) ||
+                !readRow(line, kPathFirstColumn, kPathFieldWidth, kPathFieldWidth, numbers, fields))
                 return kFailed;
+            for (std::size_t k : fields)
+                unavailable[r * count + first + k] = true;
+        }
+        first += width;
+    }
+    for (const LinkPlace& link : layout.links) {
+        if (link.source < 0 || link.target < 0)
+            continue;
+        const std::size_t at =
+            static_cast<std::size_t>(link.target) * count + static_cast<std::size_t>(link.source);
+        if (unavailable[at]) {
+            row[link.column] = 0.0;
+            overflowed.push_back({TableId::PathCoefficients, link.column});
+        } else {
+            row[link.column] = matrix[at];
         }
     }
-    for (const LinkPlace& link : layout.links)
-        if (link.source >= 0 && link.target >= 0)
-            row[link.column] = matrix[static_cast<std::size_t>(link.target) * count +
-                                      static_cast<std::size_t>(link.source)];
     return kOk;
+}
+
+// Reads the rows of COLUMNS.size() objects with six values each into VALUES, noting the
+// overflowed ones (stored as 0) in OVERFLOWED with the tables of TABLE_OF; false when a row
+// cannot be read.
+bool readModelRow(ListingLines& lines, std::span<double> values, std::size_t column,
+                  TableId (*tableOf)(std::size_t), std::vector<OverflowedValue>& overflowed)
+{
+    std::string line;
+    std::vector<std::size_t> fields;
+    if (!lines.next(line) ||
+        !readRow(line, kRowLabelWidth, kModelFirstWidth, kModelFieldWidth, values, fields))
+        return false;
+    for (std::size_t v : fields) {
+        values[v] = 0.0;
+        overflowed.push_back({tableOf(v), column});
+    }
+    return true;
 }
 
 // Reads the inner model, one row of six construct values per block; stores them into deck
 // row ROW of the construct tables only when every block was read.
 bool readInnerModel(ListingLines& lines, const ListingLayout& layout, ResultSet& results,
-                    std::size_t row)
+                    std::size_t row, std::vector<OverflowedValue>& overflowed)
 {
     if (!lines.findSection(kInnerTitle) || !lines.skip(3))
         return false;
     std::vector<double> values(layout.blocks.size() * kValuesPerRow);
-    std::string line;
+    std::vector<OverflowedValue> found;
     for (std::size_t b = 0; b < layout.blocks.size(); ++b) {
         const auto numbers = std::span<double>(values).subspan(b * kValuesPerRow, kValuesPerRow);
-        if (!lines.next(line) || !readRow(line, numbers))
+        if (!readModelRow(lines, numbers, layout.blocks[b].column, constructTable, found))
             return false;
     }
     for (std::size_t b = 0; b < layout.blocks.size(); ++b)
         for (std::size_t v = 0; v < kValuesPerRow; ++v)
             results.table(constructTable(v)).deckRow(row)[layout.blocks[b].column] =
                 values[b * kValuesPerRow + v];
+    overflowed.insert(overflowed.end(), found.begin(), found.end());
     return true;
 }
 
 // Reads the outer model, a name line and one row of six values per attached indicator for
 // each block; stores them into deck row ROW of the indicator tables only when all were read.
 bool readOuterModel(ListingLines& lines, const ListingLayout& layout, ResultSet& results,
-                    std::size_t row)
+                    std::size_t row, std::vector<OverflowedValue>& overflowed)
 {
     if (!lines.findSection(kOuterTitle) || !lines.skip(2))
         return false;
     std::vector<double> values(layout.indicators * kValuesPerRow);
-    std::string line;
+    std::vector<OverflowedValue> found;
     for (const ListingLayout::Block& block : layout.blocks) {
         if (!lines.skip(2))
             return false;
@@ -269,7 +346,7 @@ bool readOuterModel(ListingLines& lines, const ListingLayout& layout, ResultSet&
         for (std::size_t k = block.firstIndicator; k < block.firstIndicator + count; ++k) {
             const auto numbers =
                 std::span<double>(values).subspan(k * kValuesPerRow, kValuesPerRow);
-            if (!lines.next(line) || !readRow(line, numbers))
+            if (!readModelRow(lines, numbers, k, indicatorTable, found))
                 return false;
         }
     }
@@ -279,6 +356,7 @@ bool readOuterModel(ListingLines& lines, const ListingLayout& layout, ResultSet&
             for (std::size_t v = 0; v < kValuesPerRow; ++v)
                 results.table(indicatorTable(v)).deckRow(row)[k] = values[k * kValuesPerRow + v];
     }
+    overflowed.insert(overflowed.end(), found.begin(), found.end());
     return true;
 }
 
@@ -296,8 +374,15 @@ bool fitsModel(const ResultSet& results, const ListingLayout& layout, const Docu
 // Copies deck row 0 with the present bits of FLAGS into the model's value slots. Ghost
 // constructs, their indicators and the links that touch them were not in the deck: they
 // get zero values without present bits.
-void copyRowZero(Document& document, const ResultSet& results, const DeckFlags& flags)
+void copyRowZero(Document& document, const ResultSet& results, const DeckFlags& flags,
+                 const std::vector<OverflowedValue>& overflowed)
 {
+    auto available = [&overflowed](TableId id, std::size_t column) {
+        return std::none_of(overflowed.begin(), overflowed.end(), [&](const OverflowedValue& o) {
+            return o.table == id && o.column == column;
+        });
+    };
+    constexpr auto kClearPresent = static_cast<std::uint8_t>(~kValuePresent);
     auto value = [&](TableId id, std::size_t column) {
         return results.table(id).deckRow(0)[column];
     };
@@ -305,12 +390,18 @@ void copyRowZero(Document& document, const ResultSet& results, const DeckFlags& 
     std::size_t column = 0, indicatorColumn = 0;
     for (Construct& c : document.constructs()) {
         c.valueFlags = c.ghost ? std::array<std::uint8_t, 8>{} : flags.construct;
-        for (std::size_t v = 0; v < c.values.size(); ++v)
+        for (std::size_t v = 0; v < c.values.size(); ++v) {
             c.values[v] = value(constructTable(v), column);
+            if (!available(constructTable(v), column))
+                c.valueFlags[v] &= kClearPresent;
+        }
         for (Indicator& indicator : c.indicators) {
             indicator.valueFlags = c.ghost ? std::array<std::uint8_t, 6>{} : flags.indicator;
-            for (std::size_t v = 0; v < indicator.values.size(); ++v)
+            for (std::size_t v = 0; v < indicator.values.size(); ++v) {
                 indicator.values[v] = value(indicatorTable(v), indicatorColumn);
+                if (!available(indicatorTable(v), indicatorColumn))
+                    indicator.valueFlags[v] &= kClearPresent;
+            }
             ++indicatorColumn;
         }
         ++column;
@@ -320,9 +411,50 @@ void copyRowZero(Document& document, const ResultSet& results, const DeckFlags& 
         for (ConstructLink& link : c.links) {
             const LinkPlace& place = layout.links[linkColumn];
             link.valueFlag = place.source >= 0 && place.target >= 0 ? flags.link : 0;
+            if (!available(TableId::PathCoefficients, linkColumn))
+                link.valueFlag &= kClearPresent;
             link.pathCoefficient = value(TableId::PathCoefficients, linkColumn);
             ++linkColumn;
         }
+}
+
+// What OVERFLOWED names, for the user: the value and its construct, indicator or link.
+std::string describe(const Document& document, const OverflowedValue& overflowed)
+{
+    static constexpr std::array<const char*, kObjectValues> kIndicatorValues{
+        "weight", "loading", "location", "residual variance", "communality", "redundancy"};
+    static constexpr std::array<const char*, kObjectValues> kConstructValues{
+        "mean", "location", "R-squared", "average residual variance", "average communality",
+        "average redundancy"};
+    const auto table = static_cast<std::size_t>(overflowed.table);
+    std::size_t column = 0, linkColumn = 0;
+    for (const Construct& c : document.constructs()) {
+        if (overflowed.table == TableId::PathCoefficients) {
+            for (const ConstructLink& link : c.links) {
+                const Construct* target = document.constructAt(link.target);
+                if (linkColumn++ == overflowed.column)
+                    return "path coefficient from <" + c.label.str() + "> to <" +
+                           (target != nullptr ? target->label.str() : std::string()) + ">";
+            }
+        } else if (table >= static_cast<std::size_t>(TableId::ConstructMeans)) {
+            if (column == overflowed.column)
+                return std::string(kConstructValues[table - static_cast<std::size_t>(
+                                                                TableId::ConstructMeans)]) +
+                       " of construct <" + c.label.str() + ">";
+            ++column;
+        } else {
+            for (const Indicator& indicator : c.indicators) {
+                if (column++ != overflowed.column)
+                    continue;
+                const IndicatorName* name = document.nameOf(indicator);
+                return std::string(kIndicatorValues[table - static_cast<std::size_t>(
+                                                                TableId::Weights)]) +
+                       " of indicator <" + (name != nullptr ? name->name.str() : std::string()) +
+                       "> of construct <" + c.label.str() + ">";
+            }
+        }
+    }
+    return "a value";
 }
 
 // Good subsample decks in DOCUMENT's deck status array.
@@ -355,8 +487,12 @@ std::string listingPathFor(std::string_view deckPath)
 }
 
 int readDeckResults(FileStream& listing, const Document& document, ResultSet& results,
-                    std::size_t row, ListingPosition& position, DeckFlags* flags)
+                    std::size_t row, ListingPosition& position, DeckFlags* flags,
+                    std::vector<OverflowedValue>* overflowed)
 {
+    std::vector<OverflowedValue> unused;
+    std::vector<OverflowedValue>& found = overflowed != nullptr ? *overflowed : unused;
+    found.clear();
     constexpr auto kClearPresent = static_cast<std::uint8_t>(~kValuePresent);
     if (flags != nullptr) {
         for (std::uint8_t& f : flags->construct)
@@ -398,12 +534,12 @@ int readDeckResults(FileStream& listing, const Document& document, ResultSet& re
             return kDimensionHadError;
     }
 
-    const int status =
-        readPathCoefficients(lines, layout, results.table(TableId::PathCoefficients).deckRow(row));
+    const int status = readPathCoefficients(
+        lines, layout, results.table(TableId::PathCoefficients).deckRow(row), found);
     if (status != kOk)
         return status;
-    const bool inner = readInnerModel(lines, layout, results, row);
-    const bool outer = readOuterModel(lines, layout, results, row);
+    const bool inner = readInnerModel(lines, layout, results, row, found);
+    const bool outer = readOuterModel(lines, layout, results, row, found);
     if (flags != nullptr) {
         flags->link |= kValuePresent;
         for (std::size_t v = 0; inner && v < kValuesPerRow; ++v)
@@ -414,13 +550,15 @@ int readDeckResults(FileStream& listing, const Document& document, ResultSet& re
     return kOk;
 }
 
-void readAllDecks(FileStream& listing, const Document& document, ResultSet& results)
+int readAllDecks(FileStream& listing, const Document& document, ResultSet& results)
 {
     const std::vector<std::int32_t>& status = document.pipeline.deckStatus;
     auto good = [&](std::size_t deck) {
         return deck < status.size() && status[deck] == kDeckGood;
     };
     results.skipped = 0;
+    results.unreadableDecks.clear();
+    std::vector<OverflowedValue> overflowed;
     for (std::size_t deck = 0; deck <= results.subsamples; ++deck) {
         // A bad full-sample deck leaves row 0 empty; the subsample rows keep their places.
         if (deck > 0 && !good(deck)) {
@@ -432,13 +570,32 @@ void readAllDecks(FileStream& listing, const Document& document, ResultSet& resu
         const std::size_t row = deck - static_cast<std::size_t>(results.skipped);
         if (row >= results.table(TableId::Weights).deckRows()) {
             KESTROVA_INTERNAL_ERROR(document.host(), "PLS - Internal Error (rs1)");
-            return;
+            return kOk;
         }
         ListingPosition position;
         position.subsample = static_cast<int>(deck);
         position.dimension = 1;
-        readDeckResults(listing, document, results, row, position, nullptr);
+        DeckFlags flags;
+        const int read = readDeckResults(listing, document, results, row, position, &flags,
+                                         &overflowed);
+        const bool whole = read == kOk && overflowed.empty() &&
+                           (flags.construct[0] & kValuePresent) != 0 &&
+                           (flags.indicator[0] & kValuePresent) != 0;
+        if (whole)
+            continue;
+        // The statistics need every estimate of a deck: one the listing does not give
+        // leaves the deck out, and the full sample cannot be left out.
+        if (deck == 0)
+            return kListingUnreadable;
+        // The next deck takes this deck's row; the rows left over at the end are dropped.
+        results.unreadableDecks.push_back(deck);
+        ++results.skipped;
+        // A failed search may have read past the next deck's subsample line.
+        if (read != kOk && listing.seek(0, SeekOrigin::Start) != sio::kOk)
+            return kFailed;
     }
+    results.dropSubsampleRows(results.unreadableDecks.size());
+    return kOk;
 }
 
 int extractResults(Document& document, ResultSet& results, RunKind kind,
@@ -469,19 +626,27 @@ int extractResults(Document& document, ResultSet& results, RunKind kind, FileStr
     if (created != kOk)
         return created;
     document.setDisplayBits(ValueClass::All, false);
-    if (!standard) {
-        readAllDecks(listing, document, results);
-        return kOk;
-    }
+    if (!standard)
+        return readAllDecks(listing, document, results);
     DeckFlags flags;
     ListingPosition position;
     position.dimension = dimension;
-    const int status = readDeckResults(listing, document, results, 0, position, &flags);
+    std::vector<OverflowedValue> overflowed;
+    const int status = readDeckResults(listing, document, results, 0, position, &flags,
+                                       &overflowed);
     if (status != kOk) {
         results.releaseTables();
         return status;
     }
-    copyRowZero(document, results, flags);
+    copyRowZero(document, results, flags, overflowed);
+    if (!overflowed.empty()) {
+        std::string warning =
+            "The listing printed these values too wide for their fields; they are not "
+            "shown:\r\n";
+        for (const OverflowedValue& value : overflowed)
+            warning += "  " + describe(document, value) + "\r\n";
+        document.errorText.append(warning);
+    }
     document.setDisplayBits(ValueClass::All, true);
     return kOk;
 }

@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "model/document.h"
 #include "model/elements.h"
+#include "results/listing_reader.h"
 #include "results/report_text.h"
 #include "results/resampling_statistics.h"
 #include "results/result_file_names.h"
@@ -24,7 +26,6 @@ constexpr std::size_t kRuleLength = 68;
 constexpr std::size_t kValueWidth = 12;
 constexpr int kDecimals = 4;
 constexpr std::size_t kExcludedPerLine = 15;
-constexpr std::int32_t kDeckFailed = 6;  // deck status of a deck that ended in error
 
 std::string rule() { return std::string(kRuleLength, '=') + std::string(kLineEnd); }
 
@@ -115,10 +116,11 @@ std::string header(const Document& document, const ResultSet& results, RunKind k
     line("Number of good samples: " + number(static_cast<long long>(results.goodSubsamples)));
     const std::vector<std::int32_t>& status = document.pipeline.deckStatus;
     if (results.goodSubsamples != results.subsamples && !status.empty()) {
-        std::vector<std::size_t> excluded;
+        std::vector<std::size_t> excluded(results.unreadableDecks);
         for (std::size_t deck = 1; deck <= results.subsamples && deck < status.size(); ++deck)
             if (status[deck] == kDeckFailed)
                 excluded.push_back(deck);
+        std::sort(excluded.begin(), excluded.end());
         text += "The following samples were not included in the calculations due\r\n"
                 "to error detection:\r\n    ";
         for (std::size_t k = 0; k < excluded.size(); ++k) {
@@ -129,6 +131,18 @@ std::string header(const Document& document, const ResultSet& results, RunKind k
                 text += "\r\n    ";
         }
         text += "\r\n\r\n";
+        if (!results.unreadableDecks.empty()) {
+            text += "Of these, the engine ran these samples clean but their results could not "
+                    "be read\r\nfrom the listing:\r\n    ";
+            for (std::size_t k = 0; k < results.unreadableDecks.size(); ++k) {
+                text += number(static_cast<long long>(results.unreadableDecks[k]));
+                if (k + 1 < results.unreadableDecks.size())
+                    text += ",";
+                if ((k + 1) % kExcludedPerLine == 0)
+                    text += "\r\n    ";
+            }
+            text += "\r\n\r\n";
+        }
     }
     return text;
 }

@@ -33,6 +33,14 @@ void ResultTable::release()
     std::vector<double>().swap(suppliedRow);
 }
 
+void ResultTable::dropLastDeckRows(std::size_t count)
+{
+    count = std::min(count, deckRows_);
+    const auto end = values_.begin() + static_cast<std::ptrdiff_t>(deckRows_ * columns_);
+    values_.erase(end - static_cast<std::ptrdiff_t>(count * columns_), end);
+    deckRows_ -= count;
+}
+
 std::span<double> ResultTable::rowAt(std::size_t row)
 {
     return {values_.data() + row * columns_, columns_};
@@ -53,6 +61,7 @@ int ResultSet::create(std::size_t c, std::size_t m, std::size_t l, std::size_t g
     goodSubsamples = good;
     subsamples = subsampleDecks;
     skipped = 0;
+    unreadableDecks.clear();
     if (good == std::numeric_limits<std::size_t>::max())  // no room for row 0
         return kOutOfMemory;
     const std::size_t deckRows = good + 1;
@@ -74,6 +83,15 @@ int ResultSet::create(std::size_t c, std::size_t m, std::size_t l, std::size_t g
         return kOutOfMemory;
     }
     return kOk;
+}
+
+void ResultSet::dropSubsampleRows(std::size_t count)
+{
+    count = std::min(count, goodSubsamples);
+    for (ResultTable& t : tables_)
+        if (t.deckRows() > 0)
+            t.dropLastDeckRows(count);
+    goodSubsamples -= count;
 }
 
 void ResultSet::releaseTables()

@@ -61,6 +61,8 @@ public:
     bool allocate(std::size_t columns, std::size_t deckRows, std::size_t statisticRows);
     // Drops every row; the table keeps no memory.
     void release();
+    // Drops the last COUNT deck rows (at most all of them); the statistic rows stay.
+    void dropLastDeckRows(std::size_t count);
 
     std::size_t columns() const { return columns_; }
     std::size_t deckRows() const { return deckRows_; }
@@ -98,6 +100,9 @@ public:
                std::size_t subsampleDecks);
     // Frees the rows of all eighteen tables.
     void releaseTables();
+    // Leaves COUNT good subsample decks out: every table with deck rows loses its last
+    // COUNT of them and the good subsample count goes down by COUNT.
+    void dropSubsampleRows(std::size_t count);
 
     // The table ID.
     ResultTable& table(TableId id) { return tables_[static_cast<std::size_t>(id)]; }
@@ -106,6 +111,9 @@ public:
     std::size_t goodSubsamples = 0;  // N: subsample decks that ran clean
     std::size_t subsamples = 0;      // S: subsample decks the run was asked for
     std::int32_t skipped = 0;        // bad subsample decks met while reading a listing
+    // Subsample decks that ran clean but whose results could not be read from the listing
+    // (left out of the statistics), in deck order.
+    std::vector<std::size_t> unreadableDecks;
     std::size_t constructs = 0;      // C
     std::size_t indicators = 0;      // M: attached indicators of all constructs
     std::size_t links = 0;           // L

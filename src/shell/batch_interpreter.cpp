@@ -52,7 +52,9 @@ struct Line {
     }
 };
 
-// Splits TEXT at white space into at most ten words; later words are dropped.
+// Splits TEXT at white space into at most ten words; later words are dropped. A word that
+// begins with a double quote runs to the next double quote (or the end of the line) and
+// keeps its white space, without the quotes, so that paths with spaces can be written.
 Words splitWords(std::string_view text)
 {
     constexpr std::string_view kSpace = " \t\n\v\f\r";
@@ -60,8 +62,15 @@ Words splitWords(std::string_view text)
     std::size_t count = 0;
     std::size_t start = text.find_first_not_of(kSpace);
     while (start != std::string_view::npos && count < kMaxWords) {
-        const std::size_t end = std::min(text.find_first_of(kSpace, start), text.size());
-        words[count++] = text.substr(start, end - start);
+        std::size_t end = 0;
+        if (text[start] == '"') {
+            const std::size_t close = std::min(text.find('"', start + 1), text.size());
+            words[count++] = text.substr(start + 1, close - start - 1);
+            end = std::min(close + 1, text.size());
+        } else {
+            end = std::min(text.find_first_of(kSpace, start), text.size());
+            words[count++] = text.substr(start, end - start);
+        }
         start = text.find_first_not_of(kSpace, end);
     }
     return words;
@@ -162,8 +171,12 @@ int link(Line& line)
                                       {"LOG", LinkKind::Log}};
     const auto found = std::find_if(std::begin(kKinds), std::end(kKinds),
                                     [&](const Kind& k) { return k.word == line[2]; });
-    if (found != std::end(kKinds))
+    if (found != std::end(kKinds)) {
+        // A link needs a file to name.
+        if (line[3].empty())
+            return line.fail(BatchState::StatementFailed);
         line.target.linkFile(found->kind, line[3]);
+    }
     line.post(command::kBatchLine);
     return kOk;
 }
@@ -240,8 +253,12 @@ int groupRawFiles(Line& line)
     }
     // Inputs that cannot be opened are passed over; a group file that cannot be written
     // would leave the groups incomplete, so the batch stops there.
+    long long mostGroups = 0;
     std::string refusal;
-    const int status = writeGroupRawFiles(split, &refusal);
+    const int status = writeGroupRawFiles(split, mostGroups, &refusal);
+    if (status == kGroupCountOutOfRange)
+        return line.fail(BatchState::CountOutOfRange,
+                         static_cast<int>(std::min<long long>(mostGroups, INT_MAX)));
     if (!refusal.empty() && document != nullptr && document->host() != nullptr)
         document->host()->messageBox("Kestrova Error", refusal, Icon::Error, Buttons::Ok);
     if (status == kFailed)

@@ -49,6 +49,7 @@ bool endedAbnormally(const BatchReport& report)
     case BatchState::UnknownStatement:
     case BatchState::StatementFailed:
     case BatchState::LineTooLong:
+    case BatchState::CountOutOfRange:
         return true;
     case BatchState::NotStarted:
     case BatchState::Open:
@@ -73,6 +74,10 @@ std::string batchStopMessage(const BatchReport& report)
         return located(report, "statement could not be carried out, the batch stopped");
     case BatchState::LineTooLong:
         return located(report, "line longer than 2047 characters, the batch stopped");
+    case BatchState::CountOutOfRange:
+        return located(report, "the number of groups must lie between 1 and " +
+                                   std::to_string(report.status) +
+                                   " (the number of cases), the batch stopped");
     case BatchState::NotStarted:
     case BatchState::Open:
     case BatchState::Finished:

@@ -17,6 +17,7 @@ enum class BatchState {
     UnknownStatement,  // closed by an unknown statement or keyword
     StatementFailed,   // closed by a statement that could not be carried out
     LineTooLong,       // closed by a line longer than the longest a batch file may hold
+    CountOutOfRange,   // closed by a count outside its range; status holds the largest
 };
 
 struct BatchReport {

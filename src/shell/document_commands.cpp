@@ -64,6 +64,9 @@ std::string localDataFileName(const std::string& name, const std::string& graphD
 DocumentCommands::DocumentCommands(Host& host, const Profile& profile)
     : host_(host), profile_(profile), preferences_(readPreferences(profile))
 {
+    context_.options.memoryReal = preferences_.memoryReal;
+    context_.options.memoryInteger = preferences_.memoryInteger;
+    context_.options.memoryCharacter = preferences_.memoryCharacter;
     newDocument();
 }
 
@@ -97,10 +100,13 @@ void DocumentCommands::showCaption()
 
 int DocumentCommands::openGraph(const Command& command)
 {
-    const std::string& path = command.arguments.graphFile;
-    if (path.empty())
+    if (command.arguments.graphFile.empty())
         return 3;
     host_.helpLine("Opening File...");
+    // Through the project's graph directory when a project is open.
+    const std::string path =
+        project_ ? project_->pathFor(kProjectGraphFiles, command.arguments.graphFile)
+                 : command.arguments.graphFile;
     // A file that cannot be opened leaves the current document as it is.
     if (!FileStream::open(path, OpenMode::Read).stream) {
         showError(host_, "Kestrova File Open Error",
@@ -218,6 +224,18 @@ int DocumentCommands::writeGraph(const std::string& path)
     const fs::path absolute = fs::absolute(path, ec);
     document->graphPath.assign(ec ? path : absolute.string());
     showCaption();
+    const std::vector<std::string> cut = linkedNamesTooLong(*document);
+    if (!cut.empty()) {
+        std::string which;
+        for (const std::string& name : cut)
+            which += (which.empty() ? "" : ", ") + name;
+        host_.messageBox("Kestrova Warning",
+                         "The graph file <" + path + "> holds only the first " +
+                             std::to_string(kLinkedNameCapacity) +
+                             " characters of a linked file name; these names were cut there: " +
+                             which + ". The open model keeps them in full.",
+                         Icon::Exclamation, Buttons::Ok);
+    }
     return kOk;
 }
 
@@ -252,6 +270,17 @@ int DocumentCommands::saveAs(const Command& command)
 
 int DocumentCommands::setProjectPath(const Command& command)
 {
+    const int kind = command.arguments.projectPathKind;
+    if (kind == kProjectAllOutput || kind == kProjectInteger22) {
+        // Decks, listings and reports are written beside the graph file or where FILE LINK
+        // names them; no output directory of a project is used.
+        showError(host_, "Kestrova Error",
+                  std::string("SETPROJECTPATH ") +
+                      (kind == kProjectAllOutput ? "OUTPUT" : "OUTPUT_ENV") +
+                      " is not supported: output files are written beside the graph file or "
+                      "where FILE LINK names them.");
+        return kFailed;
+    }
     if (!project_) {
         project_ = Project::create("", false);
         if (!project_)
@@ -298,19 +327,30 @@ void DocumentCommands::applyBatchSettings()
     context_.options.batchFile = layer_ != nullptr ? layer_->batch().path() : std::string();
 }
 
+bool DocumentCommands::rawDataRead()
+{
+    // The window front end offers these commands only after the raw data file was read.
+    if (layer_ == nullptr || layer_->rawDataReady())
+        return true;
+    showError(host_, "Kestrova Error",
+              "No raw data file has been read for the open model, so no deck can be "
+              "generated. Open a graph file and link a raw data file that can be read first.");
+    return false;
+}
+
 int DocumentCommands::runStandard(const Command&)
 {
-    return runStage(Execute, RunKind::Standard);
+    return rawDataRead() ? runStage(Execute, RunKind::Standard) : kFailed;
 }
 
 int DocumentCommands::runJackknife(const Command&)
 {
-    return runStage(Execute, RunKind::Jackknife);
+    return rawDataRead() ? runStage(Execute, RunKind::Jackknife) : kFailed;
 }
 
 int DocumentCommands::runBootstrap(const Command&)
 {
-    return runStage(Execute, RunKind::Bootstrap);
+    return rawDataRead() ? runStage(Execute, RunKind::Bootstrap) : kFailed;
 }
 
 int DocumentCommands::generateMultigroup(const Command&)
@@ -320,7 +360,7 @@ int DocumentCommands::generateMultigroup(const Command&)
 
 int DocumentCommands::generateDeck(const Command&)
 {
-    return runStage(Generate, RunKind::Standard);
+    return rawDataRead() ? runStage(Generate, RunKind::Standard) : kFailed;
 }
 
 int DocumentCommands::runEngine(const Command&)
@@ -340,7 +380,7 @@ int DocumentCommands::extractResults(const Command&)
 int DocumentCommands::runStandardInMemory(const Command&)
 {
     Document* document = slot_.current();
-    if (document == nullptr)
+    if (document == nullptr || !rawDataRead())
         return kFailed;
     applyBatchSettings();
     document->pipeline.cancel = false;

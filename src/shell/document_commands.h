@@ -67,6 +67,8 @@ private:
     // Copies the batch settings the pipeline needs into its options.
     void applyBatchSettings();
     void setRawDataReady(bool ready);
+    // True when the raw data file of the open model was read; otherwise says so.
+    bool rawDataRead();
     void showCaption();
 
     Host& host_;

@@ -1,5 +1,6 @@
 #include "shell/group_raw_files.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -23,6 +24,16 @@ bool nextLine(FileStream& in, std::string& line)
     if (!line.empty() && line.back() == '\n')
         line.pop_back();
     return true;
+}
+
+// The lines of IN after its header line, counted from its start to its end.
+long long dataLines(FileStream& in)
+{
+    std::string line;
+    long long count = -1;
+    while (nextLine(in, line))
+        ++count;
+    return std::max(count, 0LL);
 }
 
 bool writeLf(FileStream& out, const std::string& line)
@@ -63,7 +74,7 @@ std::string groupFileName(const GroupSplit& split, long long group)
     return split.prefix + std::to_string(group) + ".raw";
 }
 
-int writeGroupRawFiles(const GroupSplit& split, std::string* refusal)
+int writeGroupRawFiles(const GroupSplit& split, long long& mostGroups, std::string* refusal)
 {
     RunInputs inputs = split.otherInputs;
     inputs.add(split.fileA);
@@ -74,6 +85,12 @@ int writeGroupRawFiles(const GroupSplit& split, std::string* refusal)
     FileStream::Opened b = FileStream::open(split.fileB, OpenMode::Read);
     if (!b.stream)
         return b.status;
+    mostGroups = std::max<long long>(std::max(dataLines(*a.stream), dataLines(*b.stream)), 1);
+    if (split.groups < 1 || split.groups > mostGroups)
+        return kGroupCountOutOfRange;
+    if (a.stream->seek(0, SeekOrigin::Start) != sio::kOk ||
+        b.stream->seek(0, SeekOrigin::Start) != sio::kOk)
+        return kFailed;
     std::string header;
     nextLine(*a.stream, header);  // fileA's own header is not copied
     header.clear();

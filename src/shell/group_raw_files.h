@@ -21,12 +21,18 @@ struct GroupSplit {
 // The name of group file GROUP of SPLIT.
 std::string groupFileName(const GroupSplit& split, long long group);
 
+// Result of writeGroupRawFiles when the number of groups is below 1 or above the number of
+// cases (the data lines of the longer input).
+inline constexpr int kGroupCountOutOfRange = -7;
+
 // Writes the group files of SPLIT. Group j holds the header, data lines j*a+1 .. (j+1)*a of
 // fileA and j*b+1 .. (j+1)*b of fileB, each ended by LF; lines past the end of a file are
 // not there to copy. Returns 0; the open status of an input that cannot be read (nothing is
-// written then); or -32000 when a group file would replace one of the inputs or cannot be
-// written completely (it is removed, and no further group is written). A refused group file
-// puts the message naming both files into REFUSAL when given.
-int writeGroupRawFiles(const GroupSplit& split, std::string* refusal = nullptr);
+// written then); kGroupCountOutOfRange with the largest number of groups in MOST_GROUPS
+// (nothing is written then); or -32000 when a group file would replace one of the inputs or
+// cannot be written completely (it is removed, and no further group is written). A refused
+// group file puts the message naming both files into REFUSAL when given.
+int writeGroupRawFiles(const GroupSplit& split, long long& mostGroups,
+                       std::string* refusal = nullptr);
 
 }  // namespace kestrova

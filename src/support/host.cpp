@@ -19,10 +19,14 @@ Answer defaultAnswer(Buttons buttons)
 
 std::string deckGenerationSummaryText(const DeckGenerationSummary& summary)
 {
-    return "Constructs Used: " + std::to_string(summary.constructsUsed) +
-           "\r\nIndicators Available: " + std::to_string(summary.indicatorsAvailable) +
-           "\r\nIndicators Used: " + std::to_string(summary.indicatorsUsed) +
-           "\r\nTotal Raw Cases: " + std::to_string(summary.totalRawCases);
+    std::string text = "Constructs Used: " + std::to_string(summary.constructsUsed) +
+                       "\r\nIndicators Available: " + std::to_string(summary.indicatorsAvailable) +
+                       "\r\nIndicators Used: " + std::to_string(summary.indicatorsUsed) +
+                       "\r\nTotal Raw Cases: " + std::to_string(summary.totalRawCases);
+    if (summary.widenedFieldWidth > 0)
+        text += "\r\nData Field Width: " + std::to_string(summary.widenedFieldWidth) +
+                " (widened from the Output Value Field Width to hold every raw value)";
+    return text;
 }
 
 void Host::deckGenerationResults(const DeckGenerationSummary& summary)
@@ -34,6 +38,20 @@ void Host::deckGenerationResults(const DeckGenerationSummary& summary)
 void Host::deckGenerationErrors(std::string_view text)
 {
     messageBox("Deck Generation Errors", text, Icon::None, Buttons::Ok);
+}
+
+std::string engineErrorsText(int count, std::string_view listing)
+{
+    return "The engine reported " + std::to_string(count) +
+           (count == 1 ? " error" : " errors") +
+           " for this run; its estimates may be wrong.\r\nRead the listing <" +
+           std::string(listing) + "> for details.";
+}
+
+void Host::engineErrors(int count, std::string_view listing)
+{
+    messageBox("PLS Engine Errors", engineErrorsText(count, listing), Icon::Exclamation,
+               Buttons::Ok);
 }
 
 void Host::setCaption(std::string_view) {}

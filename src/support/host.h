@@ -20,12 +20,19 @@ struct DeckGenerationSummary {
     int indicatorsAvailable = 0;  // entries of the indicator-name table
     int indicatorsUsed = 0;       // attached indicators written to the deck
     int totalRawCases = 0;        // cases in the raw data file
+    // The data field width of the deck when a raw value needed more columns than
+    // OUTPUT_FIELD_WIDTH gives; 0 when the setting was used.
+    int widenedFieldWidth = 0;
 
     friend bool operator==(const DeckGenerationSummary&, const DeckGenerationSummary&) = default;
 };
 
-// The numbers of SUMMARY as labelled lines (CR LF between them), as a plain box shows them.
+// The numbers of SUMMARY as labelled lines (CR LF between them), as a plain box shows them;
+// a widened data field adds a line saying so.
 std::string deckGenerationSummaryText(const DeckGenerationSummary& summary);
+
+// The text that tells of COUNT engine errors in a run whose listing is LISTING.
+std::string engineErrorsText(int count, std::string_view listing);
 
 class Host {
 public:
@@ -44,6 +51,9 @@ public:
     // Shows the "Deck Generation Errors" dialog: a read-only text box holding TEXT. A host
     // without the dialog shows TEXT in a box of that caption.
     virtual void deckGenerationErrors(std::string_view text);
+    // Tells the user that the engine reported COUNT errors in a run whose estimates were
+    // kept, and names the LISTING to read. A host without its own way shows a warning box.
+    virtual void engineErrors(int count, std::string_view listing);
     // Sets the caption of the main window. A host without a window ignores it.
     virtual void setCaption(std::string_view caption);
 };

@@ -8,8 +8,9 @@ namespace kestrova {
 
 class Host;
 
-// Shows MESSAGE with the SOURCE_MODULE and LINE that found the fault, under the caption
-// "PLS Unexpected Error" with the error icon. HOST may be null (then nothing is shown).
+// Shows MESSAGE with the file name of SOURCE_MODULE (its directories left out) and the LINE
+// that found the fault, under the caption "PLS Unexpected Error" with the error icon. HOST
+// may be null (then nothing is shown).
 void reportInternalError(Host* host, std::string_view message, std::string_view sourceModule,
                          int line);
 

@@ -40,4 +40,9 @@ void RecordingHost::setCaption(std::string_view caption)
     captions.emplace_back(caption);
 }
 
+void RecordingHost::engineErrors(int count, std::string_view listing)
+{
+    engineErrorReports.push_back(engineErrorsText(count, listing));
+}
+
 }  // namespace kestrova

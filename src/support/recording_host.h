@@ -29,6 +29,7 @@ public:
     void deckGenerationResults(const DeckGenerationSummary& summary) override;
     void deckGenerationErrors(std::string_view text) override;
     void setCaption(std::string_view caption) override;
+    void engineErrors(int count, std::string_view listing) override;
 
     std::vector<RecordedBox> boxes;
     std::vector<std::string> helpLines;
@@ -36,6 +37,7 @@ public:
     std::vector<DeckGenerationSummary> deckResults;  // one per results dialog
     std::vector<std::string> deckErrors;             // the text of each errors dialog
     std::vector<std::string> captions;               // every caption set, in order
+    std::vector<std::string> engineErrorReports;     // engineErrorsText of each report
     std::deque<Answer> answers;       // taken from the front, one per box
     std::function<void()> onDispatch;  // e.g. sets a cancel flag after N dispatches
 };

@@ -8,6 +8,7 @@ example=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export KESTROVA_INI="$work/kestrova.ini"
+export XDG_STATE_HOME="$work/state"
 failures=0
 
 fail() {
@@ -31,6 +32,8 @@ run four
 [ -s "$work/ecsi.pls" ] || fail "four-line batch left no deck"
 [ -s "$work/ecsi.lst" ] || fail "four-line batch left no listing"
 grep -q "PLS Deck Generation Results" "$work/four.err" || fail "deck results dialog not reported"
+
+[ -f "$work/state/kestrova/boot_crash_trace.txt" ] || fail "no trace file was created at start-up"
 
 printf 'PREFERENCE SHOW_DIALOGS_STATUS FALSE\nFILE OPEN_GRAPH ecsi.gph mobi.raw\nEXECUTE STANDARD\nFILE SAVEAS saved.gph\nFILE EXIT_NO_SAVE\n' \
     >"$work/quiet.plm"
@@ -61,6 +64,19 @@ expect_failure unknown "BOGUS STATEMENT"
 
 printf 'FILE OPEN_GRAPH missing.gph mobi.raw\nEXECUTE STANDARD\nFILE EXIT_NO_SAVE\n' >"$work/missing.plm"
 expect_failure missing "The graph file <missing.gph> could not be opened."
+if grep -q "Could not open raw data file" "$work/missing.err"; then
+    fail "a graph file that could not be opened also reported its raw data file"
+fi
+
+# Two cases give the engine singular predictor correlations: the run is finished, the user
+# is told, and the exit status says so.
+head -n 3 "$work/mobi.raw" >"$work/two.raw"
+printf 'FILE OPEN_GRAPH ecsi.gph two.raw\nEXECUTE STANDARD\nFILE EXIT_NO_SAVE\n' >"$work/two.plm"
+run two
+[ "$status" -eq 3 ] || fail "a run with engine errors exited $status: $(cat "$work/two.err")"
+grep -q "The engine reported [0-9]* errors for this run" "$work/two.err" \
+    || fail "engine errors not reported: $(cat "$work/two.err")"
+grep -q "ecsi.lst" "$work/two.err" || fail "the listing to read is not named"
 
 head -c 300 "$work/ecsi.gph" >"$work/corrupt.gph"
 cp "$work/corrupt.gph" "$work/corrupt.before"
@@ -111,6 +127,9 @@ status=0
 [ "$status" -ne 0 ] || fail "an import wrote over its data file"
 cmp -s "$work/data.raw" "$work/mobi.csv" || fail "the data file was changed"
 grep -q "would replace the data file" "$work/same.err" || fail "no message: $(cat "$work/same.err")"
+status=0
+"$kestrova" --no-such-option 2>/dev/null || status=$?
+[ "$status" -eq 2 ] || fail "an unknown option exited $status"
 
 if [ "$failures" -ne 0 ]; then
     exit 1

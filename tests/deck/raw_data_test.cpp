@@ -111,12 +111,27 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"leading point, 1.2.3", "a b\n.25 1.2.3\n", kOk, 2, 1, {0.25, 1.2}},
         HeaderCase{"hyphen inside a name", "a-b c\n1 2\n", kOk, 2, 1, {1, 2}},
         HeaderCase{"byte 255 ends the data", "a b\n1 2\n\xff 3 4\n", kOk, 2, 1, {1, 2}},
-        HeaderCase{"NUL byte in a value", std::string("a b\n1\0 2\n", 9), kOk, 2, 1, {}}),
+        HeaderCase{"NUL byte in a value", std::string("a b\n1\0 2\n", 9), kOk, 2, 1, {}},
+        HeaderCase{"UTF-8 byte-order mark", "\xEF\xBB\xBFx y\n1 2\n", kOk, 2, 1, {1, 2}},
+        HeaderCase{"byte-order mark only", "\xEF\xBB\xBF", kRawNoNames, 0, 0, {}},
+        HeaderCase{"byte-order mark inside", "x \xEF\xBB\xBFy\n1 2\n", kOk, 1, 3, {}}),
     [](const ::testing::TestParamInfo<HeaderCase>& info) {
         std::string name = info.param.what;
         std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
         return name;
     });
+
+TEST(RawHeader, ByteOrderMarkIsPassedOverWhateverTheReadSize)
+{
+    for (std::size_t chunk : {1u, 2u, 3u, 64u}) {
+        SCOPED_TRACE(chunk);
+        Document document;
+        StringSource source("\xEF\xBB\xBFIMAG1 IMAG2\n7 8\n", chunk);
+        ASSERT_EQ(readRawHeader(document, source), kOk);
+        EXPECT_EQ(document.findName("IMAG1"), 0);
+        EXPECT_EQ(document.pipeline.rawCases, 1);
+    }
+}
 
 TEST(RawHeader, SetsFoundFlagsAndRawColumnsAfterTheModelsNames)
 {

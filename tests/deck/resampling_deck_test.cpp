@@ -134,7 +134,8 @@ TEST_P(Jackknife, LeavesOutOneGroupOfConsecutiveCasesPerSubsample)
     const JackknifeCase& c = GetParam();
     link(rawData(c.cases));
     document.settings.jackknifeNumber = c.number;
-    ASSERT_EQ(jackknife(), kOk) << document.errorText.str();
+    // Without a subsample the run could give no statistics: generation fails with the reason.
+    ASSERT_EQ(jackknife(), c.groups == 0 ? kFailed : kOk) << document.errorText.str();
     EXPECT_EQ(document.settings.jackknifeGroups, c.groups);
     const std::vector<DeckLines> all = decks();
     ASSERT_EQ(all.size(), c.kept.size() + 1);
@@ -446,9 +447,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ResamplingDeckTest, TooManyCasesToKeepIsRefusedBeforeWriting)
 {
-    // Records of 3 x 32,000 + 10 characters: 20,000 cases exceed what may be kept.
-    document.settings.outputFieldWidth = 32000;
+    // Records of 96,010 characters (three fields 32,000 wide): 20,000 cases exceed what
+    // may be kept.
     link(rawData(20000));
+    document.pipeline.dataLineLength = 3 * 32000 + 10;
     for (const bool boot : {false, true}) {
         document.errorText.clear();
         EXPECT_EQ(boot ? bootstrap() : jackknife(), kFailed);

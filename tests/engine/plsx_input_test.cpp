@@ -240,5 +240,38 @@ TEST(PlsxInputData, WorkspaceTooSmallSkipsEstimationAndReportsNineHundredTwice)
     EXPECT_EQ(findLine(run.lines, "0   +++ Error 100"), run.lines.size());
 }
 
+TEST(PlsxInputData, CharacterAreaTooSmallIsReportedAsSuchNotAsRealWords)
+{
+    const DeckRun run = runDeck(deckText(DeckSpec{}), 1, {}, 600000, 20);
+    // The names need 2 words for each of 4 MVs, 2 LVs, 8 cases and 6 closing names.
+    EXPECT_TRUE(hasLine(run.lines, "0Char words needed      41 from     20"));
+    EXPECT_TRUE(hasLine(run.lines, "0Real words needed   10218 from 600000"));
+    std::size_t characterErrors = 0;
+    for (const std::string& line : run.lines) {
+        EXPECT_FALSE(line.starts_with("0   +++ Error 900")) << line;
+        characterErrors += line.starts_with("0   +++ Error 903 in PLSX");
+    }
+    // Once where the names were refused, once for the failed run.
+    EXPECT_EQ(characterErrors, 2u);
+    EXPECT_TRUE(hasLine(run.lines, "0        ==KSTW problem, eh?"));
+}
+
+TEST(PlsxInputData, WorkspaceNeedIsExactlyWhatARunTakes)
+{
+    const DeckSpec spec;
+    const PlsxWorkspaceNeed need = plsxWorkspaceNeed(8, spec.mvCounts, 1, 0);
+    const auto fits = [&](std::int64_t real, std::int64_t integer, std::int64_t character) {
+        const DeckRun run = runDeck(deckText(spec), 1, {}, static_cast<std::int32_t>(real),
+                                    static_cast<std::int32_t>(character),
+                                    static_cast<std::int32_t>(integer));
+        return hasLine(run.lines, "0        ==KSTW no prob, eh?") &&
+               findLine(run.lines, "0   +++ Error") == run.lines.size();
+    };
+    EXPECT_TRUE(fits(need.realWords, need.integerWords, need.characterWords));
+    EXPECT_FALSE(fits(need.realWords - 1, need.integerWords, need.characterWords));
+    EXPECT_FALSE(fits(need.realWords, need.integerWords - 1, need.characterWords));
+    EXPECT_FALSE(fits(need.realWords, need.integerWords, need.characterWords - 1));
+}
+
 }  // namespace
 }  // namespace kestrova::engine

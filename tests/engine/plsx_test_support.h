@@ -21,10 +21,11 @@ struct DeckRun {
     std::vector<std::string> listing() const { return lines; }
 };
 
-// Runs DECK_TEXT as a deck file of its own through GOPLS with CARD_STYLE and SETUP (whose
-// clock is fixed here).
+// Runs DECK_TEXT as a deck file of its own through GOPLS with CARD_STYLE, SETUP (whose
+// clock is fixed here) and the three workspace sizes.
 inline DeckRun runDeck(const std::string& deckText, std::int32_t cardStyle = 1,
-                       EngineSetup setup = {}, std::int32_t realWords = 600000)
+                       EngineSetup setup = {}, std::int32_t realWords = 600000,
+                       std::int32_t characterWords = 40000, std::int32_t integerWords = 200000)
 {
     ScratchDir dir;
     const std::string deck = dir.file("run.pls");
@@ -33,7 +34,8 @@ inline DeckRun runDeck(const std::string& deckText, std::int32_t cardStyle = 1,
     setup.clock = fixedTime;
     DeckRun run;
     run.result = GOPLS(&sink, static_cast<std::int32_t>(deck.size()), kEngineProgressMessage,
-                       realWords, 200000, 40000, cardStyle, 3, deck.data(), setup);
+                       realWords, integerWords, characterWords, cardStyle, 3, deck.data(),
+                       setup);
     run.lines = splitLines(readText(dir.file("run.lst")));
     run.messages = sink.messages;
     return run;

@@ -16,6 +16,7 @@
 #include "../support/temp_dir.h"
 #include "../results/model_fixture.h"
 #include "deck/file_naming.h"
+#include "engine/plsx.h"
 #include "model/run_settings.h"
 #include "results/result_file_names.h"
 #include "model/document.h"
@@ -44,13 +45,23 @@ std::string manyCases(int cases)
     return data;
 }
 
-// A module in PLSX's place that reads nothing and fails the runs FAILS picks (by 0-based
-// run number), counting every run in RUNS.
-engine::EngineSetup countingModule(int& runs, std::function<bool(int)> fails = {})
+// A module in PLSX's place that reads nothing, counting every run in RUNS.
+engine::EngineSetup countingModule(int& runs)
 {
     engine::EngineSetup setup;
-    setup.modules[0] = [&runs, fails](engine::Engine& e, const engine::ModuleCall&) {
-        if (fails && fails(runs))
+    setup.modules[0] = [&runs](engine::Engine&, const engine::ModuleCall&) { ++runs; };
+    return setup;
+}
+
+// The engine's own PLSX whose runs FAILS picks (by 0-based run number) are reported as
+// failed after they wrote their listing, counting every run in RUNS.
+engine::EngineSetup failingRuns(int& runs, std::function<bool(int)> fails)
+{
+    engine::EngineSetup setup;
+    const engine::Module plsx = setup.modules[0];
+    setup.modules[0] = [&runs, fails, plsx](engine::Engine& e, const engine::ModuleCall& call) {
+        plsx(e, call);
+        if (fails(runs))
             e.cm.moduleFailed = 1;
         ++runs;
     };
@@ -83,20 +94,23 @@ protected:
     }
 
     // A resampling deck writer that writes the standard deck once for the full sample and
-    // once per subsample, SUBSAMPLES times, with one STOP at the end. The jackknife group
-    // count becomes GROUPS.
+    // once per subsample (with its "Subsample:" line), SUBSAMPLES times, with one STOP at
+    // the end. The jackknife group count becomes GROUPS.
     ResamplingDeckWriter repeatingWriter(int subsamples, int groups)
     {
         return [subsamples, groups](Document& d, std::string_view path, const DeckProgress&,
                                     const Project* project) {
-            const int status = generateDeck(d, path, {}, project);
-            if (status != kOk)
-                return status;
-            std::string deck = readFile(std::filesystem::path(path));
-            deck.erase(deck.rfind("STOP"));
             std::string all;
-            for (int i = 0; i <= subsamples; ++i)
+            for (int i = 0; i <= subsamples; ++i) {
+                d.pipeline.subsample = i;
+                const int status = generateDeck(d, path, {}, project);
+                if (status != kOk)
+                    return status;
+                std::string deck = readFile(std::filesystem::path(path));
+                deck.erase(deck.rfind("STOP"));
                 all += deck;
+            }
+            d.pipeline.subsample = 0;
             writeFile(std::filesystem::path(path), all + "STOP\r\n");
             d.settings.jackknifeGroups = groups;
             return kOk;
@@ -242,6 +256,78 @@ TEST_F(PipelineTest, GenerationErrorsAreShownInTheirDialogAndForgotten)
               std::vector<std::string>{"Construct <Empty   > has no assigned Indicators.\r\n"});
     EXPECT_TRUE(document.errorText.empty());
     EXPECT_TRUE(host.boxes.empty());
+}
+
+// The ECSI model over mobi.raw with the first value of IMAG1 replaced by VALUE, in DIR.
+void buildEcsiWithValue(Document& document, const std::filesystem::path& dir,
+                        const std::string& value)
+{
+    std::filesystem::copy_file(KESTROVA_TEST_DATA "/ecsi/model.txt", dir / "model.txt");
+    std::istringstream in(readFile(KESTROVA_TEST_DATA "/ecsi/mobi.raw"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::istringstream first(lines[1]);
+    std::vector<std::string> values;
+    for (std::string v; first >> v;)
+        values.push_back(v);
+    values[10] = value;  // IMAG1
+    std::string changed;
+    for (const std::string& v : values)
+        changed += v + " ";
+    lines[1] = changed;
+    std::string raw;
+    for (const std::string& line : lines)
+        raw += line + "\n";
+    writeFile(dir / "mobi.raw", raw);
+    ASSERT_TRUE(buildEcsiModel(document, dir));
+}
+
+std::vector<double> pathCoefficients(const Document& document)
+{
+    std::vector<double> paths;
+    for (const Construct& c : document.constructs())
+        for (const ConstructLink& link : c.links)
+            paths.push_back(link.pathCoefficient);
+    return paths;
+}
+
+TEST_F(PipelineTest, RawValueWiderThanTheFieldWidensTheDeckAndKeepsTheEstimates)
+{
+    buildEcsiWithValue(document, dir.path(), "123456789012");
+    document.graphPath = (dir / "mobi.gph").string();
+    ASSERT_EQ(Execute(document, RunKind::Standard, host, context), kOk) << document.errorText.str();
+    const std::string deck = readFile(dir / "mobi.pls");
+    EXPECT_NE(deck.find(" 0 0    (2A4,24F15.2)"), std::string::npos);
+    EXPECT_NE(deck.find("   123456789012.00"), std::string::npos);
+    ASSERT_EQ(host.deckResults.size(), 1u);
+    EXPECT_EQ(host.deckResults[0].widenedFieldWidth, 15);
+    EXPECT_NE(deckGenerationSummaryText(host.deckResults[0]).find("Data Field Width: 15"),
+              std::string::npos);
+    const std::vector<double> narrow = pathCoefficients(document);
+
+    Document wide;
+    TempDir other;
+    buildEcsiWithValue(wide, other.path(), "123456789012");
+    wide.graphPath = (other.path() / "mobi.gph").string();
+    wide.settings.outputFieldWidth = 40;
+    context.options.workingDirectory = other.path().string();
+    ASSERT_EQ(Execute(wide, RunKind::Standard, host, context), kOk);
+    EXPECT_EQ(host.deckResults.back().widenedFieldWidth, 0);
+    EXPECT_EQ(pathCoefficients(wide), narrow);
+    EXPECT_EQ(readFile(other.path() / "mobi.pls").find("F15.2"), std::string::npos);
+}
+
+TEST_F(PipelineTest, RawValueNoFieldCanHoldIsRefusedNamingCaseVariableAndWidth)
+{
+    buildEcsiWithValue(document, dir.path(), "1" + std::string(80, '0'));
+    document.settings.decimalPrecision = 24;
+    document.settings.outputFieldWidth = 30;
+    EXPECT_EQ(Generate(document, RunKind::Standard, host, context), kFailed);
+    EXPECT_EQ(host.deckErrors,
+              std::vector<std::string>{"Case 1 of the raw data file holds a value of variable "
+                                       "<IMAG1> that needs a data field of 106 columns; at most "
+                                       "100 can be written.\r\n"});
 }
 
 struct RawDataCase {
@@ -433,7 +519,7 @@ TEST_F(PipelineTest, ListingThatCannotBeWrittenStopsExecuteWithOneMessage)
 TEST_F(PipelineTest, JackknifeStatusArrayRecordsEveryDeckInFileOrder)
 {
     int runs = 0;
-    context.engine = countingModule(runs, [](int run) { return run == 4; });
+    context.engine = failingRuns(runs, [](int run) { return run == 4; });
     buildSmallModel(manyCases(10));
     document.settings.jackknifeNumber = 1;
     EXPECT_EQ(Execute(document, RunKind::Jackknife, host, context), kOk);
@@ -448,9 +534,9 @@ TEST_F(PipelineTest, JackknifeStatusArrayRecordsEveryDeckInFileOrder)
 
 TEST_F(PipelineTest, EngineReportingFewerDecksIsShownAndOnlyReportedCleanDecksCount)
 {
-    buildSmallModel();
+    buildSmallModel(manyCases(30));
     int runs = 0;
-    context.engine = countingModule(runs, [](int run) { return run == 2; });
+    context.engine = failingRuns(runs, [](int run) { return run == 2; });
     context.jackknifeDeckWriter = repeatingWriter(5, 10);
     EXPECT_EQ(Execute(document, RunKind::Jackknife, host, context), kOk);
     EXPECT_EQ(boxTexts(), std::vector<std::string>{
@@ -458,6 +544,33 @@ TEST_F(PipelineTest, EngineReportingFewerDecksIsShownAndOnlyReportedCleanDecksCo
                               "\r\nprocessed for 11 decks passed in."});
     EXPECT_EQ(document.pipeline.goodDecks, 4);
     EXPECT_EQ(captions().size(), 1u);
+}
+
+TEST_F(PipelineTest, CleanDeckMissingFromTheListingIsLeftOutAndReported)
+{
+    buildSmallModel(manyCases(30));
+    document.settings.bootstrapDecks = 5;
+    int runs = 0;
+    // The engine reports subsample deck 3 clean but prints none of its results.
+    engine::EngineSetup setup;
+    const engine::Module plsx = setup.modules[0];
+    setup.modules[0] = [&runs, plsx](engine::Engine& e, const engine::ModuleCall& call) {
+        if (runs++ != 3)
+            plsx(e, call);
+    };
+    context.engine = setup;
+    context.bootstrapDeckWriter = repeatingWriter(5, 0);
+    ASSERT_EQ(Execute(document, RunKind::Bootstrap, host, context), kOk);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{
+                              "Kestrova Warnings|The engine ran subsample decks 3 clean, but their "
+                              "results could not be read from the listing; they are left out of "
+                              "the statistics.\r\n"});
+    EXPECT_EQ(context.results.goodSubsamples, 4u);
+    const std::string report = readFile(dir / "BOOT.out");
+    EXPECT_NE(report.find("Number of good samples: 4\r\n\r\nThe following samples were not "
+                          "included in the calculations due\r\nto error detection:\r\n    3\r\n"),
+              std::string::npos)
+        << report.substr(0, 500);
 }
 
 struct BootstrapCase {
@@ -470,11 +583,11 @@ class BootstrapGoodDecks : public PipelineTest,
 
 TEST_P(BootstrapGoodDecks, FewerThanThreeGoodDecksAreNotExtracted)
 {
-    buildSmallModel();
+    buildSmallModel(manyCases(30));
     document.settings.bootstrapDecks = 0;  // taken as 100
     int runs = 0;
     const int good = GetParam().goodSubsamples;
-    context.engine = countingModule(runs, [good](int run) { return run > good; });
+    context.engine = failingRuns(runs, [good](int run) { return run > good; });
     context.bootstrapDeckWriter = repeatingWriter(100, 0);
     const int status = Execute(document, RunKind::Bootstrap, host, context);
     EXPECT_EQ(runs, 101);
@@ -791,6 +904,260 @@ TEST_F(PipelineTest, UntitledDocumentShowsUntitledInTheCaption)
     std::filesystem::copy_file(fixture("two_dimensions_crlf.lst"), dir / "NONAME01.lst");
     ASSERT_EQ(Extract(document, RunKind::Standard, false, host, context), kOk);
     EXPECT_EQ(captions(), std::vector<std::string>{"Kestrova - (untitled) (1)"});
+}
+
+// --- Counts, workspace and engine errors ---------------------------------------------------
+
+struct CountCase {
+    std::string name;
+    RunKind kind;
+    std::int32_t decks;
+    std::int32_t cases;
+    std::int32_t jackknifeNumber;
+    std::string message;
+};
+
+class CountOutOfRange : public PipelineTest, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(CountOutOfRange, IsRefusedWithItsRangeBeforeAnyDeckIsWritten)
+{
+    const CountCase& c = GetParam();
+    buildSmallModel(manyCases(20));
+    document.settings.bootstrapDecks = c.decks;
+    document.settings.bootstrapCases = c.cases;
+    document.settings.jackknifeNumber = c.jackknifeNumber;
+    EXPECT_EQ(Execute(document, c.kind, host, context), kFailed);
+    EXPECT_EQ(host.deckErrors, std::vector<std::string>{c.message});
+    EXPECT_FALSE(std::filesystem::exists(dir / "BOOT.pls"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "JACK.pls"));
+    EXPECT_TRUE(document.pipeline.deckStatus.empty());
+
+    // Run alone refuses the same counts before the engine is entered.
+    host.boxes.clear();
+    EXPECT_EQ(kestrova::Run(document, c.kind, host, context), kFailed);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"PLS Generation Error|" + c.message});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Resampling, CountOutOfRange,
+    ::testing::Values(
+        CountCase{"BootstrapDecksMinusOne", RunKind::Bootstrap, -1, 0, 1,
+                  "The number of bootstrap samples (BOOTSTRAP_DECKS) is -1; it must lie between "
+                  "0 and 10000 (0 means 100).\r\n"},
+        CountCase{"BootstrapDecksMinusFive", RunKind::Bootstrap, -5, 0, 1,
+                  "The number of bootstrap samples (BOOTSTRAP_DECKS) is -5; it must lie between "
+                  "0 and 10000 (0 means 100).\r\n"},
+        CountCase{"BootstrapDecksLargest", RunKind::Bootstrap, 2147483647, 0, 1,
+                  "The number of bootstrap samples (BOOTSTRAP_DECKS) is 2147483647; it must lie "
+                  "between 0 and 10000 (0 means 100).\r\n"},
+        CountCase{"BootstrapCasesLargest", RunKind::Bootstrap, 5, 2147483647, 1,
+                  "The number of cases per bootstrap sample (BOOTSTRAP_CASES) is 2147483647; it "
+                  "must lie between 0 and 1000000 (0 means the number of cases).\r\n"},
+        CountCase{"BootstrapCasesNegative", RunKind::Bootstrap, 5, -3, 1,
+                  "The number of cases per bootstrap sample (BOOTSTRAP_CASES) is -3; it must lie "
+                  "between 0 and 1000000 (0 means the number of cases).\r\n"},
+        CountCase{"JackknifeNumberNegative", RunKind::Jackknife, 5, 0, -2,
+                  "The jackknife number (JACKKNIFE_NUMBER) is -2; it must be 0 or more (0 means "
+                  "1).\r\n"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(PipelineTest, DataFormatOutsideTheDialogsRangesIsRefusedBeforeTheDeck)
+{
+    struct Case {
+        std::int16_t width, decimals;
+        std::string message;
+    };
+    const Case cases[] = {
+        {0, 2, "The width of a data value (OUTPUT_FIELD_WIDTH) is 0; it must lie between 4 and 100.\r\n"},
+        {30000, 2, "The width of a data value (OUTPUT_FIELD_WIDTH) is 30000; it must lie between 4 and 100.\r\n"},
+        {5, 4, "The width of a data value (OUTPUT_FIELD_WIDTH) is 5; it must lie between 6 and 100.\r\n"},
+        {12, -1, "The decimal places of a data value (DECIMAL_PRECISION) are -1; they must lie between 0 and 24.\r\n"},
+        {40, 30, "The decimal places of a data value (DECIMAL_PRECISION) are 30; they must lie between 0 and 24.\r\n"},
+    };
+    buildSmallModel();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        host.deckErrors.clear();
+        std::filesystem::remove(dir / "model.pls");
+        document.settings.outputFieldWidth = c.width;
+        document.settings.decimalPrecision = c.decimals;
+        EXPECT_EQ(Generate(document, RunKind::Standard, host, context), kFailed);
+        EXPECT_EQ(host.deckErrors, std::vector<std::string>{c.message});
+        EXPECT_FALSE(std::filesystem::exists(dir / "model.pls"));
+    }
+}
+
+TEST_F(PipelineTest, BootstrapOfAUserSuppliedDataFileDrawsFromItsCases)
+{
+    buildSmallModel(manyCases(10));
+    document.kelvoOptions |= kUserSuppliedDatFile;
+    document.settings.bootstrapCases = 25;
+    document.settings.bootstrapDecks = 3;
+    ASSERT_EQ(Generate(document, RunKind::Bootstrap, host, context), kOk)
+        << (host.deckErrors.empty() ? "" : host.deckErrors[0]);
+    const std::string deck = readFile(dir / "BOOT.pls");
+    // Three subsample decks of 25 cases each, their data in the user's file.
+    EXPECT_NE(deck.find("Subsample: 3"), std::string::npos);
+    EXPECT_EQ(deck.find("c1      "), std::string::npos);
+}
+
+TEST_F(PipelineTest, JackknifeNumberAsLargeAsTheCasesNamesTheCause)
+{
+    buildSmallModel(manyCases(10));
+    document.settings.jackknifeNumber = 10;
+    EXPECT_EQ(Execute(document, RunKind::Jackknife, host, context), kFailed);
+    EXPECT_EQ(host.deckErrors, std::vector<std::string>{
+                                   "The jackknife number requested (10) is larger than the "
+                                   "number of cases."});
+    for (const RecordedBox& box : host.boxes)
+        EXPECT_EQ(box.text.find("could not be written"), std::string::npos) << box.text;
+    EXPECT_EQ(document.settings.dimensionShown, 0);
+}
+
+TEST_F(PipelineTest, BootstrapWhoseFullModelFailsSaysSoAndComputesNothing)
+{
+    buildEcsi(document);
+    document.graphPath = (dir / "mobi.gph").string();
+    document.settings.bootstrapDecks = 5;
+    int runs = 0;
+    const engine::Module plsx = context.engine.modules[0];
+    context.engine.modules[0] = [plsx, &runs](engine::Engine& e, const engine::ModuleCall& call) {
+        plsx(e, call);
+        if (runs++ == 0)
+            e.cm.moduleFailed = 1;
+    };
+    EXPECT_EQ(Execute(document, RunKind::Bootstrap, host, context), kFailed);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{
+                              "PLS Generation Error|PLS processing error for the full model.\r\n"
+                              "Displayed results may not be valid.\r\nCheck results listing for "
+                              "details."});
+    EXPECT_FALSE(std::filesystem::exists(dir / "BOOT.out"));
+}
+
+TEST_F(PipelineTest, EngineErrorsInARunThatFinishedAreToldWithTheListing)
+{
+    buildEcsi(document);
+    document.graphPath = (dir / "mobi.gph").string();
+    // Two cases make the predictors of every endogenous construct perfectly correlated.
+    std::istringstream raw(readFile(KESTROVA_TEST_DATA "/ecsi/mobi.raw"));
+    std::string two;
+    std::string line;
+    for (int lines = 0; lines < 3 && std::getline(raw, line); ++lines)
+        two += line + "\n";
+    writeFile(dir / "two.raw", two);
+    document.files.rawData = (dir / "two.raw").string();
+    ASSERT_EQ(Execute(document, RunKind::Standard, host, context), kOk);
+    const std::string listing = readFile(dir / "mobi.lst");
+    const std::size_t summary = listing.find(" errors reported.");
+    ASSERT_NE(summary, std::string::npos);
+    const std::size_t start = listing.rfind('0', summary);
+    const int count = std::stoi(listing.substr(start + 1, summary - start - 1));
+    ASSERT_GT(count, 0);
+    EXPECT_EQ(host.engineErrorReports,
+              std::vector<std::string>{engineErrorsText(count, (dir / "mobi.lst").string())});
+}
+
+TEST_F(PipelineTest, MemorySettingsSizeTheEnginesWorkspace)
+{
+    buildSmallModel();
+    context.options.memoryReal = 700001;
+    context.options.memoryCharacter = 40003;
+    ASSERT_EQ(Execute(document, RunKind::Standard, host, context), kOk);
+    const std::string listing = readFile(dir / "model.lst");
+    EXPECT_NE(listing.find("0    700001 = Available Field Length."), std::string::npos);
+    EXPECT_NE(listing.find(" from  40003"), std::string::npos);
+}
+
+TEST_F(PipelineTest, ManyCasesGetTheWorkspaceTheirDeckNeeds)
+{
+    buildSmallModel(manyCases(120000));
+    ASSERT_EQ(Execute(document, RunKind::Standard, host, context), kOk)
+        << (host.boxes.empty() ? "" : host.boxes[0].text);
+    EXPECT_TRUE(host.boxes.empty()) << host.boxes[0].text;
+    const std::string listing = readFile(dir / "model.lst");
+    const DeckCheck check = checkDeck((dir / "model.pls").string());
+    ASSERT_EQ(check.cases, 120000);
+    const std::vector<std::int32_t> counts{2, 1};
+    const engine::PlsxWorkspaceNeed need = engine::plsxWorkspaceNeed(120000, counts, 1, 0);
+    ASSERT_GT(need.realWords, 600000);
+    ASSERT_GT(need.characterWords, 40000);
+    const auto field = [](std::int64_t value, std::size_t width) {
+        const std::string digits = std::to_string(value);
+        return std::string(width - digits.size(), ' ') + digits;
+    };
+    EXPECT_NE(listing.find("0" + field(need.realWords, 10) + " = Available Field Length."),
+              std::string::npos)
+        << listing.substr(0, 1500);
+    EXPECT_NE(listing.find(" from" + field(need.characterWords, 7)), std::string::npos);
+    EXPECT_NE(listing.find("==KSTW no prob, eh?"), std::string::npos);
+}
+
+TEST(WorkspaceFor, ModelBeyondTheLimitNamesItsNeedAndTheLimit)
+{
+    DeckCheck check;
+    check.cases = 1000000;
+    check.indicators = {3, 4};
+    check.dimensions = 1;
+    RunSettings settings;
+    std::string shortage;
+    EXPECT_FALSE(workspaceFor(check, RunKind::Standard, settings, {600000, 200000, 40000},
+                              std::int64_t{64} << 20, shortage));
+    EXPECT_EQ(shortage.rfind("The model does not fit in the engine's workspace: its 1000000 "
+                             "cases need ", 0),
+              0u)
+        << shortage;
+    EXPECT_NE(shortage.find("but at most 64 MB can be given on this machine."), std::string::npos);
+
+    shortage.clear();
+    const std::optional<WorkspaceSizes> sizes = workspaceFor(
+        check, RunKind::Standard, settings, {600000, 200000, 40000}, std::int64_t{1} << 30, shortage);
+    ASSERT_TRUE(sizes);
+    const engine::PlsxWorkspaceNeed need = engine::plsxWorkspaceNeed(1000000, check.indicators, 1, 0);
+    EXPECT_EQ(sizes->real, need.realWords);
+    EXPECT_EQ(sizes->integer, 200000);
+    EXPECT_EQ(sizes->character, need.characterWords);
+
+    // Settings larger than the need are kept, whatever the limit.
+    check.cases = 10;
+    const std::optional<WorkspaceSizes> kept =
+        workspaceFor(check, RunKind::Standard, settings, {900000, 300000, 50000}, 1, shortage);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->real, 900000);
+    EXPECT_EQ(kept->character, 50000);
+
+    // A bootstrap sample larger than the full sample counts.
+    settings.bootstrapCases = 5000;
+    const std::optional<WorkspaceSizes> bootstrap =
+        workspaceFor(check, RunKind::Bootstrap, settings, {1, 1, 1}, std::int64_t{1} << 30, shortage);
+    ASSERT_TRUE(bootstrap);
+    EXPECT_EQ(bootstrap->real, engine::plsxWorkspaceNeed(5000, check.indicators, 1, 0).realWords);
+}
+
+TEST_F(PipelineTest, ListingLineWidthOutsideSeventyTwoToEightyStillExtracts)
+{
+    buildEcsi(document);
+    document.graphPath = (dir / "mobi.gph").string();
+    ASSERT_EQ(Execute(document, RunKind::Standard, host, context), kOk);
+    const std::vector<double> wide = pathCoefficients(document);
+    for (std::int16_t ncol : {40, 133}) {
+        SCOPED_TRACE(ncol);
+        document.settings.ncol = ncol;
+        ASSERT_EQ(Execute(document, RunKind::Standard, host, context), kOk);
+        EXPECT_TRUE(host.boxes.empty()) << host.boxes[0].text;
+        EXPECT_EQ(pathCoefficients(document), wide);
+    }
+}
+
+TEST_F(PipelineTest, InMemoryRunLeavesTheStandardRunsCrossLoadingsAlone)
+{
+    buildEcsi(document);
+    document.graphPath = (dir / "mobi.gph").string();
+    document.kelvoOptions |= kOutputCrossloadings;
+    ASSERT_EQ(Execute(document, RunKind::Standard, host, context), kOk);
+    const std::string crossLoadings = readFile(dir / "crosslds.txt");
+    ASSERT_FALSE(crossLoadings.empty());
+    ASSERT_EQ(ExecuteInMemory(document, host, context), kOk);
+    EXPECT_EQ(readFile(dir / "crosslds.txt"), crossLoadings);
 }
 
 }  // namespace

@@ -309,6 +309,7 @@ struct ResamplingCase {
     std::vector<std::int32_t> status;
     std::vector<int> deckOfRow;  // the deck whose values each row holds; -1 an empty row
     int skipped;
+    std::vector<std::size_t> unreadable = {};  // good decks left out
 };
 
 std::string resamplingCaseName(std::size_t index)
@@ -335,6 +336,7 @@ TEST_P(ResamplingTest, GoodDecksFillTheRowsInOrder)
     ASSERT_EQ(results.table(TableId::PathCoefficients).deckRows(), deckOfRow.size());
     EXPECT_EQ(results.goodSubsamples, deckOfRow.size() - 1);
     EXPECT_EQ(results.skipped, GetParam().skipped);
+    EXPECT_EQ(results.unreadableDecks, GetParam().unreadable);
     for (std::size_t row = 0; row < deckOfRow.size(); ++row) {
         SCOPED_TRACE(row);
         const int deck = deckOfRow[row];
@@ -357,8 +359,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Deck 4 bad: deck 5 lands in row 4 and deck 6 in row 5.
         ResamplingCase{{5, 5, 5, 5, 6, 5, 5}, {0, 1, 2, 3, 5, 6}, 1},
         // The engine's listing also holds deck 4's error; every deck reported good still
-        // reads, and deck 4 fails alone, leaving its row empty.
-        ResamplingCase{{5, 5, 5, 5, 5, 5, 5}, {0, 1, 2, 3, -1, 5, 6}, 0},
+        // reads, and deck 4, which cannot be read, is left out: deck 5 takes its row.
+        ResamplingCase{{5, 5, 5, 5, 5, 5, 5}, {0, 1, 2, 3, 5, 6}, 1, {4}},
         // A bad full-sample deck leaves row 0 empty; the subsamples keep rows 1 to 5.
         ResamplingCase{{6, 5, 5, 5, 6, 5, 5}, {-1, 1, 2, 3, 5, 6}, 1},
         // Fewer statuses than decks: the decks without one count as bad.
@@ -396,13 +398,15 @@ TEST(ResamplingTest, RowsBeyondTheTablesAreAnInternalErrorNotAWrite)
     EXPECT_DOUBLE_EQ(results.table(TableId::PathCoefficients).deckRow(1)[0], pathValue(0, 1, 1));
 }
 
-// A small listing of the model A (a1) -> B (b1): ROW_B is the path-matrix row of B after
-// its 9-character label, and its first number is the coefficient of A in B's equation;
-// INNER_B the inner-model row of B; TAIL what follows the inner model.
+// A small listing of the model A (a1) -> B (b1), in the engine's columns: ROW_B is the
+// path-matrix row of B after its label and two blanks (F10.3 fields; its first holds the
+// coefficient of A in B's equation); INNER_B the inner-model row of B after its label
+// (F12.4, 5F10.4); OUTER_B the outer-model row of b1 likewise.
 std::string smallListing(const std::string& rowB,
                          const std::string& innerB =
-                             "    0.0000    0.5000    0.4000    0.1000    0.2000    0.3000",
-                         const std::string& tail = "")
+                             "      0.0000    0.5000    0.4000    0.1000    0.2000    0.3000",
+                         const std::string& outerB =
+                             "      0.7000    0.8000    0.0000    0.3600    0.6400    0.2560")
 {
     return "0Dimension No.  1\n"
            "\n"
@@ -412,11 +416,15 @@ std::string smallListing(const std::string& rowB,
            "             A         B       \n"
            " ------------------------------\n"
            " A            0.000     0.000\n"
-           " B       " + rowB + "\n"
+           " B         " + rowB + "\n"
            " ==============================\n"
            "0Inner Model\n =\n header\n -\n"
-           " A         0.0000    0.5000    0.0000    0.1000    0.2000    0.3000\n"
-           " B       " + innerB + "\n" + tail;
+           " A             0.0000    0.5000    0.0000    0.1000    0.2000    0.3000\n"
+           " B       " + innerB + "\n"
+           "0Outer Model\n =\n header\n -\n    A         outward\n"
+           " a1            1.0000    1.0000    0.0000    0.0000    1.0000    0.0000\n"
+           " -\n    B         outward\n"
+           " b1      " + outerB + "\n";
 }
 
 const ModelShape kTwoBlocks{{1, 1}, {{0, 1}}, {}};
@@ -427,28 +435,27 @@ struct NumberCase {
     double value;
 };
 
-TEST(NumberSyntaxTest, PathRowsReadFixedPointNumbersAndRefuseAnythingElse)
+TEST(NumberSyntaxTest, PathRowsReadFixedPointFieldsAndRefuseAnythingElse)
 {
-    const std::string huge = "1" + std::string(400, '0');
     const std::vector<NumberCase> cases{
         {"     0.750     0.000", kOk, 0.75},
         {"      .750     0.000", kOk, 0.75},
         {"     -.750     0.000", kOk, -0.75},
         {"    -0.750     0.000", kOk, -0.75},
         {"        3.     0.000", kOk, 3.0},
-        {"       12     0.000", kOk, 12.0},
-        {"-0.250-0.750", kOk, -0.25},
-        {"  0.750   0.000   rest of the line 1.0 x", kOk, 0.75},
+        {"        12     0.000", kOk, 12.0},
+        // Fields that fill their columns stand next to each other.
+        {"123456.789-12345.678", kOk, 123456.789},
+        {"0.750        0.000   rest of the line 1.0 x", kOk, 0.75},
         {"     0.750", kFailed, 0.0},
         {"", kFailed, 0.0},
         {"     0.7x0     0.000", kFailed, 0.0},
-        {"**********     0.000", kFailed, 0.0},
-        {"   1.0E+01     0.000", kFailed, 0.0},
+        {" 1.0E+01     0.000", kFailed, 0.0},
         {"     0.5.0     0.000", kFailed, 0.0},
         {"     -         0.000", kFailed, 0.0},
         {"      .        0.000", kFailed, 0.0},
+        {"          ", kFailed, 0.0},
         {"     0.750\x01    0.000", kFailed, 0.0},
-        {huge + "     0.000", kFailed, 0.0},
     };
     for (const NumberCase& c : cases) {
         SCOPED_TRACE(c.row);
@@ -463,11 +470,67 @@ TEST(NumberSyntaxTest, PathRowsReadFixedPointNumbersAndRefuseAnythingElse)
     }
 }
 
+TEST(NumberSyntaxTest, FullWidthFieldsKeepEveryOtherValueOfTheirRow)
+{
+    Document document;
+    buildModel(document, kTwoBlocks);
+    ResultSet results;
+    // A location of 10,000 and a residual variance of 99,999 fill their F10.4 fields.
+    ASSERT_EQ(extractText(document, results,
+                          smallListing("     0.750     0.000",
+                                       "    123.4567 -1.234500    0.4000    0.1000    0.2000    0.3000",
+                                       "      0.7000    0.800010000.000099999.0000    0.6400    0.2560"),
+                          1),
+              kOk);
+    const Construct& b = *document.constructAt(1);
+    EXPECT_DOUBLE_EQ(b.values[kConstructMean], 123.4567);
+    EXPECT_DOUBLE_EQ(b.values[kConstructLocation], -1.2345);
+    EXPECT_DOUBLE_EQ(b.values[kConstructRSquared], 0.4);
+    EXPECT_TRUE(valueShown(b.valueFlags[kConstructRSquared]));
+    const Indicator& b1 = *indicatorsOf(document)[1];
+    EXPECT_DOUBLE_EQ(b1.values[kIndicatorLoading], 0.8);
+    EXPECT_DOUBLE_EQ(b1.values[kIndicatorLocation], 10000.0);
+    EXPECT_DOUBLE_EQ(b1.values[kIndicatorResidualVariance], 99999.0);
+    EXPECT_DOUBLE_EQ(b1.values[kIndicatorCommunality], 0.64);
+    EXPECT_TRUE(valueShown(b1.valueFlags[kIndicatorLocation]));
+    EXPECT_TRUE(document.errorText.empty());
+}
+
+TEST(NumberSyntaxTest, OverflowedFieldLeavesOnlyThatValueUnshownAndSaysWhich)
+{
+    RecordingHost host;
+    Document document(&host);
+    buildModel(document, kTwoBlocks);
+    document.constructAt(0)->label = "Alpha";
+    document.constructAt(1)->label = "Beta";
+    fillWithOldValues(document);
+    ResultSet results;
+    ASSERT_EQ(extractText(document, results,
+                          smallListing("**********     0.000",
+                                       "      0.0000**********    0.4000    0.1000    0.2000    0.3000"),
+                          1),
+              kOk);
+    const Construct& b = *document.constructAt(1);
+    EXPECT_EQ(b.values[kConstructLocation], 0.0);
+    EXPECT_EQ(b.valueFlags[kConstructLocation] & kValuePresent, 0);
+    EXPECT_DOUBLE_EQ(b.values[kConstructRSquared], 0.4);
+    EXPECT_TRUE(valueShown(b.valueFlags[kConstructRSquared]));
+    EXPECT_TRUE(valueShown(b.valueFlags[kConstructAvgRedundancy]));
+    const ConstructLink& link = *document.constructAt(0)->links.elementAt(0);
+    EXPECT_EQ(link.pathCoefficient, 0.0);
+    EXPECT_FALSE(valueShown(link.valueFlag));
+    EXPECT_TRUE(valueShown(indicatorsOf(document)[1]->valueFlags[kIndicatorLoading]));
+    EXPECT_EQ(document.errorText.str(),
+              "The listing printed these values too wide for their fields; they are not "
+              "shown:\r\n  path coefficient from <Alpha> to <Beta>\r\n  location of construct <Beta>\r\n");
+    EXPECT_TRUE(host.boxes.empty());
+}
+
 TEST(NumberSyntaxTest, GarbageInTheInnerModelLeavesItsValuesWithoutPresentBits)
 {
-    for (const std::string inner : {"    0.0000**********    0.4000    0.1000    0.2000    0.3000",
-                                    "    0.0000    0.5000    0.4000",
-                                    "    0.0000    0.5000    0.4000    0.1000    0.2000    0.3z00"}) {
+    for (const std::string inner : {"      0.0000    0.5000    0.4000",
+                                    "      0.0000    0.5000    0.4000    0.1000    0.2000    0.3z00",
+                                    "      0.0000              0.4000    0.1000    0.2000    0.3000"}) {
         SCOPED_TRACE(inner);
         Document document;
         buildModel(document, kTwoBlocks);
@@ -492,9 +555,9 @@ TEST(BadListingTest, GivesACodeAndLeavesTheValueSlotsAlone)
         {longLine + "\n" + longLine, kDimensionNotFound},
         {std::string("0Dimension No.  1\n") + "0B  .. Path coefficients \n =\n names\n -\n", kFailed},
         {std::string("0Dimension No.  1\n") + binary, kFailed},
-        {std::string("0Dimension No.  1\n0        ==KSTW no prob, eh?\n") + smallListing("0.5 0.0"), kFailed},
+        {std::string("0Dimension No.  1\n0        ==KSTW no prob, eh?\n") + smallListing("     0.500     0.000"), kFailed},
         // A row too long for a line: its numbers beyond the 2,048th character are lost.
-        {std::string(smallListing(std::string(2100, ' ') + "0.5 0.0")), kFailed},
+        {std::string(smallListing(std::string(2100, ' ') + "     0.500     0.000")), kFailed},
     };
     for (const auto& [text, status] : cases) {
         SCOPED_TRACE(text.substr(0, 40));

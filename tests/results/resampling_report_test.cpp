@@ -14,6 +14,7 @@
 #include "named_model.h"
 #include "results/listing_reader.h"
 #include "results/resampling_report.h"
+#include "results/resampling_statistics.h"
 #include "results/result_file_names.h"
 #include "results/result_set.h"
 
@@ -337,13 +338,17 @@ TEST(RawFilesTest, AppendedNamesAndTheStatusOfAPathFileThatCannotBeOpened)
     EXPECT_EQ(readFile(dir / "BOOTmodel.out").rfind(kTwoBlocksHeader, 0), 0u);
 }
 
-// One deck of an engine listing for the two-block model, as the listing reader reads it:
+// One deck of an engine listing for the two-block model in the engine's columns:
 // SUBSAMPLE (0 the full sample), the path Alpha -> Beta, and the weights and loadings of
-// a1, a2, b1. A failed deck stops after its dimension header with the engine's error line.
+// a1, a2, b1. A failed deck stops after its dimension header with the engine's error line;
+// a garbled one prints the residual variance of b1 as "garbage".
 std::string listingDeck(int subsample, bool failed, double path, const std::vector<double>& weights,
-                        const std::vector<double>& loadings)
+                        const std::vector<double>& loadings, bool garbled = false)
 {
-    auto f = [](double v) { return " " + formatFixed(v, 4); };
+    auto f = [](double v, std::size_t width, int decimals) {
+        const std::string text = formatFixed(v, decimals);
+        return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+    };
     std::string text;
     if (subsample > 0)
         text += " Subsample: " + std::to_string(subsample) + "\n";
@@ -351,17 +356,24 @@ std::string listingDeck(int subsample, bool failed, double path, const std::vect
     if (failed)
         return text + "0   +++ Error 345 in PLSX,  Latent variable has zero variance.\n"
                       "0        ==KSTW problem, eh?\n";
-    text += "0Partial Least-Squares Parameter Estimation\n0B  .. Path coefficients\n =====\n          Alpha     Beta\n -----\n";
-    text += " Alpha     0.000 0.000\n";
-    text += " Beta     " + f(path) + " 0.000\n";
+    const std::string rule(30, '=');
+    text += "0Partial Least-Squares Parameter Estimation\n0B  .. Path coefficients \n " + rule +
+            "\n             Alpha     Beta\n " + std::string(30, '-') + "\n";
+    text += " Alpha     " + f(0.0, 10, 3) + f(0.0, 10, 3) + "\n";
+    text += " Beta      " + f(path, 10, 3) + f(0.0, 10, 3) + "\n";
     text += "0Inner Model\n =====\n heading\n -----\n";
-    text += " Alpha     0.0 0.25 0.0 0.5 0.6 0.7\n Beta      0.0 1.25 0.2 0.5 0.6 0.7\n";
+    text += " Alpha   " + f(0.0, 12, 4) + f(0.25, 10, 4) + f(0.0, 10, 4) + f(0.5, 10, 4) +
+            f(0.6, 10, 4) + f(0.7, 10, 4) + "\n";
+    text += " Beta    " + f(0.0, 12, 4) + f(1.25, 10, 4) + f(0.2, 10, 4) + f(0.5, 10, 4) +
+            f(0.6, 10, 4) + f(0.7, 10, 4) + "\n";
     text += "0Outer Model\n =====\n heading\n";
     const char* names[] = {" a1      ", " a2      ", " b1      "};
     for (std::size_t k = 0; k < 3; ++k) {
         if (k == 0 || k == 2)
             text += " -----\n    Block     outward\n";
-        text += names[k] + f(weights[k]) + f(loadings[k]) + " 0.0 0.3 0.4 0.2\n";
+        text += names[k] + f(weights[k], 12, 4) + f(loadings[k], 10, 4) + f(0.0, 10, 4) +
+                (garbled && k == 2 ? std::string("   garbage") : f(0.3, 10, 4)) + f(0.4, 10, 4) +
+                f(0.2, 10, 4) + "\n";
     }
     return text + "0        ==KSTW no prob, eh?\n";
 }
@@ -426,6 +438,65 @@ TEST(ResultFileNamesTest, RawFilesBesideTheReportOrNamedAfterIt)
     EXPECT_EQ(appended.loadings, "/data/BOOTmodel.raw_lds.out");
     EXPECT_EQ(appended.paths, "/data/BOOTmodel.raw_pth.out");
     EXPECT_EQ(rawFileNames("JACK.out", false).paths, "raw_pth.out");
+}
+
+TEST(ResamplingListingTest, CleanDeckWhoseResultsCannotBeReadIsLeftOutAndListed)
+{
+    TempDir dir;
+    Document document;
+    buildNamedModel(document, kTwoBlocks);
+    document.ownerLine = "tester";
+    document.pipeline.rawCases = 50;
+    document.pipeline.decksExpected = 6;
+    document.pipeline.deckStatus = {5, 5, 6, 5, 5, 5, 5};
+    document.settings.resamplingFlags = kPreprocessNormal;
+    std::string listing;
+    for (int deck = 0; deck <= 6; ++deck)
+        listing += listingDeck(deck, deck == 2, 0.4 + deck / 100.0, {0.6, 0.5, 1.0},
+                               {0.8, 0.6, 1.0}, deck == 4);
+    writeFile(dir / "BOOTmodel.lst", listing);
+    ResultSet results;
+    const std::string listingPath = (dir / "BOOTmodel.lst").string();
+    ASSERT_EQ(extractResults(document, results, RunKind::Bootstrap, listingPath, 1), kOk);
+    EXPECT_EQ(results.unreadableDecks, std::vector<std::size_t>{4});
+    ASSERT_EQ(results.goodSubsamples, 4u);
+    // Rows 1 to 4 hold decks 1, 3, 5 and 6; no row of zeros enters the statistics.
+    const ResultTable& paths = results.table(TableId::PathCoefficients);
+    ASSERT_EQ(paths.deckRows(), 5u);
+    const std::vector<int> decks{0, 1, 3, 5, 6};
+    double sum = 0.0;
+    for (std::size_t row = 0; row < decks.size(); ++row) {
+        EXPECT_DOUBLE_EQ(paths.deckRow(row)[0], 0.4 + decks[row] / 100.0) << row;
+        if (row > 0)
+            sum += 0.4 + decks[row] / 100.0;
+    }
+    ASSERT_EQ(writeResamplingResults(document, results, RunKind::Bootstrap, listingPath, {}), kOk);
+    EXPECT_DOUBLE_EQ(paths.statisticRow(kSubsampleMean)[0], sum / 4);
+    const std::string text = readFile(dir / "BOOTmodel.out");
+    EXPECT_NE(text.find("Number of samples generated: 6\r\n\r\nNumber of good samples: 4\r\n\r\n"
+                        "The following samples were not included in the calculations due\r\n"
+                        "to error detection:\r\n    2,4\r\n\r\n"
+                        "Of these, the engine ran these samples clean but their results could "
+                        "not be read\r\nfrom the listing:\r\n    4\r\n\r\n"),
+              std::string::npos)
+        << text.substr(0, 600);
+}
+
+TEST(ResamplingListingTest, FullSampleThatCannotBeReadGivesItsOwnCode)
+{
+    TempDir dir;
+    Document document;
+    buildNamedModel(document, kTwoBlocks);
+    document.pipeline.decksExpected = 3;
+    document.pipeline.deckStatus = {5, 5, 5, 5};
+    std::string listing;
+    for (int deck = 0; deck <= 3; ++deck)
+        listing += listingDeck(deck, false, 0.4, {0.6, 0.5, 1.0}, {0.8, 0.6, 1.0}, deck == 0);
+    writeFile(dir / "BOOTmodel.lst", listing);
+    ResultSet results;
+    EXPECT_EQ(extractResults(document, results, RunKind::Bootstrap,
+                             (dir / "BOOTmodel.lst").string(), 1),
+              kListingUnreadable);
 }
 
 }  // namespace

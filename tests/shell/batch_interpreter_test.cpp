@@ -151,6 +151,34 @@ TEST(BatchFile, StatementsHandTheirFileNamesToTheCommands)
     EXPECT_EQ(calls[6].command.arguments.saveAsName, "/models/out.gph");
 }
 
+TEST(BatchFile, DoubleQuotedWordsKeepTheirSpaces)
+{
+    BatchRun batch;
+    batch.run("FILE OPEN_GRAPH \"/my models/ecsi.gph\"   \"/my data/mobi.raw\"\n"
+              "FILE SAVEAS \"/out dir/a b.gph\"\n"
+              "FILE SAVEAS /plain/name.gph\n"
+              "FILE LINK RAW \"/unterminated name.raw\n");
+
+    ASSERT_EQ(batch.target.calls.size(), 4u);
+    const auto& calls = batch.target.calls;
+    EXPECT_EQ(calls[0].command.arguments.graphFile, "/my models/ecsi.gph");
+    EXPECT_EQ(calls[0].command.arguments.rawDataFile, "/my data/mobi.raw");
+    EXPECT_EQ(calls[1].command.arguments.saveAsName, "/out dir/a b.gph");
+    EXPECT_EQ(calls[2].command.arguments.saveAsName, "/plain/name.gph");
+    EXPECT_EQ(calls[3].path, "/unterminated name.raw");
+}
+
+TEST(BatchFile, LinkWithoutAPathStopsTheBatch)
+{
+    for (const char* kind : {"RAW", "PLS", "LST"}) {
+        SCOPED_TRACE(kind);
+        BatchRun batch;
+        batch.run("FILE LINK " + std::string(kind) + "\nEXECUTE EXTRACT\n");
+        EXPECT_TRUE(batch.target.calls.empty());
+        EXPECT_EQ(batch.report().state, BatchState::StatementFailed);
+    }
+}
+
 TEST(BatchFile, LinkStatementsLinkAtOnceAndGoOn)
 {
     BatchRun batch;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "deck/project.h"
 #include <iterator>
 #include <string>
 
@@ -150,6 +151,96 @@ TEST(DocumentCommands, SaveAsAddsTheExtensionAndRecordsTheName)
     EXPECT_EQ(commands.openGraph(open), 3);
     EXPECT_EQ(commands.document()->constructCount(), 1);
     EXPECT_EQ(host.boxes.back().caption, "Kestrova File Open Error");
+}
+
+TEST(DocumentCommands, MemorySettingsOfTheIniFileReachTheEngineRuns)
+{
+    RecordingHost host;
+    MemoryProfile profile;
+    profile.write("KESTROVA", "MEMORY_REAL", "900000");
+    profile.write("KESTROVA", "MEMORY_INTEGER", "300000");
+    profile.write("KESTROVA", "MEMORY_CHARACTER", "50000");
+    DocumentCommands commands(host, profile);
+    const PipelineOptions& options = commands.pipeline().options;
+    EXPECT_EQ(options.memoryReal, 900000);
+    EXPECT_EQ(options.memoryInteger, 300000);
+    EXPECT_EQ(options.memoryCharacter, 50000);
+}
+
+TEST(DocumentCommands, LinkedNameLongerThanTheGraphFileHoldsIsKeptAndWarnedOf)
+{
+    ScratchDirectory dir;
+    RecordingHost host;
+    MemoryProfile profile;
+    DocumentCommands commands(host, profile);
+    const std::string longName = dir.path() + "/" + std::string(300, 'r') + ".raw";
+    commands.document()->files.rawData = longName;
+    commands.document()->files.results = "short.lst";
+
+    Command saveAs{command::kSaveAs, CommandOrigin::Batch, {}};
+    saveAs.arguments.saveAsName = dir.path() + "/model.gph";
+    ASSERT_EQ(commands.saveAs(saveAs), 0);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].caption, "Kestrova Warning");
+    EXPECT_EQ(host.boxes[0].text, "The graph file <" + dir.path() +
+                                      "/model.gph> holds only the first 256 characters of a "
+                                      "linked file name; these names were cut there: raw data "
+                                      "file. The open model keeps them in full.");
+    EXPECT_EQ(commands.document()->files.rawData.str(), longName);
+}
+
+TEST(DocumentCommands, GraphFilesAreOpenedThroughTheProjectsGraphDirectory)
+{
+    ScratchDirectory dir;
+    RecordingHost host;
+    MemoryProfile profile;
+    DocumentCommands commands(host, profile);
+    commands.document()->addConstruct();
+    fs::create_directories(dir.path() + "/graphs");
+    Command saveAs{command::kSaveAs, CommandOrigin::Batch, {}};
+    saveAs.arguments.saveAsName = dir.path() + "/graphs/model.gph";
+    ASSERT_EQ(commands.saveAs(saveAs), 0);
+
+    Command setPath{command::kSetProjectPath, CommandOrigin::Batch, {}};
+    setPath.arguments.projectPathKind = kProjectGraphFiles;
+    setPath.arguments.projectPath = dir.path() + "/graphs";
+    ASSERT_EQ(commands.setProjectPath(setPath), 0);
+    Command open{command::kOpenGraph, CommandOrigin::Batch, {}};
+    open.arguments.graphFile = "model.gph";
+    EXPECT_EQ(commands.openGraph(open), 1);
+    EXPECT_EQ(commands.document()->constructCount(), 1);
+    EXPECT_EQ(commands.document()->graphPath.str(), dir.path() + "/graphs/model.gph");
+}
+
+TEST(DocumentCommands, OutputDirectoriesOfAProjectAreNotSupportedAndSaySo)
+{
+    RecordingHost host;
+    MemoryProfile profile;
+    DocumentCommands commands(host, profile);
+    for (int kind : {kProjectAllOutput, kProjectInteger22}) {
+        host.boxes.clear();
+        Command setPath{command::kSetProjectPath, CommandOrigin::Batch, {}};
+        setPath.arguments.projectPathKind = kind;
+        setPath.arguments.projectPath = "/out";
+        EXPECT_NE(commands.setProjectPath(setPath), 0);
+        ASSERT_EQ(host.boxes.size(), 1u);
+        EXPECT_NE(host.boxes[0].text.find("is not supported"), std::string::npos);
+    }
+}
+
+TEST(DocumentCommands, RunWithoutRawDataThatWasReadNamesTheCause)
+{
+    RecordingHost host;
+    MemoryProfile profile;
+    DocumentCommands commands(host, profile);
+    CommandLayer layer(commands, host);
+    commands.attach(layer);
+    const Command run{command::kRunStandard, CommandOrigin::Batch, {}};
+    EXPECT_NE(commands.runStandard(run), 0);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].text.find("Could not open raw data file"), std::string::npos);
+    EXPECT_NE(host.boxes[0].text.find("No raw data file has been read"), std::string::npos);
+    EXPECT_TRUE(host.deckErrors.empty());
 }
 
 }  // namespace

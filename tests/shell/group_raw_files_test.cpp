@@ -80,7 +80,8 @@ TEST_P(Split, GroupFilesHoldTheHeaderOfFileBAndTheNextLines)
     GroupSplit split{c.groups,  (dir / "a.raw").string(), (dir / "b.raw").string(),
                      (dir / "g").string(), c.linesA, c.linesB, {}};
 
-    EXPECT_EQ(writeGroupRawFiles(split), 0);
+    long long mostGroups = 0;
+    EXPECT_EQ(writeGroupRawFiles(split, mostGroups), 0);
     for (std::size_t j = 0; j < c.expected.size(); ++j)
         EXPECT_EQ(readFile(groupFileName(split, static_cast<long long>(j))), c.expected[j])
             << "group " << j;
@@ -92,8 +93,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SplitCase{"data runs out", "hA\na1\na2\na3", "hB\rb1\r", 3, 2, 1,
                   {"hB\na1\na2\nb1\n", "hB\na3\n", "hB\n"}},
-        SplitCase{"no groups", "hA\na1\n", "hB\nb1\n", 0, 1, 1, {}},
-        SplitCase{"negative counts", "hA\na1\n", "hB\nb1\n", -3, 1, 1, {}},
         SplitCase{"negative line counts", "hA\na1\n", "hB\nb1\n", 1, -1, -1, {"hB\n"}},
         SplitCase{"empty files", "", "", 1, 2, 2, {"\n"}},
         SplitCase{"long lines copied whole", "hA\n" + std::string(9000, 'a') + "\n",
@@ -125,8 +124,9 @@ TEST(GroupRawFiles, GroupFileNeverReplacesAnInput)
     writeFile(a, "hA\na1\na2\n");
     writeFile(b, "hB\nb1\nb2\n");
 
-    GroupSplit split{3, a, b, (dir / "in").string(), 1, 1, {}};
-    EXPECT_EQ(writeGroupRawFiles(split), -32000);
+    GroupSplit split{2, a, b, (dir / "in").string(), 1, 1, {}};
+    long long mostGroups = 0;
+    EXPECT_EQ(writeGroupRawFiles(split, mostGroups), -32000);
 
     EXPECT_EQ(readFile(a), "hA\na1\na2\n");
     EXPECT_EQ(readFile(dir / "in0.raw"), "hB\na1\nb1\n");
@@ -157,13 +157,34 @@ TEST(GroupRawFiles, BatchStopsWhenGroupFilesCannotBeWritten)
     writeFile(batch.dir / "a.raw", "hA\na1\n");
     writeFile(batch.dir / "b.raw", "hB\nb1\n");
     const std::string dir = batch.dir.path().string();
-    const std::string line = "KELVOSPECIAL GEN_RAW_MULTIGROUP_DECKS 2 " + dir + "/a.raw " + dir +
+    const std::string line = "KELVOSPECIAL GEN_RAW_MULTIGROUP_DECKS 1 " + dir + "/a.raw " + dir +
                              "/b.raw " + dir + "/no/such/dir/g 1 1";
     batch.run(line + "\nEXECUTE STANDARD\n");
 
     EXPECT_TRUE(batch.target.calls.empty());
     EXPECT_EQ(batch.report().state, BatchState::StatementFailed);
     EXPECT_EQ(batch.report().line, line);
+}
+
+TEST(GroupRawFiles, GroupCountOutsideOneToTheCasesStopsTheBatchBeforeAnyFile)
+{
+    for (const char* groups : {"0", "-3", "4", "2147483647"}) {
+        SCOPED_TRACE(groups);
+        BatchRun batch;
+        writeFile(batch.dir / "a.raw", "hA\na1\na2\na3\n");
+        writeFile(batch.dir / "b.raw", "hB\nb1\n");
+        const std::string dir = batch.dir.path().string();
+        const std::string line = "KELVOSPECIAL GEN_RAW_MULTIGROUP_DECKS " + std::string(groups) +
+                                 " " + dir + "/a.raw " + dir + "/b.raw " + dir + "/g 1 1";
+        batch.run(line + "\nEXECUTE STANDARD\n");
+
+        EXPECT_FALSE(std::filesystem::exists(batch.dir / "g0.raw"));
+        EXPECT_TRUE(batch.target.calls.empty());
+        EXPECT_EQ(batch.report().state, BatchState::CountOutOfRange);
+        EXPECT_NE(batchStopMessage(batch.report())
+                      .find("the number of groups must lie between 1 and 3 (the number of cases)"),
+                  std::string::npos);
+    }
 }
 
 }  // namespace

@@ -36,6 +36,15 @@ TEST(InternalError, ShowsMessageFileAndLineUnderItsCaption)
     EXPECT_EQ(host.boxes[0].icon, Icon::Error);
 }
 
+TEST(InternalError, NamesTheSourceFileWithoutTheBuildDirectory)
+{
+    BoxHost host;
+    KESTROVA_INTERNAL_ERROR(&host, "PLS - Internal Error (pg1)");
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].text.find('/'), std::string::npos) << host.boxes[0].text;
+    EXPECT_NE(host.boxes[0].text.find("\r\n\r\nFILE: host_test.cpp\r\nLINE: "), std::string::npos);
+}
+
 TEST(InternalError, WithoutHostShowsNothing)
 {
     reportInternalError(nullptr, "PLS - Internal Error (pg1)", "model.cpp", 42);
