@@ -1,10 +1,13 @@
-// The Kestrova application: reads the command line and runs a batch command file without a
-// window (the headless front end), printing every message to standard error.
+// The Kestrova application: reads the command line, then either opens the main window or
+// runs a batch command file without a window (the headless front end), printing every
+// message to standard error. The choice is made before any Qt object exists.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "gui/gui_application.h"
 #include "shell/command_layer.h"
 #include "shell/command_line.h"
 #include "shell/document_commands.h"
@@ -42,13 +45,28 @@ public:
 void usage(std::FILE* out)
 {
     std::fprintf(out,
-                 "usage: kestrova [--headless] [-M FILE.plm | FILE.plm]\n"
+                 "usage: kestrova [FILE.gph | -gFILE.gph] [-M FILE.plm | FILE.plm]\n"
+                 "       kestrova --headless [-M FILE.plm | FILE.plm]\n"
                  "       kestrova --summary FILE.gph\n"
                  "       kestrova --version\n"
-                 "Runs the batch command file FILE.plm without a window; messages go to\n"
-                 "standard error. The exit status is 0 when the batch ran to its end without\n"
-                 "an error message. --summary prints the path coefficients and R-squared\n"
-                 "saved in a graph file.\n");
+                 "Opens the main window, with the graph file FILE.gph or running the batch\n"
+                 "command file FILE.plm. With --headless, or without a display, the batch file\n"
+                 "runs without a window; messages go to standard error, and the exit status\n"
+                 "is 0 when the batch ran to its end without an error message. --summary\n"
+                 "prints the path coefficients and R-squared saved in a graph file.\n");
+}
+
+bool environmentSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// A window can be shown: there is a display, or the user chose a Qt platform.
+bool windowPossible()
+{
+    return environmentSet("DISPLAY") || environmentSet("WAYLAND_DISPLAY") ||
+           environmentSet("QT_QPA_PLATFORM");
 }
 
 }  // namespace
@@ -80,14 +98,27 @@ int main(int argc, char** argv)
         std::fputs(kestrova::resultSummary(document).c_str(), stdout);
         return 0;
     }
-    switch (kestrova::startAction(line)) {
+    const kestrova::StartAction action = kestrova::startAction(line);
+    const bool headless =
+        line.headless || (action == kestrova::StartAction::RunBatch && !windowPossible());
+    if (!headless) {
+        if (windowPossible())
+            return kestrova::gui::runApplication(argc, argv, line);
+        if (action == kestrova::StartAction::OpenGraph) {
+            std::fprintf(stderr,
+                         "kestrova: opening the graph file %s needs a display; run a batch "
+                         "command file with --headless instead\n",
+                         line.graphFile.c_str());
+            return 2;
+        }
+    }
+    switch (action) {
     case kestrova::StartAction::Nothing:
         usage(stderr);
         return 2;
     case kestrova::StartAction::OpenGraph:
         std::fprintf(stderr,
-                     "kestrova: opening the graph file %s needs the window front end, which "
-                     "this build does not include; run a batch command file instead\n",
+                     "kestrova: --headless runs batch command files only; %s is a graph file\n",
                      line.graphFile.c_str());
         return 2;
     case kestrova::StartAction::RunBatch:

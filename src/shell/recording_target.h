@@ -45,12 +45,17 @@ public:
     int linkFile(LinkKind kind, std::string_view path) override;
     void showMainWindow(bool show) override;
     Document* document() override { return hasDocument ? &doc : nullptr; }
+    int windowCommand(const Command& command) override
+    {
+        return record("windowCommand", command, windowResult);
+    }
 
     std::vector<TargetCall> calls;
     std::function<void(const TargetCall&)> onCall;  // runs after each call is recorded
     int openResult = 1;  // openGraph: opened
     int saveResult = 0;
     int linkResult = 0;
+    int windowResult = kCommandUnknown;
     bool hasDocument = true;
     Document doc;
 
