@@ -72,11 +72,7 @@ Answer GuiHost::messageBox(std::string_view caption, std::string_view body, Icon
     QString shown = text(body);
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     QMessageBox box(boxIcon(icon), text(caption), shown, boxButtons(buttons), dialogParent_);
-    const int pressed = box.exec();
-    // Closing a box without Cancel answers as its default button would.
-    if (buttons == Buttons::YesNo && pressed != QMessageBox::Yes && pressed != QMessageBox::No)
-        return defaultAnswer(buttons);
-    return answerOf(pressed);
+    return answerOf(box.exec());
 }
 
 void GuiHost::helpLine(std::string_view line)

@@ -115,6 +115,7 @@ MainWindow::MainWindow(Profile& profile, QWidget* parent)
     statusBar()->addWidget(helpLine_, 1);
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("runProgress"));
+    progress_->setMinimumWidth(200);
     progress_->setMaximumWidth(260);
     progress_->setVisible(false);
     statusBar()->addPermanentWidget(progress_);
@@ -321,7 +322,13 @@ void MainWindow::buildBars()
     executeBar_->setObjectName(QStringLiteral("executeBar"));
     executeBar_->setIconSize(iconSize);
     executeBar_->addAction(action(command::kRunStandard));
-    executeBar_->addAction(action(4008));
+    // The bar's Results button opens the result file; it has no checked look of its own.
+    QAction* results = executeBar_->addAction(action(4008)->icon(), QStringLiteral("Results"));
+    results->setObjectName(QStringLiteral("resultsButton"));
+    connect(results, &QAction::triggered, this, [this] {
+        if (action(4008)->isEnabled())
+            command(4008);
+    });
     executeBar_->addAction(action(command::kExtractResults));
     addToolBar(Qt::TopToolBarArea, executeBar_);
 

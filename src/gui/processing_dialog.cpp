@@ -14,14 +14,17 @@ ProcessingDialog::ProcessingDialog(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("PLS Processing"));
     setModal(false);
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 18, 24, 12);
+    layout->setSpacing(14);
     auto* text = new QLabel(QStringLiteral("PLS Deck Processing ..."), this);
     text->setAlignment(Qt::AlignCenter);
+    text->setMinimumWidth(220);
     layout->addWidget(text);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
+    buttons->setCenterButtons(true);
     connect(buttons, &QDialogButtonBox::rejected, this, &ProcessingDialog::cancel);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    setMinimumWidth(260);
 }
 
 void ProcessingDialog::keyPressEvent(QKeyEvent* event)

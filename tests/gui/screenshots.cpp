@@ -23,13 +23,24 @@ using namespace kestrova;
 using namespace kestrova::gui;
 
 // The window with POPUP (a menu or dialog shown over it, may be null) painted where it is.
+// The offscreen platform draws no window frames, so a dialog gets a plain title bar here.
 QPixmap compose(MainWindow& window, QWidget* popup)
 {
     QCoreApplication::processEvents();
     QPixmap shot = window.grab();
     if (popup != nullptr) {
         QPainter painter(&shot);
-        painter.drawPixmap(window.mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());
+        const QPoint at = window.mapFromGlobal(popup->mapToGlobal(QPoint(0, 0)));
+        if (popup->isWindow() && !popup->windowTitle().isEmpty()) {
+            const int height = popup->fontMetrics().height() + 10;
+            const QRect frame(at.x() - 1, at.y() - height, popup->width() + 2,
+                              popup->height() + height + 1);
+            painter.fillRect(frame, QColor(64, 64, 64));
+            painter.setPen(Qt::white);
+            painter.drawText(QRect(frame.x() + 8, frame.y(), frame.width() - 16, height),
+                             Qt::AlignVCenter | Qt::AlignLeft, popup->windowTitle());
+        }
+        painter.drawPixmap(at, popup->grab());
     }
     return shot;
 }
@@ -64,6 +75,7 @@ int main(int argc, char** argv)
         fs::copy_file(example / name, dir / name);
 
     IniFile ini(dir / "kestrova.ini");
+    ini.write("KESTROVA", "SHOW_RESULTSWIN", "1");
     MainWindow window(ini);
     window.host().answerBox = [](const BoxRequest& box) { return defaultAnswer(box.buttons); };
     CommandLine line;
