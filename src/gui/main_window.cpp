@@ -95,7 +95,7 @@ MainWindow::MainWindow(Profile& profile, QWidget* parent)
       preferences_(readPreferences(profile)),
       commands_(*this, host_, profile),
       layer_(commands_, host_),
-      history_(std::make_unique<NoEditHistory>())
+      undoRedo_(std::make_unique<NoUndoRedo>())
 {
     initialiseResources();
     commands_.attach(layer_);
@@ -360,9 +360,9 @@ QMenu* MainWindow::menu(MenuId id) const
     return menus_.at(id);
 }
 
-void MainWindow::setEditHistory(std::unique_ptr<EditHistory> history)
+void MainWindow::setUndoRedo(std::unique_ptr<UndoRedo> history)
 {
-    history_ = std::move(history);
+    undoRedo_ = std::move(history);
 }
 
 void MainWindow::start(const CommandLine& line)
@@ -505,7 +505,7 @@ int MainWindow::runWithProcessingDialog(RunKind kind, const std::function<int()>
     progress_->hide();
     setBusyLook(false);
     documentChanged();
-    if (resultsWindow_)
+    if (resultsWindow_ && document() != nullptr)
         resultsWindow_->load(qText(nameForKind(*document(), kStandardListingKind,
                                                 commands_.pipeline().options.workingDirectory)));
     return status;
@@ -565,8 +565,8 @@ void MainWindow::applyMenuRules()
     action(command::kSave)->setEnabled(true);
     action(command::kSaveAs)->setEnabled(true);
     action(1016)->setEnabled(drawing);
-    action(2001)->setEnabled(history_->canUndo());
-    action(2013)->setEnabled(history_->canRedo());
+    action(2001)->setEnabled(undoRedo_->canUndo());
+    action(2013)->setEnabled(undoRedo_->canRedo());
     action(2003)->setEnabled(selection);
     action(2005)->setEnabled(selection);
     action(2009)->setEnabled(selection);
@@ -770,13 +770,13 @@ int MainWindow::windowCommand(const Command& command)
     case 8002:
         return kOk;  // no action
     case 2001:
-        if (history_->canUndo())
-            history_->undo();
+        if (undoRedo_->canUndo())
+            undoRedo_->undo();
         documentChanged();
         return kOk;
     case 2013:
-        if (history_->canRedo())
-            history_->redo();
+        if (undoRedo_->canRedo())
+            undoRedo_->redo();
         documentChanged();
         return kOk;
     case 2009:

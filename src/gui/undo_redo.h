@@ -5,9 +5,9 @@
 
 namespace kestrova::gui {
 
-class EditHistory {
+class UndoRedo {
 public:
-    virtual ~EditHistory() = default;
+    virtual ~UndoRedo() = default;
     virtual bool canUndo() const = 0;
     virtual bool canRedo() const = 0;
     virtual void undo() = 0;
@@ -15,7 +15,7 @@ public:
 };
 
 // A history that records nothing: Undo and Redo stay disabled.
-class NoEditHistory : public EditHistory {
+class NoUndoRedo : public UndoRedo {
 public:
     bool canUndo() const override { return false; }
     bool canRedo() const override { return false; }
