@@ -21,8 +21,8 @@ int WindowCommands::openGraph(const Command& command)
 {
     window_.addKelvoItem();
     Command chosen = command;
-    // Opening replaces the document: from a menu, offer to save it first.
-    if (command.origin == CommandOrigin::Menu && window_.layer().savePrompt(command) != kOk)
+    // Opening replaces the document: offer to save it first, unless a batch file runs.
+    if (command.origin != CommandOrigin::Batch && window_.layer().savePrompt(command) != kOk)
         return 3;
     if (chosen.arguments.graphFile.empty()) {
         chosen.arguments.graphFile =

@@ -186,6 +186,21 @@ void MainWindowTest::kelvoOptionsAppearOnceAfterTwoOpens()
         texts << a->text();
     QCOMPARE(texts, (QStringList{"&Run...", "&Output...", "Re&sampling...", "&Memory...",
                                  "&Kelvo's Options..."}));
+
+    // Opening replaces the model, so it offers to save first; Cancel keeps the model.
+    QCOMPARE(w.boxCount("PLS File Save"), 1);
+    w.answers = {Answer::Cancel};
+    bool asked = false;
+    w.window->host().answerFileChoice = [&](FileChoice) {
+        asked = true;
+        return std::string();
+    };
+    Document* before = w.window->document();
+    w.window->action(command::kOpenGraph)->trigger();
+    QCOMPARE(w.boxCount("PLS File Save"), 2);
+    QVERIFY(!asked);
+    QCOMPARE(w.window->document(), before);
+    QCOMPARE(w.window->document()->graphPath.str(), graph);
 }
 
 void MainWindowTest::newFollowsTheSavePromptRule()
