@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QProgressBar>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
@@ -149,8 +150,11 @@ void MainWindowTest::startUpShowsMenu41AndTheBarsWhoseFlagsAreOn()
     QCOMPARE(w.window->toolBar()->isVisible(), toolBar);
     QCOMPARE(w.window->zoomMap()->isVisible(), zoomMap);
     QCOMPARE(w.window->resultsWindow() != nullptr, resultsWindow);
-    if (resultsWindow)
+    if (resultsWindow) {
         QCOMPARE(w.window->resultsWindow()->windowTitle(), QString("PLS Text Viewer"));
+        w.window->resultsWindow()->close();  // closing the results window destroys it
+        QTRY_COMPARE(w.window->resultsWindow(), nullptr);
+    }
     QCOMPARE(w.window->helpLine()->text(), QString("Ready"));
     QVERIFY(w.window->action(3001)->isChecked());  // the select tool is current
 }
@@ -490,6 +494,10 @@ void MainWindowTest::menuRulesFollowTheDocument()
     QVERIFY(!w.window->action(3001)->isChecked());
     w.window->action(2009)->trigger();  // Clear deletes the selected construct
     QCOMPARE(doc->constructCount(), 6);
+    w.window->action(4009)->trigger();
+    QVERIFY(w.window->statusBar()->isHidden());
+    w.window->action(4009)->trigger();
+    QVERIFY(!w.window->statusBar()->isHidden());
 }
 
 void MainWindowTest::aboutShowsTheVersionText()
