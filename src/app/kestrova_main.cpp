@@ -1,11 +1,14 @@
-// The Kestrova application: reads the command line and runs a batch command file without a
-// window (the headless front end), printing every message to standard error.
+// The Kestrova application: reads the command line, then either opens the main window or
+// runs a batch command file without a window (the headless front end), printing every
+// message to standard error. The choice is made before any Qt object exists.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "gui/gui_application.h"
 #include "shell/command_layer.h"
 #include "shell/command_line.h"
 #include "shell/document_commands.h"
@@ -59,20 +62,22 @@ constexpr int kExitEngineErrors = 3;  // the engine reported errors in a run it 
 void usage(std::FILE* out)
 {
     std::fprintf(out,
-                 "usage: kestrova [--headless] [-M FILE.plm | FILE.plm]\n"
+                 "usage: kestrova [FILE.gph | -gFILE.gph] [-M FILE.plm | FILE.plm]\n"
+                 "       kestrova --headless [-M FILE.plm | FILE.plm]\n"
                  "       kestrova --summary FILE.gph\n"
                  "       kestrova --import-model MODEL.txt --data DATA.csv [-o MODEL.gph]\n"
                  "       kestrova --export-model FILE.gph\n"
                  "       kestrova --version\n"
-                 "Runs the batch command file FILE.plm without a window; messages go to\n"
-                 "standard error. Exit status: 0 the batch ran to its end without an error\n"
-                 "message; 1 an error message was shown or the batch stopped early; 2 the\n"
-                 "command line could not be used; 3 no error message, but the engine\n"
-                 "reported errors in a run (read its listing). --summary prints the path\n"
-                 "coefficients and R-squared saved in a graph file. --import-model makes a\n"
-                 "graph file from a model text (see docs/model-text.md) and writes the data\n"
-                 "of DATA.csv as a raw data file beside it; --export-model prints the model\n"
-                 "text of a graph file.\n");
+                 "Opens the main window, with the graph file FILE.gph or running the batch\n"
+                 "command file FILE.plm. With --headless, or without a display, the batch file\n"
+                 "runs without a window; messages go to standard error. Exit status: 0 the\n"
+                 "batch ran to its end without an error message; 1 an error message was shown\n"
+                 "or the batch stopped early; 2 the command line could not be used; 3 no error\n"
+                 "message, but the engine reported errors in a run (read its listing).\n"
+                 "--summary prints the path coefficients and R-squared saved in a graph file.\n"
+                 "--import-model makes a graph file from a model text (see\n"
+                 "docs/model-text.md) and writes the data of DATA.csv as a raw data file\n"
+                 "beside it; --export-model prints the model text of a graph file.\n");
 }
 
 // Prints the model text of the graph file PATH, after a comment for each part of the
@@ -112,6 +117,19 @@ int importModel(const kestrova::CommandLine& line)
     return 0;
 }
 
+bool environmentSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// A window can be shown: there is a display, or the user chose a Qt platform.
+bool windowPossible()
+{
+    return environmentSet("DISPLAY") || environmentSet("WAYLAND_DISPLAY") ||
+           environmentSet("QT_QPA_PLATFORM");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -147,18 +165,31 @@ int main(int argc, char** argv)
         if (line.importModel.empty() || line.dataFile.empty()) {
             std::fprintf(stderr, "kestrova: --import-model and --data go together\n");
             usage(stderr);
-            return 2;
+            return kExitUsage;
         }
         return importModel(line);
     }
-    switch (kestrova::startAction(line)) {
+    const kestrova::StartAction action = kestrova::startAction(line);
+    const bool headless =
+        line.headless || (action == kestrova::StartAction::RunBatch && !windowPossible());
+    if (!headless) {
+        if (windowPossible())
+            return kestrova::gui::runApplication(argc, argv, line);
+        if (action == kestrova::StartAction::OpenGraph) {
+            std::fprintf(stderr,
+                         "kestrova: opening the graph file %s needs a display; run a batch "
+                         "command file with --headless instead\n",
+                         line.graphFile.c_str());
+            return kExitUsage;
+        }
+    }
+    switch (action) {
     case kestrova::StartAction::Nothing:
         usage(stderr);
         return kExitUsage;
     case kestrova::StartAction::OpenGraph:
         std::fprintf(stderr,
-                     "kestrova: opening the graph file %s needs the window front end, which "
-                     "this build does not include; run a batch command file instead\n",
+                     "kestrova: --headless runs batch command files only; %s is a graph file\n",
                      line.graphFile.c_str());
         return kExitUsage;
     case kestrova::StartAction::RunBatch:

@@ -35,6 +35,8 @@ int CommandLayer::execute(const Command& command)
         busy_ = entry->holdsBusyFlag;
         status = entry->run(*this, command);
         busy_ = false;
+    } else {
+        status = target_.windowCommand(command);
     }
     host_.helpLine("Ready");
     if (command.origin == CommandOrigin::Batch)

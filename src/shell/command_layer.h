@@ -27,8 +27,9 @@ public:
 
     // Queues COMMAND; while busy it is dropped, as every command is then.
     void post(Command command);
-    // Runs COMMAND now: the handler's status, kCommandUnknown for a number not in the table,
-    // or kCommandIgnoredWhileBusy. The help line then says "Ready", and after a command of
+    // Runs COMMAND now: the handler's status; a number not in the table goes to the
+    // target's windowCommand (kCommandUnknown when it has none); kCommandIgnoredWhileBusy
+    // while busy. The help line then says "Ready", and after a command of
     // origin 2 the batch goes on with its next line.
     int execute(const Command& command);
     // Runs the queued commands in order until the queue is empty or exit was requested, and

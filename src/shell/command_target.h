@@ -69,6 +69,14 @@ public:
     virtual void showMainWindow(bool show) = 0;
     // The open document, or null before the first one exists.
     virtual Document* document() = 0;
+
+    // A command the command table does not hold (the window's own commands: New, the View
+    // and Preferences items, tools, help). kCommandUnknown when the front end has none.
+    virtual int windowCommand(const Command& command)
+    {
+        (void)command;
+        return kCommandUnknown;
+    }
 };
 
 }  // namespace kestrova

@@ -46,13 +46,13 @@ std::string fileTitle(const std::string& path)
 
 std::string localDataFileName(const std::string& name, const std::string& graphDirectory)
 {
-    if (exists(name) || name.find('\\') == std::string::npos)
+    if (name.empty() || exists(name))
         return name;
     std::string slashed = name;
     for (char& c : slashed)
         if (c == '\\')
             c = '/';
-    if (exists(slashed))
+    if (slashed != name && exists(slashed))
         return slashed;
     const std::string filePart = fs::path(slashed).filename().string();
     const std::string inGraphDirectory = (fs::path(graphDirectory) / filePart).string();
@@ -81,6 +81,12 @@ Document& DocumentCommands::newDocument()
     context_.extracted.reset();
     setRawDataReady(false);
     return *document;
+}
+
+void DocumentCommands::replaceByEmptyDocument()
+{
+    newDocument();
+    showCaption();
 }
 
 void DocumentCommands::setRawDataReady(bool ready)

@@ -54,6 +54,12 @@ public:
 
     // The pipeline's state between commands: results, options, project, engine set-up.
     PipelineContext& pipeline() { return context_; }
+    // The preferences read from the profile when the object was made.
+    const Preferences& preferences() const { return preferences_; }
+
+    // Command 1001 after its save prompt: releases the open document, creates an empty one
+    // with the profile's settings and shows "Kestrova - (untitled)" as the caption.
+    void replaceByEmptyDocument();
 
 private:
     // Releases the open document and creates an empty one with the profile's settings.
@@ -82,7 +88,8 @@ private:
 
 // The local name of a data file linked in a graph file: NAME as written when it exists;
 // otherwise, for a name written on Windows ("C:\data\mobi.raw"), the same name read with
-// "/" as the separator, and then its file part in GRAPH_DIRECTORY, whichever exists first.
+// "/" as the separator, and then its file part in GRAPH_DIRECTORY (so a relative name is
+// found beside the graph file whatever the working directory), whichever exists first.
 // NAME as written when none exists.
 std::string localDataFileName(const std::string& name, const std::string& graphDirectory);
 

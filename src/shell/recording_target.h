@@ -49,6 +49,10 @@ public:
                     std::string_view graphFile) override;
     void showMainWindow(bool show) override;
     Document* document() override { return hasDocument ? &doc : nullptr; }
+    int windowCommand(const Command& command) override
+    {
+        return record("windowCommand", command, windowResult);
+    }
 
     std::vector<TargetCall> calls;
     std::function<void(const TargetCall&)> onCall;  // runs after each call is recorded
@@ -56,6 +60,7 @@ public:
     int saveResult = 0;
     int linkResult = 0;
     int importResult = 0;
+    int windowResult = kCommandUnknown;
     bool hasDocument = true;
     Document doc;
 

@@ -91,6 +91,17 @@ printf 'FILE OPEN_GRAPH ecsi.gph short.raw\nEXECUTE STANDARD\nFILE EXIT_NO_SAVE\
 expect_failure short "End of file reached before last case was complete."
 cmp -s "$work/short.raw" "$work/short.before" || fail "the raw data file was changed"
 
+# Without a display, -M alone runs the batch without a window as well.
+status=0
+(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$kestrova" -M four.plm) \
+    >"$work/nodisplay.out" 2>"$work/nodisplay.err" || status=$?
+[ "$status" -eq 0 ] || fail "-M without a display exited $status: $(cat "$work/nodisplay.err")"
+status=0
+(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$kestrova" ecsi.gph) \
+    2>"$work/nodisplay-graph.err" || status=$?
+[ "$status" -eq 2 ] || fail "a graph file without a display exited $status"
+grep -q "needs a display" "$work/nodisplay-graph.err" || fail "no message for a graph file without a display"
+
 status=0
 "$kestrova" --headless -M "$work/no-such-batch.plm" 2>"$work/nobatch.err" || status=$?
 [ "$status" -ne 0 ] || fail "a missing batch file exited 0"

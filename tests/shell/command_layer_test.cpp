@@ -69,12 +69,16 @@ TEST(CommandLayer, EachCommandReachesItsTargetFunctionAndTheHelpLineSaysReady)
     }
 }
 
-TEST(CommandLayer, UnknownCommandDoesNothing)
+TEST(CommandLayer, CommandOutsideTheTableGoesToTheWindowAndTheHelpLineSaysReady)
 {
     Layer l;
     EXPECT_EQ(l.layer.execute(menu(4008)), kCommandUnknown);
-    EXPECT_TRUE(l.target.calls.empty());
+    ASSERT_EQ(l.methods(), std::vector<std::string>{"windowCommand"});
+    EXPECT_EQ(l.target.calls[0].command, menu(4008));
     EXPECT_EQ(l.host.helpLines, std::vector<std::string>{"Ready"});
+
+    l.target.windowResult = 0;
+    EXPECT_EQ(l.layer.execute(menu(1001)), 0);
 }
 
 TEST(CommandLayer, QueueRunsInOrderAndStopsAtExit)
@@ -109,6 +113,7 @@ TEST(CommandLayer, WhileBusyEveryCommandAndTheCloseRequestAreIgnored)
             return;
         EXPECT_TRUE(l.layer.busy());
         nested.push_back(l.layer.execute(menu(7003)));
+        nested.push_back(l.layer.execute(menu(4021)));
         nested.push_back(l.layer.execute(menu(1019)));
         nested.push_back(l.layer.closeRequest(Command{1019, CommandOrigin::SaveAndExit, {}}));
         l.layer.post(menu(1012));
@@ -118,7 +123,7 @@ TEST(CommandLayer, WhileBusyEveryCommandAndTheCloseRequestAreIgnored)
     l.layer.post(menu(7013));
 
     EXPECT_FALSE(l.layer.processQueue());
-    EXPECT_EQ(nested, std::vector<int>(3, kCommandIgnoredWhileBusy));
+    EXPECT_EQ(nested, std::vector<int>(4, kCommandIgnoredWhileBusy));
     EXPECT_EQ(l.methods(), (std::vector<std::string>{"runStandard", "extractResults"}));
     EXPECT_FALSE(l.layer.busy());
     EXPECT_FALSE(l.layer.exitRequested());

@@ -42,7 +42,7 @@ private:
     fs::path path_;
 };
 
-TEST(LocalDataFileName, WindowsNamesFromOldGraphFiles)
+TEST(LocalDataFileName, WindowsAndRelativeNamesFromGraphFiles)
 {
     ScratchDirectory dir;
     const std::string here = dir.file("mobi.raw");
@@ -55,7 +55,8 @@ TEST(LocalDataFileName, WindowsNamesFromOldGraphFiles)
         {"C:\\work\\mobi.raw", here},                       // file part beside the graph
         {dir.path() + "\\data\\other.raw", nested},         // backslashes as separators
         {"C:\\work\\absent.raw", "C:\\work\\absent.raw"},   // nothing found: as written
-        {"plain.raw", "plain.raw"},                         // no backslash: as written
+        {"plain.raw", "plain.raw"},                         // found nowhere: as written
+        {"mobi.raw", here},                                 // relative: beside the graph
     };
     for (const Case& c : cases)
         EXPECT_EQ(localDataFileName(c.linked, dir.path()), c.expected) << c.linked;

@@ -1,0 +1,107 @@
+#include "gui/gui_host.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace kestrova::gui {
+
+namespace {
+
+QString text(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+QMessageBox::Icon boxIcon(Icon icon)
+{
+    switch (icon) {
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::Exclamation:
+        return QMessageBox::Warning;
+    case Icon::Error:
+        return QMessageBox::Critical;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons boxButtons(Buttons buttons)
+{
+    switch (buttons) {
+    case Buttons::Ok:
+        return QMessageBox::Ok;
+    case Buttons::OkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case Buttons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case Buttons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+Answer answerOf(int button)
+{
+    switch (button) {
+    case QMessageBox::Cancel:
+        return Answer::Cancel;
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Ok;
+    }
+}
+
+}  // namespace
+
+GuiHost::GuiHost(QObject* parent) : QObject(parent) {}
+
+Answer GuiHost::messageBox(std::string_view caption, std::string_view body, Icon icon,
+                           Buttons buttons)
+{
+    if (answerBox)
+        return answerBox(BoxRequest{std::string(caption), std::string(body), icon, buttons});
+    // The core writes CR LF line breaks; a box wants plain ones.
+    QString shown = text(body);
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QMessageBox box(boxIcon(icon), text(caption), shown, boxButtons(buttons), dialogParent_);
+    return answerOf(box.exec());
+}
+
+void GuiHost::helpLine(std::string_view line)
+{
+    emit helpLineChanged(text(line));
+}
+
+void GuiHost::dispatchPendingEvents()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void GuiHost::setCaption(std::string_view caption)
+{
+    emit captionChanged(text(caption));
+}
+
+std::string GuiHost::chooseFile(FileChoice choice, const std::string& directory)
+{
+    if (answerFileChoice)
+        return answerFileChoice(choice);
+    const QString filter = QStringLiteral("Graph files (*.gph);;All files (*)");
+    const QString start = text(directory);
+    const QString chosen =
+        choice == FileChoice::OpenGraph
+            ? QFileDialog::getOpenFileName(dialogParent_, QStringLiteral("Open"), start, filter)
+            : QFileDialog::getSaveFileName(dialogParent_, QStringLiteral("Save As"), start,
+                                           filter);
+    return chosen.toStdString();
+}
+
+}  // namespace kestrova::gui

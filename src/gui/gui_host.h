@@ -1,0 +1,59 @@
+// The host of the window front end: message boxes over the main window, the help line,
+// event dispatch during long runs and the window caption. Tests answer the boxes and the
+// file choices through hooks instead of showing them.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <string>
+
+#include "support/host.h"
+
+class QWidget;
+
+namespace kestrova::gui {
+
+// A message box as the core asked for it.
+struct BoxRequest {
+    std::string caption;
+    std::string text;
+    Icon icon = Icon::None;
+    Buttons buttons = Buttons::Ok;
+};
+
+enum class FileChoice { OpenGraph, SaveGraph };
+
+class GuiHost : public QObject, public Host {
+    Q_OBJECT
+public:
+    explicit GuiHost(QObject* parent = nullptr);
+
+    // The window the boxes and file dialogs belong to.
+    void setDialogParent(QWidget* parent) { dialogParent_ = parent; }
+
+    Answer messageBox(std::string_view caption, std::string_view text, Icon icon,
+                      Buttons buttons) override;
+    void helpLine(std::string_view text) override;
+    void dispatchPendingEvents() override;
+    void setCaption(std::string_view caption) override;
+
+    // Asks for a graph file to open or to save under, starting in DIRECTORY; empty when the
+    // user cancelled.
+    std::string chooseFile(FileChoice choice, const std::string& directory);
+
+    // When set, boxes are answered by this instead of being shown.
+    std::function<Answer(const BoxRequest&)> answerBox;
+    // When set, file choices are answered by this instead of a file dialog.
+    std::function<std::string(FileChoice)> answerFileChoice;
+
+signals:
+    void helpLineChanged(const QString& text);
+    void captionChanged(const QString& caption);
+
+private:
+    QWidget* dialogParent_ = nullptr;
+};
+
+}  // namespace kestrova::gui

@@ -1,0 +1,872 @@
+#include "gui/main_window.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "deck/file_naming.h"
+#include "gui/help_strings.h"
+#include "gui/help_window.h"
+#include "gui/icons.h"
+#include "gui/processing_dialog.h"
+#include "gui/result_viewer.h"
+#include "gui/text_viewer.h"
+#include "model/document.h"
+#include "support/profile.h"
+
+namespace kestrova::gui {
+
+namespace {
+
+QString qText(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+constexpr MenuId kMenuOrder[] = {MenuId::File,        MenuId::Edit,    MenuId::Tool,
+                                 MenuId::View,        MenuId::Preferences,
+                                 MenuId::Options,     MenuId::Execute, MenuId::Help};
+
+// Commands whose dialog or action another part of the program provides later.
+QString unavailableText(int number)
+{
+    switch (number) {
+    case command::kLinkAllFiles:
+        return QStringLiteral("The \"Link All Files\" dialog is not available yet");
+    case 1016:
+        return QStringLiteral("Printing is not available yet");
+    case 2003:
+    case 2005:
+    case 2007:
+        return QStringLiteral("Cut, Copy and Paste are not available yet");
+    case 4002:
+        return QStringLiteral("Fit To Window is not available yet");
+    case 5005:
+        return QStringLiteral("The \"Choose a Text Editor\" dialog is not available yet");
+    case 5007:
+    case 5008:
+    case 5009:
+        return QStringLiteral("Choosing fonts is not available yet");
+    case 6001:
+        return QStringLiteral("The Run Options dialog is not available yet");
+    case 6002:
+        return QStringLiteral("The Output Options dialog is not available yet");
+    case 6003:
+        return QStringLiteral("The Resampling Options dialog is not available yet");
+    case 6004:
+        return QStringLiteral("The Memory parameters dialog is not available yet");
+    case 6005:
+        return QStringLiteral("The Kelvo's Options dialog is not available yet");
+    default:
+        return {};
+    }
+}
+
+WindowPosition positionOf(const QWidget& window)
+{
+    if (window.isMaximized())
+        return kMaximisedWindow;
+    const QRect r = window.geometry();
+    return WindowPosition{r.x(), r.y(), r.width(), r.height()};
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Profile& profile, QWidget* parent)
+    : QMainWindow(parent),
+      profile_(profile),
+      preferences_(readPreferences(profile)),
+      commands_(*this, host_, profile),
+      layer_(commands_, host_),
+      undoRedo_(std::make_unique<NoUndoRedo>())
+{
+    initialiseResources();
+    commands_.attach(layer_);
+    host_.setDialogParent(this);
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(QStringLiteral("Kestrova"));
+    setWindowIcon(drawnIcon(QStringLiteral("construct")));
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    fileDirectory_ = preferences_.workingDir;
+
+    canvas_ = new CanvasView(this);
+    setCentralWidget(canvas_);
+
+    helpLine_ = new QLabel(qText(std::string(helpString(kReadyString))), this);
+    helpLine_->setObjectName(QStringLiteral("helpLine"));
+    helpLine_->setMinimumWidth(1);
+    statusBar()->addWidget(helpLine_, 1);
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("runProgress"));
+    progress_->setMinimumWidth(200);
+    progress_->setMaximumWidth(260);
+    progress_->setVisible(false);
+    statusBar()->addPermanentWidget(progress_);
+
+    connect(&host_, &GuiHost::helpLineChanged, this, &MainWindow::showHelpText);
+    connect(&host_, &GuiHost::captionChanged, this, &QWidget::setWindowTitle);
+
+    buildActions();
+    buildMenus();
+    buildBars();
+    showDocumentMenus(false);
+    canvas_->setDocument(document());
+}
+
+MainWindow::~MainWindow()
+{
+    canvas_->setDocument(nullptr);
+}
+
+QAction* MainWindow::addItem(QMenu* menu, int number, const QString& text,
+                             const QList<QKeySequence>& keys, bool checkable)
+{
+    auto found = actions_.find(number);
+    QAction* action = nullptr;
+    if (found != actions_.end()) {
+        action = found->second;
+    } else {
+        action = new QAction(text, this);
+        action->setData(number);
+        action->setShortcuts(keys);
+        action->setCheckable(checkable);
+        action->setStatusTip(QString());
+        connect(action, &QAction::triggered, this, [this, number] { command(number); });
+        addAction(action);  // accelerators work whichever menu bar is shown
+        actions_.emplace(number, action);
+    }
+    if (menu != nullptr)
+        menu->addAction(action);
+    return action;
+}
+
+void MainWindow::buildActions()
+{
+    tools_ = new QActionGroup(this);
+    tools_->setExclusive(true);
+    const std::pair<int, const char*> tools[] = {{3001, "&Select"}, {3002, "&Zoom"},
+                                                 {3003, "&Construct"}, {3004, "&Link"},
+                                                 {3005, "&Text"}};
+    const char* toolIcons[] = {"select", "zoom", "construct", "link", "text"};
+    for (std::size_t i = 0; i < std::size(tools); ++i) {
+        QAction* tool = addItem(nullptr, tools[i].first, QString::fromLatin1(tools[i].second),
+                                {}, true);
+        tool->setIcon(drawnIcon(QString::fromLatin1(toolIcons[i])));
+        tools_->addAction(tool);
+    }
+    action(3001)->setChecked(true);
+    addItem(nullptr, command::kRunStandard, QStringLiteral("&Generate, Run, Extract"))
+        ->setIcon(drawnIcon(QStringLiteral("run")));
+    addItem(nullptr, 4008, QStringLiteral("&Results"), {}, true)
+        ->setIcon(drawnIcon(QStringLiteral("results")));
+    addItem(nullptr, command::kExtractResults, QStringLiteral("E&xtract Results"))
+        ->setIcon(drawnIcon(QStringLiteral("extract")));
+    connect(canvas_, &CanvasView::toolChanged, this, [this](Tool tool) {
+        action(3000 + static_cast<int>(tool))->setChecked(true);
+    });
+}
+
+void MainWindow::buildMenus()
+{
+    auto newMenu = [this](MenuId id, const QString& title) {
+        auto* menu = new QMenu(title, this);
+        menus_[id] = menu;
+        return menu;
+    };
+
+    QMenu* file = newMenu(MenuId::File, QStringLiteral("&File"));
+    addItem(file, 1001, QStringLiteral("&New"), {QKeySequence::New});
+    addItem(file, command::kOpenGraph, QStringLiteral("&Open..."), {QKeySequence::Open});
+    file->addSeparator();
+    addItem(file, command::kLinkAllFiles, QStringLiteral("&Links..."));
+    file->addSeparator();
+    addItem(file, command::kSave, QStringLiteral("&Save"), {QKeySequence::Save});
+    addItem(file, command::kSaveAs, QStringLiteral("Save &as..."));
+    file->addSeparator();
+    addItem(file, 1016, QStringLiteral("&Print..."), {QKeySequence::Print});
+    addItem(file, 1018, QStringLiteral("Print set&up..."));
+    file->addSeparator();
+    addItem(file, command::kExit, QStringLiteral("E&xit"), {QKeySequence(Qt::CTRL | Qt::Key_Q)});
+
+    QMenu* edit = newMenu(MenuId::Edit, QStringLiteral("&Edit"));
+    addItem(edit, 2001, QStringLiteral("&Undo"), {QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    addItem(edit, 2013, QStringLiteral("&Redo"),
+            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    edit->addSeparator();
+    addItem(edit, 2003, QStringLiteral("Cu&t"), {QKeySequence(Qt::CTRL | Qt::Key_X)});
+    addItem(edit, 2005, QStringLiteral("&Copy"), {QKeySequence(Qt::CTRL | Qt::Key_C)});
+    addItem(edit, 2007, QStringLiteral("&Paste"), {QKeySequence(Qt::CTRL | Qt::Key_V)});
+    addItem(edit, 2009, QStringLiteral("C&lear"),
+            {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)});
+    edit->addSeparator();
+    addItem(edit, 2011, QStringLiteral("Clear &all..."));
+
+    QMenu* tool = newMenu(MenuId::Tool, QStringLiteral("&Tool"));
+    for (int number = 3001; number <= 3005; ++number)
+        tool->addAction(action(number));
+
+    QMenu* view = newMenu(MenuId::View, QStringLiteral("&View"));
+    addItem(view, 4001, QStringLiteral("&Normal size"));
+    addItem(view, 4002, QStringLiteral("&Fit To Window"));
+    view->addSeparator();
+    addItem(view, 4003, QStringLiteral("&Execute"), {}, true);
+    addItem(view, 4005, QStringLiteral("&Tools"), {}, true);
+    addItem(view, 4007, QStringLiteral("&Zoom Map"), {}, true);
+    view->addAction(action(4008));
+    addItem(view, 4009, QStringLiteral("&Help line"), {}, true);
+    view->addSeparator();
+    auto* resultFiles = new QActionGroup(this);
+    resultFiles->addAction(addItem(view, 4011, QStringLiteral("Show *.&lst"), {}, true));
+    resultFiles->addAction(addItem(view, 4013, QStringLiteral("Show *.&out"), {}, true));
+    view->addSeparator();
+    addItem(view, 4015, QStringLiteral("Show &Indicator Values"), {}, true);
+    addItem(view, 4017, QStringLiteral("Show Construct &Values"), {}, true);
+    addItem(view, 4019, QStringLiteral("Show Construct R&SQR"), {}, true);
+    addItem(view, 4021, QStringLiteral("Show &All Values"), {}, true);
+    view->addSeparator();
+    addItem(view, 4023, QStringLiteral("Re&draw"), {QKeySequence(Qt::Key_F5)});
+
+    QMenu* preferences = newMenu(MenuId::Preferences, QStringLiteral("&Preferences"));
+    addItem(preferences, 5001, QStringLiteral("&Reset Defaults"));
+    addItem(preferences, 5002, QStringLiteral("&Save Current"));
+    preferences->addSeparator();
+    addItem(preferences, 5003, QStringLiteral("Select &On"), {}, true);
+    addItem(preferences, 5005, QStringLiteral("&Editor..."));
+    QMenu* fonts = preferences->addMenu(QStringLiteral("&Font"));
+    fonts->menuAction()->setData(5006);
+    addItem(fonts, 5007, QStringLiteral("&Construct..."));
+    addItem(fonts, 5008, QStringLiteral("&Indicator..."));
+    addItem(fonts, 5009, QStringLiteral("&Path..."));
+    addItem(preferences, 5010, QStringLiteral("&Default Font"), {}, true);
+    addItem(preferences, 5012, QStringLiteral("&Logging"), {}, true);
+    QMenu* background = preferences->addMenu(QStringLiteral("&Background Color"));
+    background->menuAction()->setData(5016);
+    auto* colours = new QActionGroup(this);
+    colours->addAction(addItem(background, 5015, QStringLiteral("&Gray"), {}, true));
+    colours->addAction(addItem(background, 5017, QStringLiteral("&White"), {}, true));
+
+    QMenu* options = newMenu(MenuId::Options, QStringLiteral("&Options"));
+    addItem(options, 6001, QStringLiteral("&Run..."));
+    addItem(options, 6002, QStringLiteral("&Output..."));
+    addItem(options, 6003, QStringLiteral("Re&sampling..."));
+    addItem(options, 6004, QStringLiteral("&Memory..."));
+
+    QMenu* execute = newMenu(MenuId::Execute, QStringLiteral("E&xecute"));
+    execute->addAction(action(command::kRunStandard));
+    addItem(execute, command::kRunJackknife, QStringLiteral("Generate &Jackknife"));
+    addItem(execute, command::kRunBootstrap, QStringLiteral("Generate &Bootstrap"));
+    addItem(execute, command::kGenerateMultigroup, QStringLiteral("Generate &Multigroup"));
+    execute->addSeparator();
+    addItem(execute, command::kGenerateDeck, QStringLiteral("Generate PLS &Deck"));
+    addItem(execute, command::kRunEngine, QStringLiteral("&Run PLS Program"));
+    execute->addAction(action(command::kExtractResults));
+    execute->addSeparator();
+    addItem(execute, 7015, QStringLiteral("&Create graph"));
+
+    QMenu* help = newMenu(MenuId::Help, QStringLiteral("&Help"));
+    addItem(help, 8001, QStringLiteral("&Contents"), {QKeySequence::HelpContents});
+    addItem(help, 8002, QStringLiteral("&Search for help on..."));
+    addItem(help, 8003, QStringLiteral("&How to use Help"));
+    help->addSeparator();
+    addItem(help, 8004, QStringLiteral("&About Kestrova..."));
+
+    // Menu bar 40: what can be done without a document.
+    auto* shortFile = new QMenu(QStringLiteral("&File"), this);
+    shortFile->setObjectName(QStringLiteral("noDocumentFileMenu"));
+    shortFile->addAction(action(1001));
+    shortFile->addAction(action(command::kOpenGraph));
+    shortFile->addSeparator();
+    shortFile->addAction(action(1018));
+    shortFile->addSeparator();
+    shortFile->addAction(action(command::kExit));
+    noDocumentFile_ = shortFile;
+
+    std::vector<QMenu*> all = {shortFile, fonts, background};
+    for (const auto& [id, menu] : menus_)
+        all.push_back(menu);
+    for (QMenu* menu : all) {
+        connect(menu, &QMenu::aboutToShow, this, [this] {
+            if (!layer_.busy())
+                applyMenuRules();
+        });
+        connect(menu, &QMenu::hovered, this, &MainWindow::showItemHelp);
+        connect(menu, &QMenu::aboutToHide, this, [this] {
+            if (!layer_.busy())
+                showHelpText(qText(std::string(helpString(kReadyString))));
+        });
+    }
+    connect(menuBar(), &QMenuBar::hovered, this, &MainWindow::showItemHelp);
+}
+
+void MainWindow::buildBars()
+{
+    const QSize iconSize(24, 24);
+    executeBar_ = new QToolBar(QStringLiteral("PLS Functions"), this);
+    executeBar_->setObjectName(QStringLiteral("executeBar"));
+    executeBar_->setIconSize(iconSize);
+    executeBar_->addAction(action(command::kRunStandard));
+    // The bar's Results button opens the result file; it has no checked look of its own.
+    QAction* results = executeBar_->addAction(action(4008)->icon(), QStringLiteral("Results"));
+    results->setObjectName(QStringLiteral("resultsButton"));
+    connect(results, &QAction::triggered, this, [this] {
+        if (action(4008)->isEnabled())
+            command(4008);
+    });
+    executeBar_->addAction(action(command::kExtractResults));
+    addToolBar(Qt::TopToolBarArea, executeBar_);
+
+    toolBar_ = new QToolBar(QStringLiteral("Kestrova Tools"), this);
+    toolBar_->setObjectName(QStringLiteral("toolBar"));
+    toolBar_->setIconSize(iconSize);
+    for (int number = 3001; number <= 3005; ++number)
+        toolBar_->addAction(action(number));
+    addToolBar(Qt::TopToolBarArea, toolBar_);
+
+    zoomMap_ = new QDockWidget(QStringLiteral("PLS Zoom"), this);
+    zoomMap_->setObjectName(QStringLiteral("zoomMap"));
+    zoomMap_->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    zoomMap_->setWidget(new ZoomMapView(*canvas_, zoomMap_));
+    addDockWidget(Qt::RightDockWidgetArea, zoomMap_);
+    executeBar_->hide();
+    toolBar_->hide();
+    zoomMap_->hide();
+}
+
+QAction* MainWindow::action(int number) const
+{
+    const auto found = actions_.find(number);
+    return found == actions_.end() ? nullptr : found->second;
+}
+
+QMenu* MainWindow::menu(MenuId id) const
+{
+    return menus_.at(id);
+}
+
+void MainWindow::setUndoRedo(std::unique_ptr<UndoRedo> history)
+{
+    undoRedo_ = std::move(history);
+}
+
+void MainWindow::start(const CommandLine& line)
+{
+    commands_.replaceByEmptyDocument();
+    showDocumentMenus(true);
+    documentChanged();
+    if (preferences_.mainWindow && !preferences_.mainWindow->maximised()) {
+        const WindowPosition& p = *preferences_.mainWindow;
+        setGeometry(p.x, p.y, p.width, p.height);
+        show();
+    } else {
+        showMaximized();
+    }
+    if (preferences_.showResultsWindow != 0)
+        showResultsWindow();
+    postStartCommand(line);
+}
+
+void MainWindow::postStartCommand(const CommandLine& line)
+{
+    Command start{0, CommandOrigin::StartUp, {}};
+    switch (startAction(line)) {
+    case StartAction::OpenGraph:
+        start.number = command::kOpenGraph;
+        start.arguments.graphFile = line.graphFile;
+        break;
+    case StartAction::RunBatch:
+        start.number = command::kBatchLine;
+        start.arguments.batchFile = line.batchFile;
+        break;
+    case StartAction::Nothing:
+        return;
+    }
+    layer_.post(std::move(start));
+    QTimer::singleShot(0, this, &MainWindow::runQueue);
+}
+
+void MainWindow::handOver(const QStringList& args, const QString& directory)
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    std::vector<std::string> words;
+    for (const QString& arg : args)
+        words.push_back(arg.toStdString());
+    CommandLine line = parseCommandLine(words);
+    const QDir base(directory);
+    auto absolute = [&](std::string& name) {
+        if (!name.empty())
+            name = QDir::cleanPath(base.absoluteFilePath(qText(name))).toStdString();
+    };
+    absolute(line.graphFile);
+    absolute(line.batchFile);
+    postStartCommand(line);
+}
+
+void MainWindow::command(int number)
+{
+    layer_.post(Command{number, CommandOrigin::Menu, {}});
+    runQueue();
+}
+
+void MainWindow::runQueue()
+{
+    layer_.processQueue();
+    if (!layer_.busy() && !closing_)
+        applyMenuRules();
+}
+
+void MainWindow::showDocumentMenus(bool full)
+{
+    fullMenus_ = full;
+    menuBar()->clear();
+    if (full) {
+        for (MenuId id : kMenuOrder)
+            menuBar()->addMenu(menus_.at(id));
+    } else {
+        menuBar()->addMenu(noDocumentFile_);
+        menuBar()->addMenu(menus_.at(MenuId::Help));
+    }
+    executeBar_->setVisible(full && preferences_.showExecuteBar != 0);
+    toolBar_->setVisible(full && preferences_.showToolBar != 0);
+    zoomMap_->setVisible(full && preferences_.showZoomMap != 0);
+}
+
+void MainWindow::addKelvoItem()
+{
+    QMenu* options = menus_.at(MenuId::Options);
+    const QList<QAction*> actions = options->actions();
+    const auto items = std::count_if(actions.begin(), actions.end(),
+                                     [](const QAction* a) { return !a->isSeparator(); });
+    if (items < 5)
+        addItem(options, 6005, QStringLiteral("&Kelvo's Options..."));
+}
+
+void MainWindow::documentChanged()
+{
+    canvas_->setDocument(document());
+    zoomMap_->widget()->update();
+}
+
+void MainWindow::storeViewInDocument()
+{
+    if (Document* doc = document()) {
+        doc->zoomPercent = static_cast<std::int16_t>(std::clamp(canvas_->zoom() * 100.0, 1.0, 32767.0));
+        doc->scrollX = 0;
+        doc->scrollY = 0;
+    }
+}
+
+std::string MainWindow::fileDialogDirectory() const
+{
+    return fileDirectory_.empty() ? QDir::currentPath().toStdString() : fileDirectory_;
+}
+
+void MainWindow::rememberFileDirectory(const std::string& path)
+{
+    fileDirectory_ = QFileInfo(qText(path)).absolutePath().toStdString();
+}
+
+int MainWindow::runWithProcessingDialog(RunKind kind, const std::function<int()>& stage)
+{
+    runKind_ = kind;
+    auto* dialog = new ProcessingDialog(this);
+    processing_ = dialog;
+    connect(dialog, &ProcessingDialog::cancelRequested, this, [this] {
+        if (Document* doc = document())
+            doc->pipeline.cancel = true;
+    });
+    if (Document* doc = document())
+        doc->pipeline.cancel = false;
+    setBusyLook(true);
+    dialog->adjustSize();
+    dialog->move(geometry().center() - dialog->rect().center());
+    dialog->show();
+    const int status = stage();
+    delete dialog;
+    progress_->hide();
+    setBusyLook(false);
+    documentChanged();
+    if (resultsWindow_ && document() != nullptr)
+        resultsWindow_->load(qText(nameForKind(*document(), kStandardListingKind,
+                                                commands_.pipeline().options.workingDirectory)));
+    return status;
+}
+
+void MainWindow::setBusyLook(bool busy)
+{
+    menuBar()->setEnabled(!busy);
+    executeBar_->setEnabled(!busy);
+    toolBar_->setEnabled(!busy);
+    canvas_->setEnabled(!busy);
+}
+
+void MainWindow::closeWindows()
+{
+    closing_ = true;
+    canvas_->setDocument(nullptr);
+    if (helpWindow_)
+        helpWindow_->close();
+    if (resultsWindow_)
+        resultsWindow_->close();
+    executeBar_->hide();
+    toolBar_->hide();
+    zoomMap_->hide();
+    close();
+}
+
+void MainWindow::showWithBars(bool show)
+{
+    setVisible(show);
+    if (show)
+        showDocumentMenus(fullMenus_);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (!closing_) {
+        event->ignore();
+        if (layer_.busy())
+            return;
+        layer_.execute(Command{command::kExit, CommandOrigin::Menu, {}});
+        if (!layer_.exitRequested())
+            return;
+    }
+    event->accept();
+}
+
+void MainWindow::applyMenuRules()
+{
+    const Document* doc = document();
+    const bool drawing = doc != nullptr && (doc->constructCount() > 0 || doc->textCount() > 0);
+    const bool selection = doc != nullptr && !doc->selection().empty();
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    const bool clipboardText = clipboard != nullptr && clipboard->hasText();
+    const bool named = doc != nullptr && !doc->graphPath.str().empty();
+
+    action(command::kSave)->setEnabled(true);
+    action(command::kSaveAs)->setEnabled(true);
+    action(1016)->setEnabled(drawing);
+    action(2001)->setEnabled(undoRedo_->canUndo());
+    action(2013)->setEnabled(undoRedo_->canRedo());
+    action(2003)->setEnabled(selection);
+    action(2005)->setEnabled(selection);
+    action(2009)->setEnabled(selection);
+    action(2007)->setEnabled(clipboardText);
+    action(2011)->setEnabled(named);
+
+    action(4003)->setChecked(preferences_.showExecuteBar != 0);
+    action(4005)->setChecked(preferences_.showToolBar != 0);
+    action(4007)->setChecked(preferences_.showZoomMap != 0);
+    action(4008)->setChecked(!resultsWindow_.isNull());
+    action(4009)->setChecked(helpLineShown_);
+    action(5003)->setChecked(preferences_.defaultToSelect != 0);
+    action(5010)->setChecked(defaultFont_);
+    action(5012)->setChecked(false);
+    action(5012)->setEnabled(false);
+    action(canvas_->whiteBackground() ? 5017 : 5015)->setChecked(true);
+    action(showListing_ ? 4011 : 4013)->setChecked(true);
+    action(4015)->setChecked(showIndicatorValues_);
+    action(4017)->setChecked(showConstructValues_);
+    action(4019)->setChecked(showConstructRsqr_);
+    action(4021)->setChecked(showAllValues_);
+    action(3000 + static_cast<int>(canvas_->tool()))->setChecked(true);
+
+    const bool ready = layer_.rawDataReady();
+    for (int number : {7001, 7003, 7005, 7007, 7009, 7011})
+        action(number)->setEnabled(ready);
+    action(command::kExtractResults)->setEnabled(true);
+    action(7015)->setEnabled(false);
+}
+
+void MainWindow::showItemHelp(QAction* item)
+{
+    if (layer_.busy() || item == nullptr)
+        return;
+    int number = 0;
+    if (QMenu* popup = item->menu(); popup != nullptr && item->data().isNull()) {
+        const auto found = std::find_if(std::begin(kMenuOrder), std::end(kMenuOrder),
+                                        [&](MenuId id) { return menus_.at(id) == popup; });
+        const int position = found != std::end(kMenuOrder)
+                                 ? static_cast<int>(found - std::begin(kMenuOrder))
+                                 : 0;
+        number = popupStringNumber(popup == noDocumentFile_ ? 0 : position);
+    } else {
+        number = helpStringNumber(item->data().toInt(), item->isEnabled(), item->isChecked());
+    }
+    showHelpText(qText(std::string(helpString(number))));
+}
+
+void MainWindow::showHelpText(const QString& text)
+{
+    helpLine_->setText(text);
+    helpLine_->repaint();
+    updateProgress();
+}
+
+void MainWindow::updateProgress()
+{
+    const Document* doc = document();
+    if (doc == nullptr || processing_.isNull() || runKind_ == RunKind::Standard)
+        return;
+    const PipelineState& state = doc->pipeline;
+    int total = 0;
+    int done = 0;
+    QString format;
+    if (!state.deckStatus.empty()) {
+        total = static_cast<int>(state.deckStatus.size());
+        done = state.decksReported;
+        format = QStringLiteral("Deck %v of %m");
+    } else {
+        total = runKind_ == RunKind::Bootstrap ? bootstrapSampleCount(doc->settings)
+                                               : doc->settings.jackknifeGroups;
+        done = state.subsample;
+        format = QStringLiteral("Subsample %v of %m");
+    }
+    if (total <= 0)
+        return;
+    progress_->setRange(0, total);
+    progress_->setValue(std::clamp(done, 0, total));
+    progress_->setFormat(format);
+    progress_->setVisible(true);
+    progress_->repaint();
+}
+
+void MainWindow::toggleBar(QWidget* bar, int& flag)
+{
+    flag = flag != 0 ? 0 : 1;
+    bar->setVisible(fullMenus_ && flag != 0);
+}
+
+void MainWindow::showResultsWindow()
+{
+    if (resultsWindow_)
+        return;
+    resultsWindow_ = new TextViewer(this);
+    addDockWidget(Qt::BottomDockWidgetArea, resultsWindow_);
+    if (const Document* doc = document())
+        resultsWindow_->load(qText(nameForKind(*doc, kStandardListingKind,
+                                                commands_.pipeline().options.workingDirectory)));
+    resultsWindow_->show();
+}
+
+void MainWindow::openResultFile()
+{
+    const Document* doc = document();
+    if (doc == nullptr)
+        return;
+    const std::string& base = commands_.pipeline().options.workingDirectory;
+    std::string file;
+    if (showListing_) {
+        file = nameForKind(*doc, kStandardListingKind, base);
+    } else {
+        switch (commands_.lastRunKind()) {
+        case RunKind::Jackknife:
+            file = nameForKind(*doc, kJackknifeResultsKind, base);
+            break;
+        case RunKind::Bootstrap:
+            file = nameForKind(*doc, kBootstrapResultsKind, base);
+            break;
+        case RunKind::Standard:
+            file = doc->files.results.str().empty() ? nameForKind(*doc, kStandardListingKind, base)
+                                                    : doc->files.results.str();
+            break;
+        }
+    }
+    const int error = startEditor(qText(readPreferences(profile_).editor), qText(file));
+    if (error != 0)
+        host_.messageBox("Kestrova Error",
+                         QString::asprintf("WinExec failed; error code = %d", error).toStdString(),
+                         Icon::Error, Buttons::Ok);
+}
+
+void MainWindow::showHelpPage(const char* page)
+{
+    if (!helpWindow_)
+        helpWindow_ = new HelpWindow(this);
+    if (!helpWindow_->showPage(QString::fromLatin1(page)))
+        host_.messageBox("PLS Help Debug", "Starting WinHelp...failure.", Icon::Exclamation,
+                         Buttons::Ok);
+}
+
+void MainWindow::notAvailable(const QString& what)
+{
+    statusBar()->showMessage(what, 5000);
+}
+
+void MainWindow::toggleValues(int number)
+{
+    Document* doc = document();
+    switch (number) {
+    case 4015:
+        showIndicatorValues_ = !showIndicatorValues_;
+        if (doc != nullptr)
+            doc->setDisplayBits(ValueClass::Indicators, showIndicatorValues_);
+        break;
+    case 4017:
+        showConstructValues_ = !showConstructValues_;
+        if (doc != nullptr)
+            doc->setDisplayBits(ValueClass::Links, showConstructValues_);
+        break;
+    case 4019:
+        showConstructRsqr_ = !showConstructRsqr_;
+        if (doc != nullptr)
+            doc->setDisplayBits(ValueClass::Constructs, showConstructRsqr_);
+        break;
+    default:
+        showAllValues_ = !showAllValues_;
+        showIndicatorValues_ = showConstructValues_ = showConstructRsqr_ = showAllValues_;
+        if (doc != nullptr)
+            doc->setDisplayBits(ValueClass::All, showAllValues_);
+        break;
+    }
+    canvas_->update();
+}
+
+int MainWindow::newDocument(const Command& command)
+{
+    const int status = layer_.savePrompt(command);
+    if (status != kOk)
+        return status;
+    commands_.replaceByEmptyDocument();
+    showDocumentMenus(true);
+    documentChanged();
+    return kOk;
+}
+
+int MainWindow::windowCommand(const Command& command)
+{
+    const int number = command.number;
+    if (const QString text = unavailableText(number); !text.isEmpty()) {
+        if (number >= 6001 && number <= 6005)
+            host_.helpLine(helpString(number));
+        notAvailable(text);
+        return kOk;
+    }
+    Document* doc = document();
+    switch (number) {
+    case 1001:
+        return newDocument(command);
+    case 1018:
+    case 2011:
+    case 8002:
+        return kOk;  // no action
+    case 2001:
+        if (undoRedo_->canUndo())
+            undoRedo_->undo();
+        documentChanged();
+        return kOk;
+    case 2013:
+        if (undoRedo_->canRedo())
+            undoRedo_->redo();
+        documentChanged();
+        return kOk;
+    case 2009:
+        if (doc == nullptr)
+            return kFailed;
+        doc->deleteSelection();
+        documentChanged();
+        return kOk;
+    case 3001:
+    case 3002:
+    case 3003:
+    case 3004:
+    case 3005:
+        canvas_->setTool(static_cast<Tool>(number - 3000));
+        action(number)->setChecked(true);
+        return kOk;
+    case 4001:
+        canvas_->setZoom(1.0);
+        zoomMap_->widget()->update();
+        return kOk;
+    case 4003:
+        toggleBar(executeBar_, preferences_.showExecuteBar);
+        return kOk;
+    case 4005:
+        toggleBar(toolBar_, preferences_.showToolBar);
+        return kOk;
+    case 4007:
+        toggleBar(zoomMap_, preferences_.showZoomMap);
+        return kOk;
+    case 4008:
+        openResultFile();
+        return kOk;
+    case 4009:
+        helpLineShown_ = !helpLineShown_;
+        statusBar()->setVisible(helpLineShown_);
+        return kOk;
+    case 4011:
+    case 4013:
+        showListing_ = number == 4011;
+        return kOk;
+    case 4015:
+    case 4017:
+    case 4019:
+    case 4021:
+        toggleValues(number);
+        return kOk;
+    case 4023:
+        canvas_->update();
+        zoomMap_->widget()->update();
+        return kOk;
+    case 5001:
+        return resetSettings(profile_);
+    case 5002: {
+        if (doc == nullptr)
+            return kFailed;
+        Preferences current = preferences_;
+        current.workingDir = fileDirectory_;
+        current.mainWindow = positionOf(*this);
+        return saveCurrentSettings(profile_, current, doc->settings, doc->kelvoOptions);
+    }
+    case 5003:
+        preferences_.defaultToSelect = preferences_.defaultToSelect != 0 ? 0 : 1;
+        if (preferences_.defaultToSelect != 0)
+            canvas_->setTool(Tool::Select);
+        return kOk;
+    case 5010:
+        defaultFont_ = !defaultFont_;
+        canvas_->update();
+        return kOk;
+    case 5012:
+        return kOk;
+    case 5015:
+    case 5017:
+        canvas_->setWhiteBackground(number == 5017);
+        zoomMap_->widget()->update();
+        return kOk;
+    case 8001:
+        showHelpPage(kContentsPage);
+        return kOk;
+    case 8003:
+        showHelpPage(kUsingHelpPage);
+        return kOk;
+    case 8004: {
+        auto* about = new AboutDialog(this);
+        about->open();
+        return kOk;
+    }
+    default:
+        return kCommandUnknown;
+    }
+}
+
+}  // namespace kestrova::gui

@@ -1,0 +1,162 @@
+// The main window "Kestrova": menu bars 40 and 41, the help line, the execute bar
+// "PLS Functions" and the tool bar "Kestrova Tools", the canvas, the zoom map, the results
+// window, the processing dialog of Execute commands, and the window's own commands.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "gui/canvas_view.h"
+#include "gui/undo_redo.h"
+#include "gui/gui_host.h"
+#include "gui/help_window.h"
+#include "gui/processing_dialog.h"
+#include "gui/text_viewer.h"
+#include "gui/window_commands.h"
+#include "model/settings_profile.h"
+#include "shell/command_layer.h"
+#include "shell/command_line.h"
+
+class QActionGroup;
+class QDockWidget;
+class QLabel;
+class QProgressBar;
+class QToolBar;
+
+namespace kestrova {
+class Profile;
+}
+
+namespace kestrova::gui {
+
+// The top-level menus of menu bar 41, in their order; menu bar 40 shows File and Help.
+enum class MenuId { File, Edit, Tool, View, Preferences, Options, Execute, Help };
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // Reads the preferences from PROFILE, which must outlive the window, and builds the
+    // window with menu bar 40 and hidden bars.
+    explicit MainWindow(Profile& profile, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Start-up: shows the window maximised with the first empty document, menu bar 41, the
+    // bars whose flags are on and the results window when SHOW_RESULTSWIN is on, then posts
+    // the opening of LINE's graph file, or else the start of its batch file.
+    void start(const CommandLine& line);
+    // A later start of the program handed over ARGS, given in DIRECTORY: comes to the front
+    // and opens the graph file or starts the batch file they name.
+    void handOver(const QStringList& args, const QString& directory);
+
+    // Posts command NUMBER with origin 0 and runs the queue, as a menu item does.
+    void command(int number);
+    // Runs the queued commands now.
+    void runQueue();
+
+    // --- Used by the window's commands ---------------------------------------------------
+    // Switches to menu bar 41 with the bars whose flags are on (FULL), or to menu bar 40
+    // with the tool and execute bars hidden.
+    void showDocumentMenus(bool full);
+    // Adds "Kelvo's Options" to the Options menu unless it already holds five items.
+    void addKelvoItem();
+    // The document changed as a whole (new, opened, results): redraw and refresh.
+    void documentChanged();
+    // Runs STAGE of KIND as an Execute command: the processing dialog is shown and the
+    // window is busy until it returns.
+    int runWithProcessingDialog(RunKind kind, const std::function<int()>& stage);
+    // Closes the windows after an accepted close request.
+    void closeWindows();
+    // Shows or hides the window with its bars (batch PREFERENCE statements).
+    void showWithBars(bool show);
+    // The window's own commands (those outside the command table).
+    int windowCommand(const Command& command);
+    // Where file dialogs start; updated to the directory of each file chosen.
+    std::string fileDialogDirectory() const;
+    void rememberFileDirectory(const std::string& path);
+    // Saves the zoom factor and scroll position in the document before it is written.
+    void storeViewInDocument();
+
+    // --- Parts, for the program and its tests ---------------------------------------------
+    GuiHost& host() { return host_; }
+    CommandLayer& layer() { return layer_; }
+    WindowCommands& commands() { return commands_; }
+    Document* document() { return commands_.document(); }
+    QAction* action(int number) const;
+    QMenu* menu(MenuId id) const;
+    bool fullMenuBar() const { return fullMenus_; }
+    QToolBar* executeBar() const { return executeBar_; }
+    QToolBar* toolBar() const { return toolBar_; }
+    QDockWidget* zoomMap() const { return zoomMap_; }
+    TextViewer* resultsWindow() const { return resultsWindow_; }
+    ProcessingDialog* processingDialog() const { return processing_; }
+    HelpWindow* helpWindow() const { return helpWindow_; }
+    CanvasView* canvas() const { return canvas_; }
+    QLabel* helpLine() const { return helpLine_; }
+    QProgressBar* progressBar() const { return progress_; }
+    // Replaces the source of Undo and Redo.
+    void setUndoRedo(std::unique_ptr<UndoRedo> history);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QAction* addItem(QMenu* menu, int number, const QString& text,
+                     const QList<QKeySequence>& keys = {}, bool checkable = false);
+    void buildActions();
+    void buildMenus();
+    void buildBars();
+    // Posts the opening of LINE's graph file, or else the start of its batch file.
+    void postStartCommand(const CommandLine& line);
+    void applyMenuRules();
+    void showItemHelp(QAction* action);
+    void showHelpText(const QString& text);
+    void updateProgress();
+    void setBusyLook(bool busy);
+    void toggleBar(QWidget* bar, int& flag);
+    void showResultsWindow();
+    void openResultFile();
+    void showHelpPage(const char* page);
+    void notAvailable(const QString& what);
+    void toggleValues(int number);
+    int newDocument(const Command& command);
+
+    Profile& profile_;
+    Preferences preferences_;
+    GuiHost host_;  // declared before the commands, which talk through it
+    WindowCommands commands_;
+    CommandLayer layer_;
+    std::unique_ptr<UndoRedo> undoRedo_;
+
+    CanvasView* canvas_ = nullptr;
+    QLabel* helpLine_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QToolBar* executeBar_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    QDockWidget* zoomMap_ = nullptr;
+    QPointer<TextViewer> resultsWindow_;
+    QPointer<ProcessingDialog> processing_;
+    QPointer<HelpWindow> helpWindow_;
+    std::map<int, QAction*> actions_;
+    std::map<MenuId, QMenu*> menus_;
+    QActionGroup* tools_ = nullptr;
+    QMenu* noDocumentFile_ = nullptr;  // the File menu of menu bar 40
+    bool fullMenus_ = false;
+    bool closing_ = false;
+    RunKind runKind_ = RunKind::Standard;
+
+    // Display flags of the View and Preferences menus.
+    bool helpLineShown_ = true;
+    bool defaultFont_ = false;
+    bool showIndicatorValues_ = true;
+    bool showConstructValues_ = true;
+    bool showConstructRsqr_ = true;
+    bool showAllValues_ = true;
+    bool showListing_ = true;
+    std::string fileDirectory_;
+};
+
+}  // namespace kestrova::gui

@@ -1,0 +1,31 @@
+// Runs the window tests offscreen with a private runtime and temporary directory, so that
+// sockets and files of one run never meet those of another.
+#include <QApplication>
+#include <QtTest>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "main_window_test.h"
+
+int main(int argc, char** argv)
+{
+    std::string dir = (std::filesystem::temp_directory_path() / "kestrova-gui-XXXXXX").string();
+    if (::mkdtemp(dir.data()) == nullptr)
+        return 1;
+    ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    ::setenv("TMPDIR", dir.c_str(), 1);
+    ::setenv("KESTROVA_INI", (dir + "/kestrova.ini").c_str(), 1);
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int status = 0;
+    {
+        QApplication application(argc, argv);
+        kestrova::gui::MainWindowTest test;
+        status = QTest::qExec(&test, argc, argv);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return status;
+}

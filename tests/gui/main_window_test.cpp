@@ -1,0 +1,582 @@
+#include "main_window_test.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QtTest>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "deck/file_naming.h"
+#include "gui/help_strings.h"
+#include "gui/icons.h"
+#include "gui/main_window.h"
+#include "gui/single_instance.h"
+#include "model/document.h"
+#include "support/ini_file.h"
+
+namespace kestrova::gui {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kExample = fs::path(KESTROVA_SOURCE_DIR) / "examples" / "ecsi";
+
+// One main window over a settings file of its own in a scratch directory; boxes are
+// recorded and answered from a script, help-line texts recorded.
+struct Window {
+    QTemporaryDir dir;
+    std::unique_ptr<IniFile> ini;
+    std::unique_ptr<MainWindow> window;
+    std::vector<BoxRequest> boxes;
+    std::deque<Answer> answers;
+    QStringList helpLines;
+    std::function<void(const QString&)> onHelpLine;
+
+    explicit Window(const std::string& settings = {})
+    {
+        const fs::path iniPath = fs::path(dir.path().toStdString()) / "kestrova.ini";
+        if (!settings.empty())
+            std::ofstream(iniPath) << "[KESTROVA]\n" << settings;
+        ini = std::make_unique<IniFile>(iniPath);
+        window = std::make_unique<MainWindow>(*ini);
+        window->host().answerBox = [this](const BoxRequest& box) {
+            boxes.push_back(box);
+            if (answers.empty())
+                return defaultAnswer(box.buttons);
+            const Answer answer = answers.front();
+            answers.pop_front();
+            return answer;
+        };
+        QObject::connect(&window->host(), &GuiHost::helpLineChanged, window.get(),
+                         [this](const QString& text) {
+                             helpLines << text;
+                             if (onHelpLine)
+                                 onHelpLine(text);
+                         });
+    }
+
+    std::string path(const char* name) const
+    {
+        return (fs::path(dir.path().toStdString()) / name).string();
+    }
+
+    // Copies the ECSI example here and returns the graph file's path.
+    std::string copyExample()
+    {
+        for (const char* name : {"ecsi.gph", "mobi.raw"})
+            fs::copy_file(kExample / name, path(name), fs::copy_options::overwrite_existing);
+        return path("ecsi.gph");
+    }
+
+    void start(const CommandLine& line = {})
+    {
+        window->start(line);
+        window->runQueue();
+    }
+
+    // File > Open... with PATH chosen in the file dialog.
+    void open(const std::string& graph)
+    {
+        window->host().answerFileChoice = [graph](FileChoice) { return graph; };
+        window->action(command::kOpenGraph)->trigger();
+    }
+
+    int boxCount(const std::string& caption) const
+    {
+        return static_cast<int>(std::count_if(boxes.begin(), boxes.end(), [&](const BoxRequest& b) {
+            return b.caption == caption;
+        }));
+    }
+
+    QStringList menuTitles() const
+    {
+        QStringList titles;
+        for (QAction* a : window->menuBar()->actions())
+            titles << a->text();
+        return titles;
+    }
+};
+
+const QStringList kMenu41 = {"&File",        "&Edit",    "&Tool",    "&View",
+                             "&Preferences", "&Options", "E&xecute", "&Help"};
+
+}  // namespace
+
+void MainWindowTest::startUpShowsMenu41AndTheBarsWhoseFlagsAreOn_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<bool>("executeBar");
+    QTest::addColumn<bool>("toolBar");
+    QTest::addColumn<bool>("zoomMap");
+    QTest::addColumn<bool>("resultsWindow");
+    QTest::newRow("defaults") << "" << true << true << false << false;
+    QTest::newRow("flags flipped")
+        << "SHOW_EXECUTEBAR=0\nSHOW_TOOLBAR=0\nSHOW_ZOOMWIN=1\nSHOW_RESULTSWIN=1\n" << false
+        << false << true << true;
+}
+
+void MainWindowTest::startUpShowsMenu41AndTheBarsWhoseFlagsAreOn()
+{
+    QFETCH(QString, settings);
+    Window w(settings.toStdString());
+    QCOMPARE(w.menuTitles(), (QStringList{"&File", "&Help"}));  // menu 40 before start-up
+
+    w.start();
+    QVERIFY(w.window->isVisible());
+    QCOMPARE(w.window->windowTitle(), QString("Kestrova - (untitled)"));
+    QCOMPARE(w.menuTitles(), kMenu41);
+    QCOMPARE(w.window->executeBar()->windowTitle(), QString("PLS Functions"));
+    QCOMPARE(w.window->toolBar()->windowTitle(), QString("Kestrova Tools"));
+    QFETCH(bool, executeBar);
+    QFETCH(bool, toolBar);
+    QFETCH(bool, zoomMap);
+    QFETCH(bool, resultsWindow);
+    QCOMPARE(w.window->executeBar()->isVisible(), executeBar);
+    QCOMPARE(w.window->toolBar()->isVisible(), toolBar);
+    QCOMPARE(w.window->zoomMap()->isVisible(), zoomMap);
+    QCOMPARE(w.window->resultsWindow() != nullptr, resultsWindow);
+    if (resultsWindow) {
+        QCOMPARE(w.window->resultsWindow()->windowTitle(), QString("PLS Text Viewer"));
+        w.window->resultsWindow()->close();  // closing the results window destroys it
+        QTRY_COMPARE(w.window->resultsWindow(), nullptr);
+    }
+    QCOMPARE(w.window->helpLine()->text(), QString("Ready"));
+    QVERIFY(w.window->action(3001)->isChecked());  // the select tool is current
+}
+
+void MainWindowTest::failedOpenFallsBackToMenu40()
+{
+    Window w;
+    w.start();
+    std::ofstream(w.path("broken.gph")) << "PGN99 not a graph";
+    w.open(w.path("broken.gph"));
+    QCOMPARE(w.boxCount("Kestrova File Open Error"), 1);
+    QCOMPARE(w.menuTitles(), (QStringList{"&File", "&Help"}));
+    QVERIFY(!w.window->executeBar()->isVisible());
+    QVERIFY(!w.window->toolBar()->isVisible());
+
+    w.open(w.copyExample());  // a good file brings menu 41 back
+    QCOMPARE(w.menuTitles(), kMenu41);
+    QVERIFY(w.window->toolBar()->isVisible());
+}
+
+void MainWindowTest::kelvoOptionsAppearOnceAfterTwoOpens()
+{
+    Window w;
+    w.start();
+    const std::string graph = w.copyExample();
+    QMenu* options = w.window->menu(MenuId::Options);
+    QCOMPARE(options->actions().size(), 4);
+    w.answers = {Answer::No, Answer::No};
+    w.open(graph);
+    w.open(graph);
+    QStringList texts;
+    for (QAction* a : options->actions())
+        texts << a->text();
+    QCOMPARE(texts, (QStringList{"&Run...", "&Output...", "Re&sampling...", "&Memory...",
+                                 "&Kelvo's Options..."}));
+
+    // Opening replaces the model, so it offers to save first; Cancel keeps the model.
+    QCOMPARE(w.boxCount("PLS File Save"), 1);
+    w.answers = {Answer::Cancel};
+    bool asked = false;
+    w.window->host().answerFileChoice = [&](FileChoice) {
+        asked = true;
+        return std::string();
+    };
+    Document* before = w.window->document();
+    w.window->action(command::kOpenGraph)->trigger();
+    QCOMPARE(w.boxCount("PLS File Save"), 2);
+    QVERIFY(!asked);
+    QCOMPARE(w.window->document(), before);
+    QCOMPARE(w.window->document()->graphPath.str(), graph);
+}
+
+void MainWindowTest::newFollowsTheSavePromptRule()
+{
+    Window w;
+    w.start();
+    w.window->action(1001)->trigger();  // the first prompt after start-up does not ask
+    QCOMPARE(w.boxCount("PLS File Save"), 0);
+
+    w.answers = {Answer::Cancel};
+    w.window->action(1001)->trigger();
+    QCOMPARE(w.boxCount("PLS File Save"), 1);
+    QCOMPARE(w.boxes.back().text, std::string("Do you want to save your changes?"));
+    QCOMPARE(w.boxes.back().buttons, Buttons::YesNoCancel);
+
+    // Yes saves under a name asked for, then New goes on.
+    w.answers = {Answer::Yes};
+    const std::string saved = w.path("saved.gph");
+    w.window->host().answerFileChoice = [saved](FileChoice choice) {
+        return choice == FileChoice::SaveGraph ? saved : std::string();
+    };
+    w.window->action(1001)->trigger();
+    QVERIFY(fs::exists(saved));
+    QCOMPARE(w.window->windowTitle(), QString("Kestrova - (untitled)"));
+    QCOMPARE(w.window->helpLine()->text(), QString("Ready"));
+}
+
+void MainWindowTest::closeRequestOrigins()
+{
+    {
+        Window w;
+        w.start();
+        w.window->action(1001)->trigger();  // uses up the first prompt
+        w.answers = {Answer::Cancel};
+        QVERIFY(!w.window->close());
+        QVERIFY(w.window->isVisible());
+        QCOMPARE(w.boxCount("PLS File Save"), 1);
+
+        w.window->layer().execute(
+            Command{command::kExit, CommandOrigin::ExitWithoutSaving, {}});
+        QVERIFY(!w.window->isVisible());
+        QCOMPARE(w.boxCount("PLS File Save"), 1);
+        QCOMPARE(w.window->document(), nullptr);
+    }
+    {
+        Window w;
+        w.start();
+        const std::string graph = w.copyExample();
+        w.open(graph);
+        fs::remove(graph);
+        w.window->layer().execute(Command{command::kExit, CommandOrigin::SaveAndExit, {}});
+        QVERIFY(fs::exists(graph));  // saved under its name without asking
+        QVERIFY(!w.window->isVisible());
+        QCOMPARE(w.boxCount("PLS File Save"), 0);
+    }
+}
+
+void MainWindowTest::executeFromTheMenuRunsEcsiToTheEnd()
+{
+    Window w;
+    w.start();
+    w.open(w.copyExample());
+    QVERIFY(w.window->action(command::kRunStandard)->isEnabled());
+    bool dialogShown = false;
+    w.onHelpLine = [&](const QString&) {
+        ProcessingDialog* dialog = w.window->processingDialog();
+        dialogShown = dialogShown || (dialog != nullptr && dialog->isVisible() &&
+                                      dialog->windowTitle() == "PLS Processing");
+    };
+    w.window->action(command::kRunStandard)->trigger();
+
+    QVERIFY(dialogShown);
+    QCOMPARE(w.window->processingDialog(), nullptr);
+    QVERIFY(!w.window->layer().busy());
+    QCOMPARE(w.window->windowTitle(), QString("Kestrova - ecsi.gph (1)"));
+    QVERIFY(w.helpLines.contains("Computation begins - initializing parameters(0)") ||
+            !w.helpLines.filter("Computation begins").isEmpty());
+    QVERIFY(!w.helpLines.filter("Computing inner and outer model weights - iteration cycle number: ")
+                 .isEmpty());
+    QCOMPARE(w.helpLines.last(), QString("Ready"));
+    QCOMPARE(w.boxCount("PLS Deck Generation Results"), 1);
+    QCOMPARE(static_cast<int>(w.boxes.size()), 1);
+    QVERIFY(w.window->menuBar()->isEnabled());
+}
+
+void MainWindowTest::whileExecuteRunsCommandsAndCloseAreIgnored()
+{
+    Window w;
+    w.start();
+    w.open(w.copyExample());
+    bool tried = false;
+    bool closed = true;
+    bool menuEnabled = true;
+    w.onHelpLine = [&](const QString& text) {
+        if (tried || !text.startsWith("Computing inner"))
+            return;
+        tried = true;
+        menuEnabled = w.window->menuBar()->isEnabled();
+        w.window->action(1001)->trigger();                   // New
+        w.window->action(4003)->trigger();                   // hide the execute bar
+        w.window->action(command::kRunBootstrap)->trigger();  // a second run
+        closed = w.window->close();
+    };
+    w.window->action(command::kRunStandard)->trigger();
+
+    QVERIFY(tried);
+    QVERIFY(!closed);
+    QVERIFY(!menuEnabled);
+    QVERIFY(w.window->isVisible());
+    QVERIFY(w.window->executeBar()->isVisible());
+    QCOMPARE(w.window->windowTitle(), QString("Kestrova - ecsi.gph (1)"));
+    QCOMPARE(w.boxCount("PLS File Save"), 0);
+    QCOMPARE(w.window->layer().queuedCount(), std::size_t{0});
+    QVERIFY(!fs::exists(nameForKind(*w.window->document(), kBootstrapListingKind, ".")));
+}
+
+void MainWindowTest::cancellingBootstrapGenerationStopsBeforeTheEngine()
+{
+    Window w;
+    w.start();
+    w.open(w.copyExample());
+    Document* doc = w.window->document();
+    QVERIFY(doc != nullptr);
+    doc->settings.bootstrapDecks = 1000;
+    int progressMaximum = 0;
+    bool pressed = false;
+    w.onHelpLine = [&](const QString& text) {
+        if (text.startsWith("Bootstrap subsample 3:") && !pressed) {
+            ProcessingDialog* dialog = w.window->processingDialog();
+            QVERIFY(dialog != nullptr);
+            progressMaximum = w.window->progressBar()->maximum();
+            pressed = true;
+            QCoreApplication::postEvent(
+                dialog, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        }
+    };
+    w.window->action(command::kRunBootstrap)->trigger();
+
+    QVERIFY(pressed);
+    QCOMPARE(progressMaximum, 1000);
+    QVERIFY(doc->pipeline.cancel);
+    QVERIFY(w.helpLines.filter("Computation begins").isEmpty());
+    QVERIFY(w.helpLines.filter("Bootstrap subsample 10:").isEmpty());
+    QVERIFY(!fs::exists(nameForKind(*doc, kBootstrapListingKind, ".")));
+    QCOMPARE(w.boxes.size(), std::size_t{0});  // a cancelled generation says nothing
+    QCOMPARE(w.window->windowTitle(), QString("Kestrova - ecsi.gph "));
+    QVERIFY(!w.window->progressBar()->isVisible());
+}
+
+void MainWindowTest::graphFileWinsOverBatchFileOnTheCommandLine()
+{
+    Window w;
+    const std::string graph = w.copyExample();
+    const std::string batch = w.path("leave.plm");
+    std::ofstream(batch) << "FILE EXIT_NO_SAVE\r\n";
+    CommandLine line;
+    line.graphFile = graph;
+    line.batchFile = batch;
+    w.start(line);
+    QCOMPARE(w.window->document()->graphPath.str(), graph);
+    QVERIFY(!w.window->layer().batch().isOpen());
+    QVERIFY(!w.window->layer().exitRequested());
+    QVERIFY(w.window->isVisible());
+
+    Window batchOnly;
+    CommandLine onlyBatch;
+    onlyBatch.batchFile = batch;
+    batchOnly.start(onlyBatch);
+    QVERIFY(batchOnly.window->layer().exitRequested());
+    QVERIFY(!batchOnly.window->isVisible());
+}
+
+void MainWindowTest::secondInstanceHandsOverItsCommandLine()
+{
+    Window w;
+    w.start();
+    w.copyExample();
+    const QString socket = w.dir.filePath("instance.socket");
+    SingleInstance first(socket);
+    QVERIFY(first.listen());
+    QObject::connect(&first, &SingleInstance::commandLineReceived, w.window.get(),
+                     &MainWindow::handOver);
+
+    SingleInstance second(socket);
+    QVERIFY(second.handOver({"ecsi.gph"}, w.dir.path()));
+    QTRY_COMPARE(w.window->windowTitle(), QString("Kestrova - ecsi.gph "));
+    QCOMPARE(w.window->document()->graphPath.str(), w.path("ecsi.gph"));
+
+    SingleInstance nobody(w.dir.filePath("nobody.socket"));
+    QVERIFY(!nobody.handOver({"ecsi.gph"}, w.dir.path()));
+}
+
+void MainWindowTest::secondProgramStartHandsOverAndExits()
+{
+    QTemporaryDir runtime;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("KESTROVA_INI", runtime.filePath("kestrova.ini"));
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(KESTROVA_BINARY, {});
+    QVERIFY(first.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime.filePath("kestrova.socket")), 20000);
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(KESTROVA_BINARY, {"-gnot-there.gph"});
+    QVERIFY(second.waitForFinished(20000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(first.state(), QProcess::Running);
+    first.kill();
+    first.waitForFinished();
+}
+
+void MainWindowTest::helpLineDescribesTheHighlightedItem_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<int>("string");
+    QTest::newRow("enabled cut") << 2003 << true << false << 2003;
+    QTest::newRow("disabled cut") << 2003 << false << false << 2004;
+    QTest::newRow("disabled print") << 1016 << false << false << 1017;
+    QTest::newRow("disabled execute") << 7005 << false << false << 7006;
+    QTest::newRow("checked execute bar") << 4003 << true << true << 4004;
+    QTest::newRow("checked select on") << 5003 << true << true << 5004;
+    QTest::newRow("unchecked help line") << 4009 << true << false << 4009;
+    QTest::newRow("checked zoom map") << 4007 << true << true << 4007;
+    QTest::newRow("disabled logging") << 5012 << false << false << 5014;
+    QTest::newRow("disabled redraw") << 4023 << false << false << 4023;
+}
+
+void MainWindowTest::helpLineDescribesTheHighlightedItem()
+{
+    QFETCH(int, command);
+    QFETCH(bool, enabled);
+    QFETCH(bool, checked);
+    QFETCH(int, string);
+    QCOMPARE(helpStringNumber(command, enabled, checked), string);
+    QVERIFY(!helpString(string).empty());
+
+    Window w;
+    w.start();
+    QMenu* execute = w.window->menu(MenuId::Execute);
+    emit execute->aboutToShow();
+    emit execute->hovered(w.window->action(command::kRunStandard));  // no raw data: disabled
+    QCOMPARE(w.window->helpLine()->text(),
+             QString::fromLatin1(helpString(7002).data(), helpString(7002).size()));
+    emit w.window->menuBar()->hovered(w.window->menu(MenuId::View)->menuAction());
+    QCOMPARE(w.window->helpLine()->text(), QString("Zoom, bars, results and the values shown"));
+    emit execute->aboutToHide();
+    QCOMPARE(w.window->helpLine()->text(), QString("Ready"));
+}
+
+void MainWindowTest::menuRulesFollowTheDocument()
+{
+    Window w;
+    w.start();
+    emit w.window->menu(MenuId::Edit)->aboutToShow();
+    for (int number : {2001, 2013, 2003, 2005, 2009, 2011})
+        QVERIFY2(!w.window->action(number)->isEnabled(), qPrintable(QString::number(number)));
+    QVERIFY(!w.window->action(1016)->isEnabled());
+    QVERIFY(!w.window->action(command::kRunStandard)->isEnabled());
+    QVERIFY(w.window->action(command::kExtractResults)->isEnabled());
+    QVERIFY(!w.window->action(7015)->isEnabled());
+    QVERIFY(!w.window->action(5012)->isEnabled());
+
+    w.open(w.copyExample());
+    Document* doc = w.window->document();
+    doc->select(SelectionEntry::forConstruct(*doc->constructAt(0)));
+    emit w.window->menu(MenuId::Edit)->aboutToShow();
+    for (int number : {2003, 2005, 2009, 2011, 1016, 7001, 7003, 7005, 7009})
+        QVERIFY2(w.window->action(number)->isEnabled(), qPrintable(QString::number(number)));
+
+    // View toggles: the bar follows its flag, and the check mark the flag.
+    w.window->action(4003)->trigger();
+    QVERIFY(!w.window->executeBar()->isVisible());
+    emit w.window->menu(MenuId::View)->aboutToShow();
+    QVERIFY(!w.window->action(4003)->isChecked());
+    w.window->action(5017)->trigger();
+    QVERIFY(w.window->canvas()->whiteBackground());
+    w.window->action(3003)->trigger();
+    QCOMPARE(w.window->canvas()->tool(), Tool::Construct);
+    QVERIFY(w.window->action(3003)->isChecked());
+    QVERIFY(!w.window->action(3001)->isChecked());
+    w.window->action(2009)->trigger();  // Clear deletes the selected construct
+    QCOMPARE(doc->constructCount(), 6);
+    w.window->action(4009)->trigger();
+    QVERIFY(w.window->statusBar()->isHidden());
+    w.window->action(4009)->trigger();
+    QVERIFY(!w.window->statusBar()->isHidden());
+}
+
+void MainWindowTest::aboutShowsTheVersionText()
+{
+    QVERIFY(QRegularExpression("^Version 03\\.00 Build \\d\\d+$").match(versionText()).hasMatch());
+    Window w;
+    w.start();
+    w.window->action(8004)->trigger();
+    auto* about = w.window->findChild<AboutDialog*>();
+    QVERIFY(about != nullptr);
+    QVERIFY(about->isVisible());
+    QCOMPARE(about->windowTitle(), QString("About Kestrova"));
+    QCOMPARE(about->findChild<QLabel*>("version")->text(), versionText());
+    about->accept();
+}
+
+void MainWindowTest::helpContentsOpensTheOwnHelpPages()
+{
+    Window w;
+    w.start();
+    w.window->action(8001)->trigger();
+    QVERIFY(w.window->helpWindow() != nullptr);
+    QVERIFY(w.window->helpWindow()->isVisible());
+    QCOMPARE(w.window->helpWindow()->currentPage(), QString(kContentsPage));
+    for (const char* page : {"index", "getting-started", "drawing-a-model", "running-analyses",
+                             "reading-results", "batch-files", "using-help"})
+        QVERIFY2(w.window->helpWindow()->showPage(QString("qrc:/help/%1.html").arg(page)), page);
+    w.window->action(8003)->trigger();
+    QCOMPARE(w.window->helpWindow()->currentPage(), QString(kUsingHelpPage));
+    QCOMPARE(w.boxCount("PLS Help Debug"), 0);
+}
+
+void MainWindowTest::resultsOpenInTheEditorWithoutAShell()
+{
+    Window w;
+    // An editor that writes each argument it was given on a line of its own.
+    const std::string editor = w.path("editor.sh");
+    const std::string record = w.path("arguments.txt");
+    std::ofstream(editor) << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '" << record
+                          << ".tmp' && mv '" << record << ".tmp' '" << record << "'\n";
+    fs::permissions(editor, fs::perms::owner_all);
+    w.ini->write("KESTROVA", "EDITOR", editor);
+    w.start();
+    fs::create_directory(w.path("a dir; $(touch x)"));
+    const std::string graph = w.path("a dir; $(touch x)/ecsi.gph");
+    fs::copy_file(kExample / "ecsi.gph", graph);
+    fs::copy_file(kExample / "mobi.raw", w.path("a dir; $(touch x)/mobi.raw"));
+    w.open(graph);
+    w.window->action(4008)->trigger();
+    QTRY_VERIFY(fs::exists(record));
+    std::ifstream in(record);
+    std::vector<std::string> args;
+    for (std::string line; std::getline(in, line);)
+        args.push_back(line);
+    QCOMPARE(args, std::vector<std::string>{w.path("a dir; $(touch x)/ecsi.lst")});
+    QVERIFY(!fs::exists(w.path("x")));
+
+    w.ini->write("KESTROVA", "EDITOR", w.path("no-such-editor"));
+    w.window->action(4008)->trigger();
+    QCOMPARE(w.boxCount("Kestrova Error"), 1);
+    QCOMPARE(w.boxes.back().text, std::string("WinExec failed; error code = 2"));
+}
+
+void MainWindowTest::iconsAreSharpAtTwiceTheScale()
+{
+    for (const char* name :
+         {"select", "zoom", "construct", "link", "text", "run", "results", "extract"}) {
+        const QIcon icon = drawnIcon(name);
+        QVERIFY2(!icon.isNull(), name);
+        const QPixmap doubled = icon.pixmap(QSize(24, 24), 2.0);
+        QCOMPARE(doubled.size(), QSize(48, 48));
+        QCOMPARE(doubled.devicePixelRatio(), 2.0);
+        // Drawn anew at 48 pixels rather than the 24-pixel image blown up.
+        const QImage blownUp =
+            icon.pixmap(QSize(24, 24), 1.0).toImage().scaled(48, 48).convertToFormat(
+                QImage::Format_ARGB32_Premultiplied);
+        QVERIFY2(doubled.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied) != blownUp,
+                 name);
+    }
+}
+
+}  // namespace kestrova::gui

@@ -1,0 +1,32 @@
+// Tests of the main window, its commands and the processing dialog.
+#pragma once
+
+#include <QObject>
+
+namespace kestrova::gui {
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void startUpShowsMenu41AndTheBarsWhoseFlagsAreOn_data();
+    void startUpShowsMenu41AndTheBarsWhoseFlagsAreOn();
+    void failedOpenFallsBackToMenu40();
+    void kelvoOptionsAppearOnceAfterTwoOpens();
+    void newFollowsTheSavePromptRule();
+    void closeRequestOrigins();
+    void executeFromTheMenuRunsEcsiToTheEnd();
+    void whileExecuteRunsCommandsAndCloseAreIgnored();
+    void cancellingBootstrapGenerationStopsBeforeTheEngine();
+    void graphFileWinsOverBatchFileOnTheCommandLine();
+    void secondInstanceHandsOverItsCommandLine();
+    void secondProgramStartHandsOverAndExits();
+    void helpLineDescribesTheHighlightedItem_data();
+    void helpLineDescribesTheHighlightedItem();
+    void menuRulesFollowTheDocument();
+    void aboutShowsTheVersionText();
+    void helpContentsOpensTheOwnHelpPages();
+    void resultsOpenInTheEditorWithoutAShell();
+    void iconsAreSharpAtTwiceTheScale();
+};
+
+}  // namespace kestrova::gui
