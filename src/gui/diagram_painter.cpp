@@ -45,10 +45,15 @@ QRect centredAbove(int x, int bottom, QSize size)
     return {x - size.width() / 2, bottom - size.height(), size.width(), size.height()};
 }
 
-void drawText(QPainter& painter, const QFont& font, const QRect& box, const QString& text)
+// Texts stand on the background colour, so that lines passing under them do not cross
+// the letters.
+void drawText(QPainter& painter, const QFont& font, const QRect& box, const QString& text,
+              const QColor& background)
 {
     if (text.isEmpty())
         return;
+    if (background.alpha() != 0)
+        painter.fillRect(box, background);
     painter.setFont(font);
     painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
 }
@@ -103,6 +108,11 @@ private:
         p_.setPen(QPen(colour, 0));
     }
 
+    void text(const QFont& font, const QRect& box, const QString& s)
+    {
+        drawText(p_, font, box, s, style_.background);
+    }
+
     void arrow(const geometry::Arrow& a)
     {
         p_.drawLine(qpoint(a.from), qpoint(a.to));
@@ -120,9 +130,9 @@ private:
         if (c.indicatorCount() > 0 && !c.showIndicators)
             p_.drawEllipse(centre, geometry::kCollapsedRadius, geometry::kCollapsedRadius);
         if (!style_.shapesOnly) {
-            drawText(p_, texts_.constructFont(), texts_.labelBox(c), displayText(c.label.str()));
+            text(texts_.constructFont(), texts_.labelBox(c), displayText(c.label.str()));
             if (valueShown(c.valueFlags[kConstructRSquared]))
-                drawText(p_, texts_.constructFont(), texts_.rsquaredBox(c),
+                text(texts_.constructFont(), texts_.rsquaredBox(c),
                          qtext(geometry::valueText(c.values[kConstructRSquared])));
         }
         setColour(before);
@@ -132,8 +142,9 @@ private:
     {
         const geometry::Rect r = geometry::indicatorSquare(at(i));
         p_.drawRect(QRectF(r.left, r.top, r.right - r.left, r.bottom - r.top));
+        // Names stay transparent: the arrowheads of links from below end under them.
         if (!style_.shapesOnly)
-            drawText(p_, texts_.indicatorFont(), texts_.nameBox(doc_, i), nameText(i));
+            drawText(p_, texts_.indicatorFont(), texts_.nameBox(doc_, i), nameText(i), Qt::transparent);
     }
 
     void indicatorLink(const Construct& c, const Indicator& i)
@@ -146,8 +157,8 @@ private:
         const QFont& font = texts_.pathFont();
         const QString upper = qtext(values.upper);
         const QString lower = qtext(values.lower);
-        drawText(p_, font, centredAbove(mid.x, mid.y, textSize(font, upper, kTextWrap)), upper);
-        drawText(p_, font, centredBelow(mid.x, mid.y, textSize(font, lower, kTextWrap)), lower);
+        text(font, centredAbove(mid.x, mid.y, textSize(font, upper, kTextWrap)), upper);
+        text(font, centredBelow(mid.x, mid.y, textSize(font, lower, kTextWrap)), lower);
     }
 
     void constructLink(const Construct& source, const ConstructLink& link)
@@ -161,13 +172,13 @@ private:
         const Point mid = geometry::midpoint(at(source), at(*target));
         const QString value = qtext(geometry::valueText(link.pathCoefficient));
         const QSize size = textSize(texts_.pathFont(), value, kTextWrap);
-        drawText(p_, texts_.pathFont(), centredBelow(mid.x, mid.y - size.height() / 2, size), value);
+        text(texts_.pathFont(), centredBelow(mid.x, mid.y - size.height() / 2, size), value);
     }
 
     void textItem(const TextItem& t)
     {
         if (!style_.shapesOnly)
-            drawText(p_, texts_.pathFont(), texts_.textItemBox(t), displayText(t.text.str()));
+            text(texts_.pathFont(), texts_.textItemBox(t), displayText(t.text.str()));
     }
 
     void selection()
