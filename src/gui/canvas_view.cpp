@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +61,15 @@ CanvasView::CanvasView(QWidget* parent) : QWidget(parent)
 
 void CanvasView::setDocument(Document* document)
 {
+    if (document != nullptr && document != document_) {
+        // A document brings the view it was saved with.
+        zoom_ = document->zoomPercent > 0
+                    ? std::clamp(document->zoomPercent / 100.0, geometry::kMinZoom, geometry::kMaxFitZoom)
+                    : 1.0;
+        scroll_ = QPoint(std::clamp<int>(document->scrollX, 0, geometry::kMaxScroll),
+                         std::clamp<int>(document->scrollY, 0, geometry::kMaxScroll));
+        syncScrollBars();
+    }
     document_ = document;
     drag_ = Drag::None;
     linkSource_.reset();
@@ -568,6 +578,19 @@ void CanvasView::scrollStep(int dx, int dy)
     if ((x.outOfRange || y.outOfRange) && document_ != nullptr && document_->host() != nullptr)
         document_->host()->messageBox("PLS debug msg", "Scroll value out of range.",
                                       Icon::Information, Buttons::Ok);
+}
+
+void CanvasView::wheelEvent(QWheelEvent* event)
+{
+    // One notch (120) scrolls three lines; shift turns the wheel sideways.
+    const QPoint notches = event->angleDelta();
+    const int lines = -(notches.y() != 0 ? notches.y() : notches.x()) * 3 / 120;
+    const int step = lines * geometry::kScrollLine;
+    if (event->modifiers() & Qt::ShiftModifier || notches.y() == 0)
+        setScrollPosition(scroll_.x() + step, scroll_.y());
+    else
+        setScrollPosition(scroll_.x(), scroll_.y() + step);
+    event->accept();
 }
 
 void CanvasView::keyPressEvent(QKeyEvent* event)

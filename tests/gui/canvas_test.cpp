@@ -402,4 +402,45 @@ void CanvasTest::valuesAreDrawnOnlyWithBothBits()
     QCOMPARE(pixels(), line);
 }
 
+void CanvasTest::selectionIsRedAndGhostsGreen()
+{
+    Canvas c;
+    Construct* a = c.doc.addConstruct();
+    // Pixels of the construct and its label leaning clearly to red or to green.
+    const auto count = [&c](bool red) {
+        const QImage image = c.view.grab().toImage();
+        int n = 0;
+        for (int y = 140; y < 250; ++y) {
+            for (int x = 140; x < 250; ++x) {
+                const QRgb p = image.pixel(x, y);
+                n += (red ? qRed(p) - qGreen(p) : qGreen(p) - qRed(p)) > 60 ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    QCOMPARE(count(true), 0);
+    c.doc.select(SelectionEntry::forConstruct(*a));
+    QVERIFY(count(true) > 50);
+    c.doc.selection().clear();
+    c.doc.toggleGhost(*a);
+    QVERIFY(count(false) > 50);
+    QCOMPARE(count(true), 0);
+}
+
+void CanvasTest::aDocumentBringsItsView()
+{
+    Canvas c;
+    Document other;
+    other.zoomPercent = 150;
+    other.scrollX = 300;
+    other.scrollY = 7000;  // beyond the area: held at its edge
+    c.view.setDocument(&other);
+    QCOMPARE(c.view.zoom(), 1.5);
+    QCOMPARE(c.view.scrollPosition(), QPoint(300, 4999));
+    c.view.setZoom(2.0);
+    c.view.setDocument(&other);  // the same document keeps the view it has
+    QCOMPARE(c.view.zoom(), 2.0);
+    c.view.setDocument(nullptr);
+}
+
 }  // namespace kestrova::gui

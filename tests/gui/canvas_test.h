@@ -21,6 +21,8 @@ private slots:
     void fitToWindowShowsTheWholeDiagram();
     void zoomMapDragScrollsAndClickPages();
     void valuesAreDrawnOnlyWithBothBits();
+    void selectionIsRedAndGhostsGreen();
+    void aDocumentBringsItsView();
 };
 
 }  // namespace kestrova::gui
