@@ -333,9 +333,9 @@ void CanvasView::mouseReleaseEvent(QMouseEvent* event)
     const QPoint logical = toLogical(event->position());
     current_ = logical;
     if (rightButton_)
-        releaseRight(logical, event->position(), event->globalPosition().toPoint());
+        releaseRight(logical, event->globalPosition().toPoint());
     else
-        releaseLeft(logical, event->position(), event->modifiers() & Qt::ShiftModifier);
+        releaseLeft(logical, event->modifiers() & Qt::ShiftModifier);
     drag_ = Drag::None;
     linkSource_.reset();
     rightButton_ = false;
@@ -344,13 +344,14 @@ void CanvasView::mouseReleaseEvent(QMouseEvent* event)
         setTool(Tool::Select);
 }
 
-void CanvasView::releaseLeft(QPoint logical, QPointF widgetPoint, bool shift)
+void CanvasView::releaseLeft(QPoint logical, bool shift)
 {
     switch (tool_) {
     case Tool::Select:
         if (drag_ == Drag::Move) {
-            if (geometry::movesObjects(geometry::limitOffset(moved_, point(logical - press_))))
-                moveSelection(geometry::limitOffset(moved_, point(logical - press_)));
+            const Point offset = geometry::limitOffset(moved_, point(logical - press_));
+            if (geometry::movesObjects(offset))
+                moveSelection(offset);
         } else if (drag_ == Drag::Area) {
             if (!shift)
                 document_->selection().clear();
@@ -360,7 +361,7 @@ void CanvasView::releaseLeft(QPoint logical, QPointF widgetPoint, bool shift)
     case Tool::Zoom: {
         const QPoint extent = logical - press_;
         if (extent.x() <= geometry::kMoveThreshold && extent.y() <= geometry::kMoveThreshold) {
-            zoomAround(geometry::zoomIn(zoom_), logical, widgetPoint);
+            zoomAround(geometry::zoomIn(zoom_), logical);
         } else if (extent.x() > 0 && extent.y() > 0) {
             const QRect view = visibleRect();
             setZoom(geometry::zoomToRectangle(zoom_, view.width(), view.height(), extent.x(),
@@ -393,10 +394,10 @@ void CanvasView::releaseLeft(QPoint logical, QPointF widgetPoint, bool shift)
     }
 }
 
-void CanvasView::releaseRight(QPoint logical, QPointF widgetPoint, QPoint globalPoint)
+void CanvasView::releaseRight(QPoint logical, QPoint globalPoint)
 {
     if (tool_ == Tool::Zoom) {
-        zoomAround(geometry::zoomOut(zoom_), logical, widgetPoint);
+        zoomAround(geometry::zoomOut(zoom_), logical);
         return;
     }
     if (tool_ != Tool::Select)
@@ -408,9 +409,8 @@ void CanvasView::releaseRight(QPoint logical, QPointF widgetPoint, QPoint global
     }
 }
 
-void CanvasView::zoomAround(double zoom, QPoint logical, QPointF widgetPoint)
+void CanvasView::zoomAround(double zoom, QPoint logical)
 {
-    Q_UNUSED(widgetPoint);
     const QRect view = viewportRect();
     zoom_ = zoom;
     const double ppu = pixelsPerUnit();

@@ -95,10 +95,11 @@ private:
     std::optional<SelectionEntry> hitAt(QPoint logical) const;
     void pressSelect(QPoint logical, bool shift);
     void pressLink(QPoint logical);
-    void releaseLeft(QPoint logical, QPointF widgetPoint, bool shift);
-    void releaseRight(QPoint logical, QPointF widgetPoint, QPoint globalPoint);
+    void releaseLeft(QPoint logical, bool shift);
+    void releaseRight(QPoint logical, QPoint globalPoint);
     void finishLink(QPoint logical);
-    void zoomAround(double zoom, QPoint logical, QPointF widgetPoint);
+    // Zooms to ZOOM with the logical point LOGICAL in the middle of the canvas.
+    void zoomAround(double zoom, QPoint logical);
     void moveSelection(geometry::Point offset);
     void selectAlone(const SelectionEntry& entry);
     void runDoubleClick(const SelectionEntry& entry);

@@ -45,8 +45,8 @@ QRect centredAbove(int x, int bottom, QSize size)
     return {x - size.width() / 2, bottom - size.height(), size.width(), size.height()};
 }
 
-// Texts stand on the background colour, so that lines passing under them do not cross
-// the letters.
+// Draws TEXT in BOX on BACKGROUND (nothing when transparent), so that lines passing under a
+// value do not cross its digits.
 void drawText(QPainter& painter, const QFont& font, const QRect& box, const QString& text,
               const QColor& background)
 {
@@ -133,7 +133,7 @@ private:
             text(texts_.constructFont(), texts_.labelBox(c), displayText(c.label.str()));
             if (valueShown(c.valueFlags[kConstructRSquared]))
                 text(texts_.constructFont(), texts_.rsquaredBox(c),
-                         qtext(geometry::valueText(c.values[kConstructRSquared])));
+                     qtext(geometry::valueText(c.values[kConstructRSquared])));
         }
         setColour(before);
     }
