@@ -56,8 +56,6 @@ QString unavailableText(int number)
     case 2005:
     case 2007:
         return QStringLiteral("Cut, Copy and Paste are not available yet");
-    case 4002:
-        return QStringLiteral("Fit To Window is not available yet");
     case 5005:
         return QStringLiteral("The \"Choose a Text Editor\" dialog is not available yet");
     case 5007:
@@ -107,7 +105,10 @@ MainWindow::MainWindow(Profile& profile, QWidget* parent)
     fileDirectory_ = preferences_.workingDir;
 
     canvas_ = new CanvasView(this);
+    canvas_->setReturnToSelect(preferences_.defaultToSelect != 0);
     setCentralWidget(canvas_);
+    connect(canvas_, &CanvasView::objectCommand, this,
+            [this] { notAvailable(QStringLiteral("The object dialogs are not available yet")); });
 
     helpLine_ = new QLabel(qText(std::string(helpString(kReadyString))), this);
     helpLine_->setObjectName(QStringLiteral("helpLine"));
@@ -470,8 +471,8 @@ void MainWindow::storeViewInDocument()
 {
     if (Document* doc = document()) {
         doc->zoomPercent = static_cast<std::int16_t>(std::clamp(canvas_->zoom() * 100.0, 1.0, 32767.0));
-        doc->scrollX = 0;
-        doc->scrollY = 0;
+        doc->scrollX = static_cast<std::int16_t>(canvas_->scrollPosition().x());
+        doc->scrollY = static_cast<std::int16_t>(canvas_->scrollPosition().y());
     }
 }
 
@@ -794,8 +795,10 @@ int MainWindow::windowCommand(const Command& command)
         action(number)->setChecked(true);
         return kOk;
     case 4001:
-        canvas_->setZoom(1.0);
-        zoomMap_->widget()->update();
+        canvas_->normalSize();
+        return kOk;
+    case 4002:
+        canvas_->fitToWindow();
         return kOk;
     case 4003:
         toggleBar(executeBar_, preferences_.showExecuteBar);
@@ -839,12 +842,13 @@ int MainWindow::windowCommand(const Command& command)
     }
     case 5003:
         preferences_.defaultToSelect = preferences_.defaultToSelect != 0 ? 0 : 1;
+        canvas_->setReturnToSelect(preferences_.defaultToSelect != 0);
         if (preferences_.defaultToSelect != 0)
             canvas_->setTool(Tool::Select);
         return kOk;
     case 5010:
         defaultFont_ = !defaultFont_;
-        canvas_->update();
+        canvas_->setUseDefaultFont(defaultFont_);
         return kOk;
     case 5012:
         return kOk;

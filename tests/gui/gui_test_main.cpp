@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "canvas_test.h"
 #include "main_window_test.h"
 
 int main(int argc, char** argv)
@@ -22,8 +23,10 @@ int main(int argc, char** argv)
     int status = 0;
     {
         QApplication application(argc, argv);
-        kestrova::gui::MainWindowTest test;
-        status = QTest::qExec(&test, argc, argv);
+        kestrova::gui::MainWindowTest windowTest;
+        status = QTest::qExec(&windowTest, argc, argv);
+        kestrova::gui::CanvasTest canvasTest;
+        status |= QTest::qExec(&canvasTest, argc, argv);
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);

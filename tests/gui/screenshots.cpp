@@ -1,6 +1,6 @@
 // Writes screenshots of the main window for the README and the docs: the window with the
-// ECSI example open after a run, each menu of menu bar 41 open, and the processing dialog
-// during a bootstrap run. Runs offscreen; usage: kestrova-screenshots OUTDIR
+// ECSI example open after a run, its diagram at zoom 1.0 and fitted to the window, each
+// menu of menu bar 41 open, and the processing dialog during a bootstrap run. Runs offscreen; usage: kestrova-screenshots OUTDIR
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
@@ -87,6 +87,18 @@ int main(int argc, char** argv)
     window.command(command::kRunStandard);
 
     bool ok = save(compose(window, nullptr), out, QStringLiteral("main-window.png"));
+
+    // The diagram with the run's estimates at zoom 1.0, then fitted to the window.
+    CanvasView& canvas = *window.canvas();
+    window.setGeometry(0, 0, 1280, 1000);
+    canvas.normalSize();
+    QCoreApplication::processEvents();
+    ok = save(canvas.grab(), out, QStringLiteral("diagram-zoom-1.png")) && ok;
+    canvas.fitToWindow();
+    QCoreApplication::processEvents();
+    ok = save(canvas.grab(), out, QStringLiteral("diagram-fit-to-window.png")) && ok;
+    canvas.normalSize();
+    window.setGeometry(0, 0, 1024, 680);
 
     const char* names[] = {"file", "edit", "tool", "view", "preferences", "options", "execute",
                            "help"};

@@ -1,0 +1,306 @@
+#include "gui/diagram_painter.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include "model/document.h"
+
+namespace kestrova::gui {
+
+namespace {
+
+using geometry::Point;
+
+// Widest line of a construct label and of a text item before it wraps, logical units.
+constexpr int kLabelWrap = 220;
+constexpr int kTextWrap = 400;
+// Default text height in logical units (about 9 points).
+constexpr int kDefaultTextHeight = 13;
+
+Point at(const Construct& c) { return {c.x, c.y}; }
+Point at(const Indicator& i) { return {i.x, i.y}; }
+
+QPoint qpoint(Point p) { return {p.x, p.y}; }
+
+// The size TEXT takes in FONT when wrapped at WRAP units.
+QSize textSize(const QFont& font, const QString& text, int wrap)
+{
+    if (text.isEmpty())
+        return {};
+    const QFontMetricsF metrics(font);
+    const QRectF box = metrics.boundingRect(QRectF(0, 0, wrap, 1e6),
+                                            Qt::AlignHCenter | Qt::TextWordWrap, text);
+    return {static_cast<int>(box.width()) + 2, static_cast<int>(box.height()) + 1};
+}
+
+// A box of SIZE centred on X with its top at TOP.
+QRect centredBelow(int x, int top, QSize size)
+{
+    return {x - size.width() / 2, top, size.width(), size.height()};
+}
+
+// A box of SIZE centred on X with its bottom at BOTTOM.
+QRect centredAbove(int x, int bottom, QSize size)
+{
+    return {x - size.width() / 2, bottom - size.height(), size.width(), size.height()};
+}
+
+// Draws TEXT in BOX on BACKGROUND (nothing when transparent), so that lines passing under a
+// value do not cross its digits.
+void drawText(QPainter& painter, const QFont& font, const QRect& box, const QString& text,
+              const QColor& background)
+{
+    if (text.isEmpty())
+        return;
+    if (background.alpha() != 0)
+        painter.fillRect(box, background);
+    painter.setFont(font);
+    painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
+}
+
+QString qtext(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<int>(s.size())); }
+
+QFont chosen(const std::optional<QFont>& font, bool useDefault)
+{
+    if (!font || useDefault)
+        return defaultDiagramFont();
+    QFont f = *font;
+    // A chosen font is given in points; the diagram counts in 1/100 inch.
+    if (f.pointSizeF() > 0)
+        f.setPixelSize(std::max(1, static_cast<int>(f.pointSizeF() * 100.0 / 72.0 + 0.5)));
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+class Painter {
+public:
+    Painter(QPainter& painter, const Document& document, const DiagramStyle& style)
+        : p_(painter), doc_(document), style_(style), texts_(style)
+    {
+    }
+
+    void paint()
+    {
+        setColour(Qt::black);
+        for (const Construct& c : doc_.constructs()) {
+            if (c.showIndicators) {
+                for (const Indicator& i : c.indicators) {
+                    indicatorLink(c, i);
+                    indicator(i);
+                }
+            }
+            for (const ConstructLink& link : c.links)
+                constructLink(c, link);
+            construct(c);
+        }
+        for (const TextItem& t : doc_.textItems())
+            textItem(t);
+        for (const Indicator& i : doc_.unattachedIndicators())
+            indicator(i);
+        if (style_.selection)
+            selection();
+    }
+
+private:
+    void setColour(const QColor& colour)
+    {
+        colour_ = colour;
+        p_.setPen(QPen(colour, 0));
+    }
+
+    void text(const QFont& font, const QRect& box, const QString& s)
+    {
+        drawText(p_, font, box, s, style_.background);
+    }
+
+    void arrow(const geometry::Arrow& a)
+    {
+        p_.drawLine(qpoint(a.from), qpoint(a.to));
+        p_.drawLine(qpoint(a.tip), qpoint(a.left));
+        p_.drawLine(qpoint(a.tip), qpoint(a.right));
+    }
+
+    void construct(const Construct& c)
+    {
+        const QColor before = colour_;
+        if (c.ghost && before == Qt::black)
+            setColour(kGhostColour);
+        const QPoint centre(c.x, c.y);
+        p_.drawEllipse(centre, geometry::kConstructRadius, geometry::kConstructRadius);
+        if (c.indicatorCount() > 0 && !c.showIndicators)
+            p_.drawEllipse(centre, geometry::kCollapsedRadius, geometry::kCollapsedRadius);
+        if (!style_.shapesOnly) {
+            text(texts_.constructFont(), texts_.labelBox(c), displayText(c.label.str()));
+            if (valueShown(c.valueFlags[kConstructRSquared]))
+                text(texts_.constructFont(), texts_.rsquaredBox(c),
+                     qtext(geometry::valueText(c.values[kConstructRSquared])));
+        }
+        setColour(before);
+    }
+
+    void indicator(const Indicator& i)
+    {
+        const geometry::Rect r = geometry::indicatorSquare(at(i));
+        p_.drawRect(QRectF(r.left, r.top, r.right - r.left, r.bottom - r.top));
+        // Names stay transparent: the arrowheads of links from below end under them.
+        if (!style_.shapesOnly)
+            drawText(p_, texts_.indicatorFont(), texts_.nameBox(doc_, i), nameText(i), Qt::transparent);
+    }
+
+    void indicatorLink(const Construct& c, const Indicator& i)
+    {
+        arrow(geometry::indicatorLink(at(c), at(i), c.indicatorsInward));
+        if (style_.shapesOnly)
+            return;
+        const geometry::LinkValueTexts values = geometry::indicatorValueTexts(i, c.indicatorsInward);
+        const Point mid = geometry::midpoint(at(c), at(i));
+        const QFont& font = texts_.pathFont();
+        const QString upper = qtext(values.upper);
+        const QString lower = qtext(values.lower);
+        text(font, centredAbove(mid.x, mid.y, textSize(font, upper, kTextWrap)), upper);
+        text(font, centredBelow(mid.x, mid.y, textSize(font, lower, kTextWrap)), lower);
+    }
+
+    void constructLink(const Construct& source, const ConstructLink& link)
+    {
+        const Construct* target = doc_.constructs().elementAt(link.target);
+        if (target == nullptr)
+            return;
+        arrow(geometry::constructLink(at(source), at(*target)));
+        if (style_.shapesOnly || !valueShown(link.valueFlag))
+            return;
+        const Point mid = geometry::midpoint(at(source), at(*target));
+        const QString value = qtext(geometry::valueText(link.pathCoefficient));
+        const QSize size = textSize(texts_.pathFont(), value, kTextWrap);
+        text(texts_.pathFont(), centredBelow(mid.x, mid.y - size.height() / 2, size), value);
+    }
+
+    void textItem(const TextItem& t)
+    {
+        if (!style_.shapesOnly)
+            text(texts_.pathFont(), texts_.textItemBox(t), displayText(t.text.str()));
+    }
+
+    void selection()
+    {
+        setColour(kSelectedColour);
+        for (const SelectionEntry& entry : doc_.selection()) {
+            switch (entry.kind) {
+            case SelectionKind::Construct:
+                construct(*entry.construct());
+                break;
+            case SelectionKind::UnattachedIndicator:
+            case SelectionKind::AttachedIndicator:
+                indicator(*entry.indicator());
+                break;
+            case SelectionKind::ConstructLink:
+                constructLink(*entry.owner, *entry.link());
+                break;
+            case SelectionKind::IndicatorLink:
+                indicatorLink(*entry.owner, *entry.indicator());
+                break;
+            case SelectionKind::TextItem:
+                textItem(*entry.textItem());
+                break;
+            }
+        }
+        setColour(Qt::black);
+    }
+
+    QString nameText(const Indicator& i) const
+    {
+        const IndicatorName* name = doc_.nameAt(i.nameIndex);
+        return name != nullptr ? qtext(name->name.str()) : QString();
+    }
+
+    QPainter& p_;
+    const Document& doc_;
+    const DiagramStyle& style_;
+    DiagramTexts texts_;
+    QColor colour_ = Qt::black;
+};
+
+}  // namespace
+
+QFont defaultDiagramFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(kDefaultTextHeight);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+QString displayText(const std::string& text)
+{
+    QString s = qtext(text);
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return s;
+}
+
+DiagramTexts::DiagramTexts(const DiagramStyle& style)
+    : construct_(chosen(style.fonts.construct, style.useDefaultFont)),
+      indicator_(chosen(style.fonts.indicator, style.useDefaultFont)),
+      path_(chosen(style.fonts.path, style.useDefaultFont))
+{
+}
+
+QRect DiagramTexts::labelBox(const Construct& c) const
+{
+    return centredAbove(c.x, c.y - geometry::kConstructRadius,
+                        textSize(construct_, displayText(c.label.str()), kLabelWrap));
+}
+
+QRect DiagramTexts::rsquaredBox(const Construct& c) const
+{
+    return centredBelow(c.x, c.y + geometry::kConstructRadius,
+                        textSize(construct_, QStringLiteral("0.000"), kTextWrap));
+}
+
+QRect DiagramTexts::nameBox(const Document& document, const Indicator& i) const
+{
+    const IndicatorName* name = document.nameAt(i.nameIndex);
+    const QString text = name != nullptr ? qtext(name->name.str()) : QString();
+    return centredBelow(i.x, i.y + geometry::kSquareAfter, textSize(indicator_, text, kTextWrap));
+}
+
+QRect DiagramTexts::textItemBox(const TextItem& t) const
+{
+    return centredBelow(t.x, t.y, textSize(path_, displayText(t.text.str()), kTextWrap));
+}
+
+geometry::Rect DiagramTexts::textItemRect(const TextItem& t) const
+{
+    const QRect r = textItemBox(t);
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+void paintDiagram(QPainter& painter, const Document& document, const DiagramStyle& style)
+{
+    Painter(painter, document, style).paint();
+}
+
+QRect diagramExtent(const Document& document, const DiagramStyle& style)
+{
+    const geometry::Rect shapes = geometry::shapeExtent(document);
+    QRect extent(shapes.left, shapes.top, shapes.right - shapes.left, shapes.bottom - shapes.top);
+    if (shapes == geometry::Rect{})
+        extent = QRect();
+    const DiagramTexts texts(style);
+    for (const Construct& c : document.constructs()) {
+        extent |= texts.labelBox(c);
+        if (valueShown(c.valueFlags[kConstructRSquared]))
+            extent |= texts.rsquaredBox(c);
+        if (c.showIndicators) {
+            for (const Indicator& i : c.indicators)
+                extent |= texts.nameBox(document, i);
+        }
+    }
+    for (const TextItem& t : document.textItems())
+        extent |= texts.textItemBox(t);
+    for (const Indicator& i : document.unattachedIndicators())
+        extent |= texts.nameBox(document, i);
+    return extent;
+}
+
+}  // namespace kestrova::gui

@@ -1,0 +1,78 @@
+// Drawing the path diagram with a QPainter whose coordinates are the diagram's logical
+// units. The canvas, the zoom map and the benchmarks draw through it; texts are measured
+// here too, so that hit testing finds text items where they are drawn.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+
+#include <optional>
+#include <string>
+
+#include "model/diagram_geometry.h"
+
+class QPainter;
+
+namespace kestrova {
+class Document;
+}
+
+namespace kestrova::gui {
+
+// The three fonts of the diagram; a font not chosen is the default one.
+struct DiagramFonts {
+    std::optional<QFont> construct;  // construct labels and R-squared
+    std::optional<QFont> indicator;  // indicator names
+    std::optional<QFont> path;       // values on links and text items
+};
+
+struct DiagramStyle {
+    QColor background{192, 192, 192};
+    DiagramFonts fonts;
+    bool useDefaultFont = false;  // ignore the chosen fonts
+    bool shapesOnly = false;      // the zoom map: no texts and no values
+    bool selection = true;        // draw the selected objects again in red
+};
+
+inline constexpr QColor kGhostColour{0, 255, 0};
+inline constexpr QColor kSelectedColour{255, 0, 0};
+
+// The default font of the diagram, sized in logical units.
+QFont defaultDiagramFont();
+
+// Measures and places the diagram's texts in logical units.
+class DiagramTexts {
+public:
+    explicit DiagramTexts(const DiagramStyle& style);
+
+    const QFont& constructFont() const { return construct_; }
+    const QFont& indicatorFont() const { return indicator_; }
+    const QFont& pathFont() const { return path_; }
+
+    // The boxes of the texts, in logical units.
+    QRect labelBox(const Construct& c) const;
+    QRect rsquaredBox(const Construct& c) const;
+    QRect nameBox(const Document& document, const Indicator& i) const;
+    QRect textItemBox(const TextItem& t) const;
+
+    // A text item's box for hit testing.
+    geometry::Rect textItemRect(const TextItem& t) const;
+
+private:
+    QFont construct_;
+    QFont indicator_;
+    QFont path_;
+};
+
+// Paints DOCUMENT with STYLE; the painter maps logical units already.
+void paintDiagram(QPainter& painter, const Document& document, const DiagramStyle& style);
+
+// The bounding box of everything drawn, texts included, in logical units; empty when the
+// diagram is empty.
+QRect diagramExtent(const Document& document, const DiagramStyle& style);
+
+// The text of a label or text item as it is drawn (CR LF becomes a line break).
+QString displayText(const std::string& text);
+
+}  // namespace kestrova::gui
