@@ -200,6 +200,7 @@ int DocumentCommands::writeGraph(const std::string& path)
     std::error_code ec;
     const fs::path absolute = fs::absolute(path, ec);
     document->graphPath.assign(ec ? path : absolute.string());
+    document->markSaved();
     showCaption();
     return kOk;
 }

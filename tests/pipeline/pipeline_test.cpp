@@ -19,7 +19,7 @@
 #include "model/run_settings.h"
 #include "results/result_file_names.h"
 #include "model/document.h"
-#include "support/recording_host.h"
+#include "doubles/recording_host.h"
 
 namespace kestrova {
 namespace {
