@@ -29,5 +29,18 @@ function(kestrova_tests name)
     KESTROVA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     KESTROVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-    PROPERTIES ENVIRONMENT "KESTROVA_INI=${CMAKE_BINARY_DIR}/test-kestrova.ini")
+    PROPERTIES ENVIRONMENT "KESTROVA_INI=${CMAKE_BINARY_DIR}/test-kestrova.ini"
+               TIMEOUT ${KESTROVA_TEST_TIMEOUT})
+endfunction()
+
+# Gives every test of the calling directory added with add_test (scripts and executables
+# run whole) the common time limit, unless it has one of its own.
+function(kestrova_limit_test_time)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test ${tests})
+    get_test_property(${test} TIMEOUT limit)
+    if(NOT limit)
+      set_tests_properties(${test} PROPERTIES TIMEOUT ${KESTROVA_TEST_TIMEOUT})
+    endif()
+  endforeach()
 endfunction()

@@ -13,6 +13,7 @@
 #include "model/document.h"
 #include "model_builder.h"
 #include "../common/ecsi_model.h"
+#include "../common/text_lines.h"
 #include "../support/temp_dir.h"
 
 namespace kestrova {
@@ -53,17 +54,7 @@ protected:
     std::string deckPath() const { return (dir / "model.pls").string(); }
     std::string deck() const { return readFile(dir / "model.pls"); }
     // The deck's lines without their CR LF.
-    std::vector<std::string> lines() const
-    {
-        std::vector<std::string> result;
-        const std::string text = deck();
-        for (std::size_t at = 0; at < text.size();) {
-            const std::size_t end = text.find("\r\n", at);
-            result.push_back(text.substr(at, end - at));
-            at = end + 2;
-        }
-        return result;
-    }
+    std::vector<std::string> lines() const { return crlfLines(deck()); }
     // The deck line beginning with PREFIX.
     std::string lineStarting(std::string_view prefix) const
     {

@@ -14,6 +14,7 @@
 #include "model/document.h"
 #include "model_builder.h"
 #include "doubles/recording_host.h"
+#include "../common/text_lines.h"
 #include "../support/temp_dir.h"
 
 namespace kestrova {
@@ -94,11 +95,7 @@ protected:
     std::vector<DeckLines> decks() const
     {
         std::vector<DeckLines> result;
-        const std::string text = deckText();
-        for (std::size_t at = 0; at < text.size();) {
-            const std::size_t end = text.find("\r\n", at);
-            std::string line = text.substr(at, end - at);
-            at = end == std::string::npos ? text.size() : end + 2;
+        for (std::string& line : crlfLines(deckText())) {
             if (line == "COMM" || result.empty())
                 result.emplace_back();
             result.back().push_back(std::move(line));
@@ -222,8 +219,8 @@ TEST_F(ResamplingDeckTest, SubsampleRecordsFollowTheFullSampleIntoTheDatFile)
     ASSERT_EQ(jackknife(), kOk);
     const std::string dat = readFile(dir / "model.DAT");
     std::vector<std::string> names;
-    for (std::size_t at = 0; at < dat.size(); at = dat.find("\r\n", at) + 2)
-        names.push_back(dat.substr(at, dat.find(' ', at) - at));
+    for (const std::string& line : crlfLines(dat))
+        names.push_back(line.substr(0, line.find(' ')));
     EXPECT_EQ(names, caseNames({1, 2, 3, 4, 3, 4, 1, 2}));
     for (const DeckLines& deck : decks())
         EXPECT_TRUE(records(deck).empty());
