@@ -12,6 +12,7 @@
 #include "shell/result_summary.h"
 #include "model/document.h"
 #include "model/graph_file.h"
+#include "model/model_text.h"
 #include "support/app_paths.h"
 #include "support/console_host.h"
 #include "support/ini_file.h"
@@ -44,11 +45,52 @@ void usage(std::FILE* out)
     std::fprintf(out,
                  "usage: kestrova [--headless] [-M FILE.plm | FILE.plm]\n"
                  "       kestrova --summary FILE.gph\n"
+                 "       kestrova --import-model MODEL.txt --data DATA.csv [-o MODEL.gph]\n"
+                 "       kestrova --export-model FILE.gph\n"
                  "       kestrova --version\n"
                  "Runs the batch command file FILE.plm without a window; messages go to\n"
                  "standard error. The exit status is 0 when the batch ran to its end without\n"
                  "an error message. --summary prints the path coefficients and R-squared\n"
-                 "saved in a graph file.\n");
+                 "saved in a graph file. --import-model makes a graph file from a model text\n"
+                 "(see docs/model-text.md) and writes the data of DATA.csv as a raw data file\n"
+                 "beside it; --export-model prints the model text of a graph file.\n");
+}
+
+// Prints the model text of the graph file PATH, after a comment for each part of the
+// model a model text cannot hold.
+int exportModel(const std::string& path)
+{
+    kestrova::Document document;
+    if (kestrova::readGraphFile(document, path) != 0) {
+        std::fprintf(stderr, "kestrova: %s could not be read as a graph file\n", path.c_str());
+        return 1;
+    }
+    std::vector<std::string> notes;
+    const kestrova::ModelSpec model = kestrova::modelOfDocument(document, &notes);
+    for (const std::string& note : notes)
+        std::printf("# %s\n", note.c_str());
+    std::fputs(kestrova::writeModelText(model).c_str(), stdout);
+    return 0;
+}
+
+// Imports the model text and data of LINE and saves the model as a graph file.
+int importModel(const kestrova::CommandLine& line)
+{
+    BatchConsoleHost host;
+    const kestrova::IniFile profile(kestrova::applicationIniPath());
+    kestrova::DocumentCommands commands(host, profile);
+    if (commands.importModel(line.importModel, line.dataFile, line.outputFile) != 0)
+        return 1;
+    const kestrova::Document& document = *commands.document();
+    kestrova::Command save;
+    save.arguments.saveAsName = document.graphPath.str();
+    if (commands.saveAs(save) != 0 || host.errors != 0)
+        return 1;
+    std::printf("%s: %d constructs, %d indicators, %d paths; data: %s, %d cases\n",
+                document.graphPath.str().c_str(), document.constructCount(),
+                document.totalAttachedIndicators(), document.totalLinks(),
+                document.files.rawData.str().c_str(), document.pipeline.rawCases);
+    return 0;
 }
 
 }  // namespace
@@ -79,6 +121,16 @@ int main(int argc, char** argv)
         }
         std::fputs(kestrova::resultSummary(document).c_str(), stdout);
         return 0;
+    }
+    if (!line.exportModel.empty())
+        return exportModel(line.exportModel);
+    if (!line.importModel.empty() || !line.dataFile.empty() || !line.outputFile.empty()) {
+        if (line.importModel.empty() || line.dataFile.empty()) {
+            std::fprintf(stderr, "kestrova: --import-model and --data go together\n");
+            usage(stderr);
+            return 2;
+        }
+        return importModel(line);
     }
     switch (kestrova::startAction(line)) {
     case kestrova::StartAction::Nothing:

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "model/document.h"
-#include "support/atomic_file.h"
+#include "support/replace_file.h"
 #include "support/file_stream.h"
 
 namespace kestrova {
@@ -629,7 +629,7 @@ int writeGraphStream(const Document& document, FileStream& stream)
 int writeGraphFile(const Document& document, std::string_view path)
 {
     try {
-        return replaceFileAtomically(std::string(path), encodeGraphFile(document)) ? kOk
+        return replaceFile(std::string(path), encodeGraphFile(document)) ? kOk
                                                                                   : kFailed;
     } catch (const std::bad_alloc&) {
         return kFailed;

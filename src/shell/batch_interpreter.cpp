@@ -117,6 +117,17 @@ int openGraph(Line& line)
     return kOk;
 }
 
+// The model of a model text and its CSV data become the open document; a model that
+// cannot be imported stops the batch, so that no later line runs or saves another model.
+int importModel(Line& line)
+{
+    if (line[2].empty() || line[3].empty() ||
+        line.target.importModel(line[2], line[3], {}) != kOk)
+        return line.fail(BatchState::StatementFailed);
+    line.post(command::kBatchLine);
+    return kOk;
+}
+
 int exitSaving(Line& line)
 {
     line.closesAs = BatchState::Exiting;
@@ -294,6 +305,7 @@ constexpr Statement kStatements[] = {
     {"FILE", "OPEN_PROJECT", openProject},
     {"FILE", "PROJECT_OPTIONS", projectOptions},
     {"FILE", "OPEN_GRAPH", openGraph},
+    {"FILE", "IMPORT_MODEL", importModel},
     {"FILE", "EXIT_SAVE", exitSaving},
     {"FILE", "EXIT_NO_SAVE", exitWithoutSaving},
     {"FILE", "EXIT", exitWithoutSaving},

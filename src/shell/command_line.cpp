@@ -27,6 +27,22 @@ bool hasExtension(std::string_view name, std::string_view extension)
     return true;
 }
 
+// The field of LINE that the option WORD takes its value into, or null.
+std::string* optionValue(CommandLine& line, std::string_view word)
+{
+    if (word == "--summary")
+        return &line.summaryFile;
+    if (word == "--import-model")
+        return &line.importModel;
+    if (word == "--data")
+        return &line.dataFile;
+    if (word == "-o")
+        return &line.outputFile;
+    if (word == "--export-model")
+        return &line.exportModel;
+    return nullptr;
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(std::span<const std::string> args)
@@ -40,9 +56,9 @@ CommandLine parseCommandLine(std::span<const std::string> args)
             line.version = true;
         } else if (word == "--help" || word == "-h") {
             line.help = true;
-        } else if (word == "--summary") {
+        } else if (std::string* value = optionValue(line, word)) {
             if (i + 1 < args.size())
-                line.summaryFile = args[++i];
+                *value = args[++i];
             else if (line.unknownOption.empty())
                 line.unknownOption = word;
         } else if (word.starts_with("--")) {

@@ -14,6 +14,10 @@ struct CommandLine {
     bool version = false;   // "--version"
     bool help = false;      // "--help"
     std::string summaryFile;  // "--summary FILE.gph": print the estimates FILE holds
+    std::string importModel;  // "--import-model MODEL.txt": make a graph file from a model text
+    std::string dataFile;     // "--data DATA.csv": the data of the imported model
+    std::string outputFile;   // "-o FILE.gph": the graph file the import writes
+    std::string exportModel;  // "--export-model FILE.gph": print the model text of FILE
     std::string unknownOption;  // the first other word beginning with "--", if any
 };
 

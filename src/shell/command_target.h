@@ -55,6 +55,12 @@ public:
     // Links PATH as the file of KIND of the open document without a dialog; raw data is read
     // at once and sets the raw-data-ready flag from the outcome. 0 or the failure's status.
     virtual int linkFile(LinkKind kind, std::string_view path) = 0;
+    // Makes the model of the model text MODEL_FILE, with the data of the CSV or TSV file
+    // DATA_FILE, the open document: its raw data file is written beside GRAPH_FILE (beside
+    // the model text, named like it, when empty) and read at once. Faults are shown as one
+    // message and leave the open document as it was. 0 or -32000.
+    virtual int importModel(std::string_view modelFile, std::string_view dataFile,
+                            std::string_view graphFile) = 0;
     // Shows (SHOW) or hides the main window together with each bar whose shown flag is on.
     virtual void showMainWindow(bool show) = 0;
     // The open document, or null before the first one exists.

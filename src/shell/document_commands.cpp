@@ -5,7 +5,9 @@
 
 #include "deck/project.h"
 #include "deck/raw_data.h"
+#include "deck/file_naming.h"
 #include "model/graph_file.h"
+#include "shell/model_import.h"
 #include "shell/command_layer.h"
 #include "support/file_stream.h"
 #include "support/host.h"
@@ -353,6 +355,46 @@ int DocumentCommands::linkFile(LinkKind kind, std::string_view path)
     }
     }
     return kFailed;
+}
+
+int DocumentCommands::importModel(std::string_view modelFile, std::string_view dataFile,
+                                  std::string_view graphFile)
+{
+    ModelImportFiles files{std::string(modelFile), std::string(dataFile), std::string(graphFile)};
+    if (files.graphFile.empty())
+        files.graphFile = replaceExtension(files.modelFile, ".gph");
+    else if (fs::path(files.graphFile).extension().empty())
+        files.graphFile += ".gph";
+    host_.helpLine("Importing a Model...");
+    // The settings a new document would get decide the missing-value code.
+    Document settingsOnly;
+    initialiseDocument(profile_, preferences_, settingsOnly);
+    const PreparedImport prepared = prepareModelImport(files, settingsOnly.settings);
+    if (!prepared.errors.empty()) {
+        std::string text = "The model could not be imported:\n" + prepared.errors;
+        if (text.ends_with('\n'))
+            text.pop_back();
+        showError(host_, "Kestrova Import Error", text);
+        return kFailed;
+    }
+    if (!writeImportedData(prepared)) {
+        showError(host_, "Kestrova Import Error",
+                  "The raw data file <" + prepared.rawFile + "> could not be written.");
+        return kFailed;
+    }
+    Document& document = newDocument();
+    if (buildImportedModel(prepared, files, document) != kOk) {
+        newDocument();
+        showCaption();
+        showError(host_, "Kestrova Import Error", "The model is too large to be opened.");
+        return kFailed;
+    }
+    showCaption();
+    if (!prepared.layout.fits)
+        host_.messageBox("Kestrova Warning",
+                         "The diagram is larger than the canvas: objects at its edges overlap.",
+                         Icon::Exclamation, Buttons::Ok);
+    return readRawData() == kOk ? kOk : kFailed;
 }
 
 void DocumentCommands::showMainWindow(bool)

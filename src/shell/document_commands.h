@@ -45,6 +45,9 @@ public:
     int runStandardInMemory(const Command& command) override;
     void closeProgram(const Command& command) override;
     int linkFile(LinkKind kind, std::string_view path) override;
+    // Also the entry point of File > Import Model... in the window.
+    int importModel(std::string_view modelFile, std::string_view dataFile,
+                    std::string_view graphFile) override;
     void showMainWindow(bool show) override;
     Document* document() override { return slot_.current(); }
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/atomic_file.h"
+#include "support/replace_file.h"
 
 namespace kestrova {
 
@@ -171,7 +171,7 @@ bool saveLines(const std::filesystem::path& path, const Lines& lines)
         text += line;
         text += '\n';
     }
-    return replaceFileAtomically(path, text, true);
+    return replaceFile(path, text, true);
 }
 
 bool hasLineBreak(std::string_view text)

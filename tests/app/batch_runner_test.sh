@@ -21,7 +21,8 @@ run() {
     (cd "$work" && "$kestrova" --headless -M "$1.plm") >"$work/$1.out" 2>"$work/$1.err" || status=$?
 }
 
-cp "$example"/*.gph "$example"/*.plm "$example/mobi.raw" "$work/"
+cp "$example"/*.gph "$example"/*.plm "$example/mobi.raw" "$example/mobi.csv" \
+    "$example/ecsi-model.txt" "$work/"
 
 printf '# standard run\nFILE OPEN_GRAPH ecsi.gph mobi.raw\nEXECUTE STANDARD\nFILE EXIT_NO_SAVE\n' \
     >"$work/four.plm"
@@ -78,6 +79,38 @@ status=0
 "$kestrova" --headless -M "$work/no-such-batch.plm" 2>"$work/nobatch.err" || status=$?
 [ "$status" -ne 0 ] || fail "a missing batch file exited 0"
 [ -s "$work/nobatch.err" ] || fail "a missing batch file gave no message"
+
+# A model text with CSV data: imported and run by a batch file, its estimates are the
+# example's; the command line makes a graph file and prints its model text back.
+run import
+[ "$status" -eq 0 ] || fail "import batch exited $status: $(cat "$work/import.err")"
+"$kestrova" --summary "$work/ecsi-imported.gph" >"$work/imported.txt"
+cmp -s "$work/imported.txt" "$work/summary.txt" \
+    || fail "imported model gives other estimates: $(diff "$work/summary.txt" "$work/imported.txt")"
+
+(cd "$work" && "$kestrova" --import-model ecsi-model.txt --data mobi.csv -o cli.gph) \
+    >"$work/cli.out" 2>"$work/cli.err" || fail "--import-model failed: $(cat "$work/cli.err")"
+[ -s "$work/cli.gph" ] && [ -s "$work/cli.raw" ] || fail "--import-model wrote no graph or raw file"
+grep -q "7 constructs, 24 indicators, 12 paths" "$work/cli.out" || fail "import summary: $(cat "$work/cli.out")"
+"$kestrova" --export-model "$work/cli.gph" >"$work/exported.txt" || fail "--export-model failed"
+grep -v '^#' "$work/ecsi-model.txt" | cmp -s - "$work/exported.txt" \
+    || fail "exported text differs: $(grep -v '^#' "$work/ecsi-model.txt" | diff - "$work/exported.txt")"
+
+printf 'Image =~ IMAG1 + IMAG9\n' >"$work/bad.txt"
+status=0
+(cd "$work" && "$kestrova" --import-model bad.txt --data mobi.csv) 2>"$work/bad.err" || status=$?
+[ "$status" -ne 0 ] || fail "a bad model text was imported"
+grep -q 'bad.txt:1:18: indicator "IMAG9" is not a column of mobi.csv' "$work/bad.err" \
+    || fail "no located message: $(cat "$work/bad.err")"
+[ ! -e "$work/bad.gph" ] && [ ! -e "$work/bad.raw" ] || fail "a bad model text left files"
+
+cp "$work/mobi.csv" "$work/data.raw"
+status=0
+(cd "$work" && "$kestrova" --import-model ecsi-model.txt --data data.raw -o data.gph) 2>"$work/same.err" \
+    || status=$?
+[ "$status" -ne 0 ] || fail "an import wrote over its data file"
+cmp -s "$work/data.raw" "$work/mobi.csv" || fail "the data file was changed"
+grep -q "would replace the data file" "$work/same.err" || fail "no message: $(cat "$work/same.err")"
 
 if [ "$failures" -ne 0 ]; then
     exit 1

@@ -12,6 +12,17 @@ int RecordingTarget::linkFile(LinkKind kind, std::string_view path)
     return linkResult;
 }
 
+int RecordingTarget::importModel(std::string_view modelFile, std::string_view dataFile,
+                                 std::string_view)
+{
+    TargetCall call;
+    call.method = "importModel";
+    call.path = modelFile;
+    call.dataPath = dataFile;
+    add(std::move(call));
+    return importResult;
+}
+
 void RecordingTarget::showMainWindow(bool show)
 {
     TargetCall call;

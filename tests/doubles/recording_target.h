@@ -15,7 +15,8 @@ struct TargetCall {
     std::string method;       // the name of the CommandTarget function called
     Command command;          // for the command functions
     LinkKind kind = LinkKind::RawData;  // for linkFile
-    std::string path;         // for linkFile
+    std::string path;         // for linkFile; the model text for importModel
+    std::string dataPath;     // for importModel
     bool show = false;        // for showMainWindow
 };
 
@@ -43,6 +44,8 @@ public:
     }
     void closeProgram(const Command& command) override { record("closeProgram", command); }
     int linkFile(LinkKind kind, std::string_view path) override;
+    int importModel(std::string_view modelFile, std::string_view dataFile,
+                    std::string_view graphFile) override;
     void showMainWindow(bool show) override;
     Document* document() override { return hasDocument ? &doc : nullptr; }
 
@@ -51,6 +54,7 @@ public:
     int openResult = 1;  // openGraph: opened
     int saveResult = 0;
     int linkResult = 0;
+    int importResult = 0;
     bool hasDocument = true;
     Document doc;
 

@@ -170,6 +170,38 @@ TEST(BatchFile, LinkStatementsLinkAtOnceAndGoOn)
     EXPECT_EQ(batch.target.calls.back().method, "extractResults");
 }
 
+TEST(BatchFile, ImportModelImportsAtOnceAndGoesOn)
+{
+    BatchRun batch;
+    batch.run("FILE IMPORT_MODEL ecsi.txt data/mobi.csv\nEXECUTE STANDARD\n");
+
+    EXPECT_EQ(batch.methods(), (std::vector<std::string>{"importModel", "runStandard"}));
+    EXPECT_EQ(batch.target.calls[0].path, "ecsi.txt");
+    EXPECT_EQ(batch.target.calls[0].dataPath, "data/mobi.csv");
+    EXPECT_FALSE(endedAbnormally(batch.report()));
+}
+
+TEST(BatchFile, AFailedImportStopsTheBatchBeforeAnythingRunsOrIsSaved)
+{
+    struct Case {
+        std::string line;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"FILE IMPORT_MODEL ecsi.txt mobi.csv", {"importModel"}},  // the import fails
+        {"FILE IMPORT_MODEL ecsi.txt", {}},                        // no data file named
+        {"FILE IMPORT_MODEL", {}},
+    };
+    for (const Case& c : cases) {
+        BatchRun batch;
+        batch.target.importResult = kFailed;
+        batch.run(c.line + "\nEXECUTE STANDARD\nFILE SAVEAS out.gph\n");
+
+        EXPECT_EQ(batch.methods(), c.calls) << c.line;
+        EXPECT_EQ(batch.report().state, BatchState::StatementFailed) << c.line;
+        EXPECT_EQ(batch.report().lineNumber, 1);
+    }
+}
+
 struct EndCase {
     std::string line;
     BatchState state;

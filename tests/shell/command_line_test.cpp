@@ -51,5 +51,24 @@ TEST(CommandLine, Options)
     EXPECT_EQ(parseCommandLine(missing).unknownOption, "--summary");
 }
 
+TEST(CommandLine, ImportAndExportOfModelTexts)
+{
+    const std::vector<std::string> import{"--import-model", "m.txt", "--data", "d.csv", "-o", "out.gph"};
+    const CommandLine line = parseCommandLine(import);
+    EXPECT_EQ(line.importModel, "m.txt");
+    EXPECT_EQ(line.dataFile, "d.csv");
+    EXPECT_EQ(line.outputFile, "out.gph");
+    EXPECT_EQ(line.graphFile, "");  // the graph file named by -o is not opened
+    EXPECT_EQ(startAction(line), StartAction::Nothing);
+
+    const std::vector<std::string> exportModel{"--export-model", "m.gph"};
+    EXPECT_EQ(parseCommandLine(exportModel).exportModel, "m.gph");
+    EXPECT_EQ(parseCommandLine(exportModel).graphFile, "");
+    for (const char* option : {"--import-model", "--data", "-o", "--export-model"}) {
+        const std::vector<std::string> alone{option};
+        EXPECT_EQ(parseCommandLine(alone).unknownOption, option);
+    }
+}
+
 }  // namespace
 }  // namespace kestrova

@@ -1,4 +1,4 @@
-// Atomic replacement of a user's file: the new contents go to a temporary file in the same
+// Replacing a user's file whole: the new contents go to a temporary file in the same
 // directory, which is synced and renamed over the target only when all of it was written.
 // Whatever happens, the target is then either the old file or the new one, never a part.
 #pragma once
@@ -13,7 +13,7 @@ namespace kestrova {
 // replaces the file it points to and keeps the link. With CREATE_DIRECTORY the missing
 // directories of PATH are made first. False when the file could not be replaced (the old
 // one is then untouched and no temporary file is left behind).
-bool replaceFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                           bool createDirectory = false);
+bool replaceFile(const std::filesystem::path& path, std::string_view bytes,
+                 bool createDirectory = false);
 
 }  // namespace kestrova

@@ -1,4 +1,4 @@
-#include "support/atomic_file.h"
+#include "support/replace_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -60,8 +60,7 @@ void syncDirectory(const std::filesystem::path& directory)
 
 }  // namespace
 
-bool replaceFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                           bool createDirectory)
+bool replaceFile(const std::filesystem::path& path, std::string_view bytes, bool createDirectory)
 {
     namespace fs = std::filesystem;
     if (path.empty() || path.native().find('\0') != std::string::npos)
