@@ -323,6 +323,7 @@ void copyRowZero(Document& document, const ResultSet& results, const DeckFlags& 
             link.pathCoefficient = value(TableId::PathCoefficients, linkColumn);
             ++linkColumn;
         }
+    document.valuesWritten();
 }
 
 // Good subsample decks in DOCUMENT's deck status array.
