@@ -4,9 +4,14 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "engine/engine_entry.h"
+#include "support/file_identity.h"
+#include "support/file_lock.h"
+#include "support/interruption.h"
 
 namespace {
 
@@ -90,6 +95,27 @@ int main(int argc, char** argv)
         return 3;
     }
 
+    const std::size_t slash = deck.rfind('/');
+    const std::size_t dot = deck.rfind('.');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const std::string listing = deck.substr(0, hasExtension ? dot : deck.size()) + ".lst";
+    // Another run on the same deck or listing would mix its lines into this one's.
+    std::vector<std::unique_ptr<kestrova::FileLock>> locks;
+    for (const std::string& path : {deck, listing}) {
+        if (!locks.empty() && kestrova::sameFile(path, deck))
+            continue;
+        kestrova::FileLock::Taken taken = kestrova::FileLock::take(path);
+        if (!taken.lock) {
+            std::fprintf(stderr, "kestrova-engine: %s\n",
+                         kestrova::lockRefusedMessage(path, taken).c_str());
+            return 3;
+        }
+        locks.push_back(std::move(taken.lock));
+    }
+    kestrova::interruption::install("kestrova-engine");
+    const kestrova::interruption::Activity activity("the engine run of <" + deck + ">");
+    const kestrova::interruption::PartialFile partialListing(listing);
+
     namespace engine = kestrova::engine;
     RunPrinter printer;
     engine::EngineRequest request;
@@ -102,6 +128,20 @@ int main(int argc, char** argv)
     if (result.outcome == engine::EntryOutcome::FilesNotOpened) {
         std::fprintf(stderr, "kestrova-engine: cannot open the deck or its listing: %s\n",
                      deck.c_str());
+        return 3;
+    }
+    if (result.outcome == engine::EntryOutcome::ListingIsDeck) {
+        std::fprintf(stderr,
+                     "kestrova-engine: the listing would replace the deck %s; give the deck "
+                     "another extension than .lst\n",
+                     deck.c_str());
+        return 3;
+    }
+    if (result.outcome == engine::EntryOutcome::WriteFailed) {
+        std::fprintf(stderr,
+                     "kestrova-engine: the listing %s could not be written in full; the disk "
+                     "may be full\n",
+                     listing.c_str());
         return 3;
     }
     if (result.outcome == engine::EntryOutcome::OutOfMemory) {

@@ -16,6 +16,7 @@
 #include "support/app_paths.h"
 #include "support/console_host.h"
 #include "support/ini_file.h"
+#include "support/interruption.h"
 #include "version.h"
 
 namespace {
@@ -147,6 +148,8 @@ int main(int argc, char** argv)
         break;
     }
 
+    // Ctrl-C or SIGTERM removes what the run was writing and says what was stopped.
+    kestrova::interruption::install("kestrova");
     BatchConsoleHost host;
     const kestrova::IniFile profile(kestrova::applicationIniPath());
     kestrova::DocumentCommands commands(host, profile);

@@ -1,6 +1,8 @@
 #include "deck/deck_check.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -67,6 +69,31 @@ bool startsWith(std::string_view line, std::string_view word)
     return line.substr(0, word.size()) == word;
 }
 
+// True when the last card of the deck in STREAM that is not blank is an end card. A deck whose
+// generation was killed before it was complete has none.
+bool endsWithEndCard(FileStream& stream)
+{
+    constexpr std::int64_t kTail = 4096;
+    if (stream.seek(0, SeekOrigin::End) != sio::kOk)
+        return false;
+    const std::int64_t size = stream.tell();
+    if (size < 0 || stream.seek(std::max<std::int64_t>(size - kTail, 0), SeekOrigin::Start) != sio::kOk)
+        return false;
+    std::string tail(static_cast<std::size_t>(std::min(size, kTail)), '\0');
+    tail.resize(stream.readBlock(tail.data(), tail.size()));
+    const std::size_t last = tail.find_last_not_of(" \t\r\n");
+    if (last == std::string::npos)
+        return false;
+    const std::size_t start = tail.find_last_of("\r\n", last);
+    std::string card = tail.substr(start == std::string::npos ? 0 : start + 1, 4);
+    card.resize(4, ' ');
+    for (std::string_view word : {"STOP", "stop", "FINI", "fini", "QUIT", "quit", "END ", "end ",
+                                  "EXIT", "exit"})
+        if (card == word)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 DeckCheck checkDeck(std::string_view deckPath)
@@ -115,7 +142,7 @@ DeckCheck checkDeck(std::string_view deckPath)
             --wanted;
         }
     }
-    if (sum == 0)
+    if (sum == 0 || !endsWithEndCard(*opened.stream))
         return invalid;
     return {kOk, compact};
 }

@@ -17,7 +17,8 @@ struct DeckCheck {
 // Checks the first model run of the deck DECK_PATH: a "CEND" line, then a "PLSX" line,
 // the title card, the block count card (holding the case count too in the compact layout,
 // else followed by the case count, missing flag and C cards), and D cards whose indicator
-// counts add up to more than 0.
+// counts add up to more than 0; and a deck that ends with an end card ("STOP", "FINI", "QUIT",
+// "END" or "EXIT"), so that a deck whose generation was cut short is never run.
 DeckCheck checkDeck(std::string_view deckPath);
 
 }  // namespace kestrova

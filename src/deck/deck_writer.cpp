@@ -12,6 +12,7 @@
 #include "deck/file_naming.h"
 #include "deck/raw_data.h"
 #include "model/document.h"
+#include "support/file_identity.h"
 #include "support/file_stream.h"
 
 namespace kestrova {
@@ -387,6 +388,16 @@ DataResult writeData(Document& document, FileStream& raw, FileStream& out,
     return {writeFailed ? kDataWriteError : kOk, records};
 }
 
+// True, with the reason in the error text, when OUTPUT is one of INPUTS.
+bool replacesInput(Document& document, std::string_view output, const RunInputs& inputs)
+{
+    const std::string_view input = inputs.replacedBy(output);
+    if (input.empty())
+        return false;
+    document.errorText.append(replacedInputMessage(output, input) + "\r\n");
+    return true;
+}
+
 // KEEP, when given, receives a copy of every data record (see writeData).
 int writeDeck(Document& document, std::string_view deckPath, const DeckProgress& progress,
               const Project* project, std::vector<std::string>* keep)
@@ -401,6 +412,19 @@ int writeDeck(Document& document, std::string_view deckPath, const DeckProgress&
                                   document.files.rawData.str() + ">.\r\n");
         return kFailed;
     }
+    const bool userSupplied = (document.kelvoOptions & kUserSuppliedDatFile) != 0;
+    const bool separateData = !userSupplied && document.settings.separateData != 0;
+    RunInputs inputs = document.pipeline.inputs;
+    inputs.add(raw->fullPath());
+    inputs.add(document.graphPath.view());
+    if (userSupplied)
+        inputs.add(replaceExtension(deckPath, ".DAT"));
+    if (replacesInput(document, deckPath, inputs))
+        return kFailed;
+    inputs.add(deckPath);
+    if (separateData && replacesInput(document, replaceExtension(deckPath, ".DAT"), inputs))
+        return kFailed;
+
     const bool append = document.settings.appendToPlsDeck != 0;
     FileStream::Opened opened =
         FileStream::open(deckPath, append ? OpenMode::ReadWrite : OpenMode::Write);
@@ -446,11 +470,10 @@ int writeDeck(Document& document, std::string_view deckPath, const DeckProgress&
     if (deck.writeBlock(header.data(), header.size()) != header.size())
         return kDeckWriteError;
 
-    const bool userSupplied = (document.kelvoOptions & kUserSuppliedDatFile) != 0;
     DataResult data{kOk, 0};
     if (!userSupplied) {
         std::unique_ptr<FileStream> separate;
-        if (document.settings.separateData != 0) {
+        if (separateData) {
             const std::string dataPath = replaceExtension(deckPath, ".DAT");
             separate = FileStream::open(dataPath, append ? OpenMode::Append : OpenMode::Write)
                            .stream;

@@ -9,20 +9,42 @@
 
 namespace kestrova {
 
-std::unique_ptr<FileStream> openRawData(const Document& document, const Project* project)
+namespace {
+
+FileStream::Opened openRaw(const Document& document, const Project* project)
 {
     const std::string& name = document.files.rawData.str();
     if (name.empty())
-        return nullptr;
-    FileStream::Opened opened = project != nullptr
-                                    ? project->open(kProjectRawData, name, OpenMode::Read)
-                                    : FileStream::open(name, OpenMode::Read);
-    return std::move(opened.stream);
+        return {nullptr, sio::kCannotOpenForReading};
+    return project != nullptr ? project->open(kProjectRawData, name, OpenMode::Read)
+                              : FileStream::open(name, OpenMode::Read);
+}
+
+}  // namespace
+
+std::string rawDataPath(const Document& document, const Project* project)
+{
+    const std::string& name = document.files.rawData.str();
+    return project != nullptr && !name.empty() ? project->pathFor(kProjectRawData, name) : name;
+}
+
+std::string rawNotRegularMessage(const Document& document, const Project* project)
+{
+    return "The raw data file <" + rawDataPath(document, project) +
+           "> is not a regular file (it is a FIFO, a device or a socket) and cannot be read.";
+}
+
+std::unique_ptr<FileStream> openRawData(const Document& document, const Project* project)
+{
+    return openRaw(document, project).stream;
 }
 
 int readRawHeader(Document& document, const Project* project)
 {
-    std::unique_ptr<FileStream> stream = openRawData(document, project);
+    FileStream::Opened opened = openRaw(document, project);
+    std::unique_ptr<FileStream> stream = std::move(opened.stream);
+    if (opened.status == sio::kNotRegularFile)
+        return kRawNotRegularFile;
     if (!stream) {
         document.errorText.append("Could not open raw data file <" +
                                   document.files.rawData.str() + ">.\r\n");

@@ -20,16 +20,25 @@ class Project;
 inline constexpr int kRawCaseIncomplete = -1;  // the data ended inside a case
 inline constexpr int kRawNoNames = -2;         // the file names no variable
 inline constexpr int kRawDuplicateName = -4;   // a name occurs twice
+inline constexpr int kRawNotRegularFile = -7;  // a FIFO, a device or a socket, never read
+
+// The path of the raw data file linked with DOCUMENT, through PROJECT's RAWDATA directory
+// when a project is given.
+std::string rawDataPath(const Document& document, const Project* project);
+
+// The message for kRawNotRegularFile, naming the raw data file.
+std::string rawNotRegularMessage(const Document& document, const Project* project);
 
 // Opens the raw data file linked with DOCUMENT, through PROJECT's RAWDATA directory when a
-// project is given. Null when it cannot be opened.
+// project is given. Null when it cannot be opened or is not a regular file.
 std::unique_ptr<FileStream> openRawData(const Document& document, const Project* project);
 
 // Reads the header of the raw data file linked with DOCUMENT (through PROJECT when given):
 // every name of the file is found in or added to the name table (after compacting it) with
 // its raw column and found flag; on success the number of variables and cases are stored in
 // DOCUMENT's pipeline state. Returns kOk, kRawCaseIncomplete, kRawNoNames,
-// kRawDuplicateName, or kFailed with the reason in the error text (file not opened).
+// kRawDuplicateName, kRawNotRegularFile, or kFailed with the reason in the error text (file
+// not opened).
 int readRawHeader(Document& document, const Project* project = nullptr);
 // The same over the bytes of SOURCE.
 int readRawHeader(Document& document, ByteSource& source);

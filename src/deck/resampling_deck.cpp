@@ -1,10 +1,13 @@
 #include "deck/resampling_deck.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "deck/deck_fields.h"
@@ -95,6 +98,36 @@ std::unique_ptr<FileStream> openForSubsamples(Document& document, std::string_vi
     return deck;
 }
 
+// False, with the reason in the error text, when the file system of DECK_PATH has clearly too
+// little free space for DECKS decks of RECORDS case records each. The estimate leaves
+// out the header cards, so it never asks for more than the decks need.
+bool enoughFreeSpace(Document& document, std::string_view deckPath, std::string_view kind,
+                     std::int64_t decks, std::int64_t records)
+{
+    std::error_code error;
+    std::filesystem::path directory = std::filesystem::path(std::string(deckPath)).parent_path();
+    if (directory.empty())
+        directory = ".";
+    const std::filesystem::space_info space = std::filesystem::space(directory, error);
+    if (error)
+        return true;
+    // Counts as large as a deck allows would overflow any integer product.
+    const long double needed = static_cast<long double>(std::max<std::int64_t>(decks, 0)) *
+                               static_cast<long double>(std::max<std::int64_t>(records, 0)) *
+                               static_cast<long double>(std::max(document.pipeline.dataLineLength, 0));
+    if (needed <= static_cast<long double>(space.available))
+        return true;
+    constexpr long double kKilobyte = 1024;
+    const long double kilobytes = std::ceil(needed / kKilobyte);
+    document.errorText.append(
+        "Not enough free disk space for the " + std::string(kind) + " deck <" +
+        std::string(deckPath) + ">: its " + decimal(decks) + " decks need at least " +
+        (kilobytes < 1e18L ? decimal(static_cast<long long>(kilobytes)) : std::string("10^18")) +
+        " KB, and " + decimal(static_cast<long long>(space.available / 1024)) +
+        " KB are free there.\r\n");
+    return false;
+}
+
 // Ends DECK after its last subsample deck with "STOP" at the append position and closes it;
 // after a failed deck (RESULT not kOk) the file is closed as it is. Returns RESULT, or
 // kDataWriteError when ending the file failed.
@@ -163,6 +196,8 @@ int jackknife(Document& document, std::string_view deckPath, const DeckProgress&
                                   ") is larger than the number of cases.");
         return document.pipeline.cancel ? kGenerationCancelled : kOk;
     }
+    if (!enoughFreeSpace(document, deckPath, "jackknife", n / m, n - m))
+        return kFailed;
     s.appendToPlsDeck = 1;
     s.jackknifeGroups = n / m;
     const std::vector<std::string>& lines = document.pipeline.caseLines;
@@ -250,6 +285,12 @@ int bootstrap(Document& document, std::string_view deckPath, const DeckProgress&
     if (!reserveStore(document, "Bootstrap",
                       "Ran out of memory before generating Bootstrap deck " +
                           std::string(deckPath) + "\r\n"))
+        return kFailed;
+    // Bootstrap decks select no cases, so every raw case is in the full-sample deck.
+    const RunSettings& wanted = document.settings;
+    if (!enoughFreeSpace(document, deckPath, "bootstrap", bootstrapSampleCount(wanted) + 1,
+                         wanted.bootstrapCases != 0 ? wanted.bootstrapCases
+                                                    : document.pipeline.rawCases))
         return kFailed;
     const int full = generateFullSampleDeck(document, deckPath, progress, project);
     if (full != kOk)

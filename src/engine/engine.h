@@ -86,7 +86,8 @@ struct CrossLoadings {
     std::int32_t nmvtot = 0;
     std::int32_t nblocs = 0;
 };
-using CrossLoadingWriter = std::function<void(const CrossLoadings&)>;
+// A cross-loading writer returns false when its file could not be written in full.
+using CrossLoadingWriter = std::function<bool(const CrossLoadings&)>;
 
 // The workspace handed to a module: the three areas of the entry (1-based positions) and
 // the monitor's first free position in each, with the card style of the entry.
@@ -116,6 +117,8 @@ public:
     std::function<TimeOfDay()> clock = systemTimeOfDay;
     // Receives the cross-loadings of every dimension; may be empty.
     CrossLoadingWriter crossLoadingWriter;
+    // Set when the cross-loading writer failed; the entry then ends in error.
+    bool crossLoadingsFailed = false;
 
     // The modules of command groups 1 to 8; an empty slot runs as an absent module.
     ModuleTable modules;

@@ -44,6 +44,9 @@ enum class EntryBanner { Main, Second };
 enum class EntryOutcome {
     Done,            // the deck was read to its end card; see the deck outcomes
     FilesNotOpened,  // the deck or its listing could not be opened; nothing was run
+    ListingIsDeck,   // the listing would be the deck itself; nothing was run or written
+    WriteFailed,     // the run went to its end, but the listing or the cross loadings could
+                     // not be written in full (a full disk)
     OutOfMemory,     // memory ran out; the files are closed, the listing may be incomplete
 };
 

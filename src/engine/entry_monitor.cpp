@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
+#include <system_error>
 
 #include "engine/fortran_format.h"
 #include "engine/utilities.h"
@@ -246,6 +248,20 @@ std::unique_ptr<T[]> allocateArea(std::int32_t& size)
 constexpr const char* kMainBannerDate = "           (2004 Feb 27)                        ";
 constexpr const char* kSecondBannerDate = "           (2003 Oct 27)                        ";
 
+// Whether the names A and B denote one file: the same file once links are followed, or the
+// same absolute name when either does not exist yet.
+bool sameFile(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    if (std::filesystem::equivalent(a, b, error))
+        return true;
+    const std::filesystem::path first = std::filesystem::weakly_canonical(a, error);
+    if (error)
+        return false;
+    const std::filesystem::path second = std::filesystem::weakly_canonical(b, error);
+    return !error && first == second;
+}
+
 // The common body of the entries: runs DECK_PATH and writes the listing BASE + ".lst".
 std::int32_t enter(ProgressSink* window, std::int32_t messageId, const WorkspaceSizes& sizes,
                    std::int32_t cardStyle, std::span<std::int32_t> status,
@@ -258,7 +274,10 @@ std::int32_t enter(ProgressSink* window, std::int32_t messageId, const Workspace
         e.modules = setup.modules;
         e.crossLoadingWriter = setup.crossLoadingWriter;
 
-        if (!e.deck.open(deckPath) || !e.listing.open(base + ".lst"))
+        const std::string listingPath = base + ".lst";
+        if (sameFile(deckPath, listingPath))
+            return kEntryListingIsDeck;
+        if (!e.deck.open(deckPath) || !e.listing.open(listingPath))
             return kEntryFilesNotOpened;
         e.data.open(base + ".DAT");
         touchFile(base + ".LLV");
@@ -294,7 +313,7 @@ std::int32_t enter(ProgressSink* window, std::int32_t messageId, const Workspace
         e.listing.close();
         e.data.close();
         e.deck.close();
-        return kEntryDone;
+        return e.listing.failed() || e.crossLoadingsFailed ? kEntryWriteFailed : kEntryDone;
     } catch (const std::bad_alloc&) {
         return kEntryOutOfMemory;
     }
@@ -372,9 +391,23 @@ EngineResult runEngine(const EngineRequest& request, const EngineSetup* setup)
                   static_cast<std::int32_t>(request.cardStyle), {}, deckPath, base,
                   request.banner == EntryBanner::Main ? kMainBannerDate : kSecondBannerDate,
                   setup != nullptr ? *setup : EngineSetup{});
-        result.outcome = entry == kEntryDone          ? EntryOutcome::Done
-                         : entry == kEntryOutOfMemory ? EntryOutcome::OutOfMemory
-                                                      : EntryOutcome::FilesNotOpened;
+        switch (entry) {
+        case kEntryDone:
+            result.outcome = EntryOutcome::Done;
+            break;
+        case kEntryWriteFailed:
+            result.outcome = EntryOutcome::WriteFailed;
+            break;
+        case kEntryListingIsDeck:
+            result.outcome = EntryOutcome::ListingIsDeck;
+            break;
+        case kEntryOutOfMemory:
+            result.outcome = EntryOutcome::OutOfMemory;
+            break;
+        default:
+            result.outcome = EntryOutcome::FilesNotOpened;
+            break;
+        }
     } catch (const std::bad_alloc&) {
         result.outcome = EntryOutcome::OutOfMemory;
     }

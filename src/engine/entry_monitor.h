@@ -25,6 +25,12 @@ struct EngineSetup {
 inline constexpr std::int32_t kEntryDone = 0;
 // The deck or the listing could not be opened; nothing was run or written.
 inline constexpr std::int32_t kEntryFilesNotOpened = -1;
+// The listing or the cross loadings could not be written in full (a full disk); the run
+// went to its end, but its results are incomplete.
+inline constexpr std::int32_t kEntryWriteFailed = -2;
+// The listing would be the deck itself (a deck whose extension is ".lst"); nothing was run
+// or written.
+inline constexpr std::int32_t kEntryListingIsDeck = -3;
 // Memory ran out during the run; the files are closed, the listing may be incomplete.
 inline constexpr std::int32_t kEntryOutOfMemory = -31999;
 

@@ -269,7 +269,8 @@ void KELVO_CALLER(Engine& e, PlsxRun& run, std::int32_t dim)
     table.ncases = p.ncases;
     table.nmvtot = p.nmvtot;
     table.nblocs = p.nblocs;
-    e.crossLoadingWriter(table);
+    if (!e.crossLoadingWriter(table))
+        e.crossLoadingsFailed = true;
 }
 
 }  // namespace kestrova::engine

@@ -85,6 +85,7 @@ bool ListingFile::open(const std::string& path)
 {
     close();
     file_ = std::fopen(path.c_str(), "wb");
+    failed_ = false;
     buffer_.clear();
     buffer_.reserve(kWriteBuffer + 256);
     return file_ != nullptr;
@@ -92,8 +93,9 @@ bool ListingFile::open(const std::string& path)
 
 void ListingFile::flush()
 {
-    if (file_ && !buffer_.empty())
-        std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
+    if (file_ && !buffer_.empty() &&
+        std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
+        failed_ = true;
     buffer_.clear();
 }
 
@@ -102,7 +104,8 @@ void ListingFile::close()
     if (!file_)
         return;
     flush();
-    std::fclose(file_);
+    if (std::fclose(file_) != 0)
+        failed_ = true;
     file_ = nullptr;
 }
 

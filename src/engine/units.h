@@ -49,11 +49,14 @@ public:
     void close();
     bool isOpen() const { return file_ != nullptr; }
     void writeLine(std::string_view line);
+    // True once a write or the close failed (a full disk): the file is incomplete.
+    bool failed() const { return failed_; }
 
 private:
     void flush();
     std::FILE* file_ = nullptr;
     std::string buffer_;
+    bool failed_ = false;
 };
 
 // Creates PATH when it does not exist, leaving an existing file unchanged.

@@ -20,6 +20,7 @@
 #include "model/object_list.h"
 #include "model/run_settings.h"
 #include "model/selection.h"
+#include "support/file_identity.h"
 
 namespace kestrova {
 
@@ -56,6 +57,8 @@ struct PipelineState {
     // (file naming) of that run, -1 before any.
     std::vector<std::int32_t> keptDeckStatus;
     int keptDeckKind = -1;
+    // The files the stage in progress reads; every writer refuses to replace one of them.
+    RunInputs inputs;
 };
 
 // The error text into which deck generation collects its messages (500 characters).

@@ -6,8 +6,8 @@
 #include <new>
 
 #include "model/document.h"
-#include "support/replace_file.h"
 #include "support/file_stream.h"
+#include "support/replace_file.h"
 
 namespace kestrova {
 
@@ -629,8 +629,7 @@ int writeGraphStream(const Document& document, FileStream& stream)
 int writeGraphFile(const Document& document, std::string_view path)
 {
     try {
-        return replaceFile(std::string(path), encodeGraphFile(document)) ? kOk
-                                                                                  : kFailed;
+        return replaceFile(std::string(path), encodeGraphFile(document)) ? kOk : kFailed;
     } catch (const std::bad_alloc&) {
         return kFailed;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -17,8 +18,11 @@
 #include "results/new_listing.h"
 #include "results/resampling_report.h"
 #include "results/result_file_names.h"
+#include "support/file_identity.h"
+#include "support/file_lock.h"
 #include "support/file_stream.h"
 #include "support/host.h"
+#include "support/interruption.h"
 
 namespace kestrova {
 
@@ -123,6 +127,10 @@ void reportGeneration(Document& document, int status, Host& host, const Pipeline
                 "incomplete.");
         return;
     }
+    if (status == kRawNotRegularFile) {
+        showBox(host, kGenerationError, rawNotRegularMessage(document, context.project));
+        return;
+    }
     if (const char* raw = rawDataMessage(status)) {
         showBox(host, kGenerationError, raw);
         return;
@@ -165,13 +173,123 @@ engine::EngineSetup withCrossLoadings(const engine::EngineSetup& setup, CrossLoa
     engine::EngineSetup connected = setup;
     connected.crossLoadingWriter = [&file, own = setup.crossLoadingWriter](
                                        const engine::CrossLoadings& loadings) {
-        file.write(loadings.table, static_cast<std::size_t>(std::max(loadings.nmvtot, 0)),
-                   static_cast<std::size_t>(std::max(loadings.nblocs, 0)));
-        if (own)
-            own(loadings);
+        const bool written =
+            file.write(loadings.table, static_cast<std::size_t>(std::max(loadings.nmvtot, 0)),
+                       static_cast<std::size_t>(std::max(loadings.nblocs, 0)));
+        return (!own || own(loadings)) && written;
     };
     return connected;
 }
+
+// The stages of a run, in the order in which they read and write files.
+enum class Stage { Generate, Run, Extract };
+
+// Fills DOCUMENT's run inputs with the files that STAGE of a run with the deck DECK_PATH and
+// the listing LISTING reads: the raw data file, the graph file, the batch file, the
+// user-supplied data file, "parameters.sub", and for the stages after Generate the deck (and
+// for Extract the listing).
+void noteInputs(Document& document, Stage stage, const std::string& deckPath,
+                const std::string& listing, const PipelineContext& context)
+{
+    RunInputs& inputs = document.pipeline.inputs;
+    inputs.clear();
+    inputs.add(rawDataPath(document, context.project));
+    inputs.add(document.graphPath.view());
+    inputs.add(context.options.batchFile);
+    if ((document.kelvoOptions & kUserSuppliedDatFile) != 0)
+        inputs.add(replaceExtension(deckPath, ".DAT"));
+    inputs.add(fileBeside(listing, kSuppliedValuesFile));
+    if (stage != Stage::Generate)
+        inputs.add(deckPath);
+    if (stage == Stage::Extract)
+        inputs.add(listing);
+}
+
+// True, after one message box with CAPTION, when OUTPUT would replace one of the run's inputs.
+bool refuseReplacement(const Document& document, std::string_view output, Host& host,
+                       std::string_view caption)
+{
+    const std::string_view input = document.pipeline.inputs.replacedBy(output);
+    if (input.empty())
+        return false;
+    showBox(host, caption, replacedInputMessage(output, input));
+    return true;
+}
+
+// The advisory locks a run holds on its deck and listing from its first stage to its last,
+// so that a second run on the same files refuses at once instead of mixing its files in.
+class RunLocks {
+public:
+    // Takes the locks of DECK_PATH and the listing beside it; false after one message.
+    bool take(const std::string& deckPath, Host& host)
+    {
+        for (const std::string& path : {deckPath, listingPathFor(deckPath)}) {
+            // A deck named like its listing is one file (and is refused later).
+            if (!locks_.empty() && sameFile(path, deckPath))
+                continue;
+            FileLock::Taken taken = FileLock::take(path);
+            if (!taken.lock) {
+                showBox(host, "Kestrova Error", lockRefusedMessage(path, taken));
+                locks_.clear();
+                return false;
+            }
+            locks_.push_back(std::move(taken.lock));
+        }
+        return true;
+    }
+
+private:
+    std::vector<std::unique_ptr<FileLock>> locks_;
+};
+
+const char* kindName(RunKind kind)
+{
+    switch (kind) {
+    case RunKind::Jackknife:
+        return "jackknife";
+    case RunKind::Bootstrap:
+        return "bootstrap";
+    case RunKind::Standard:
+        break;
+    }
+    return "standard";
+}
+
+// The results an extraction of the listing LISTING writes: once the listing is being
+// replaced, the earlier ones no longer belong to it, so an interruption removes them.
+std::vector<std::string> extractionOutputs(const Document& document, RunKind kind,
+                                           const std::string& listing,
+                                           const PipelineContext& context)
+{
+    std::vector<std::string> outputs;
+    if (kind != RunKind::Standard) {
+        const std::string report = resamplingReportPath(listing);
+        outputs.push_back(report);
+        if ((document.settings.resamplingFlags & kOutputRawData) != 0) {
+            RawFileNames raw = rawFileNames(report, context.options.appendRawFileNames);
+            outputs.push_back(std::move(raw.weights));
+            outputs.push_back(std::move(raw.loadings));
+            outputs.push_back(std::move(raw.paths));
+        }
+    }
+    if ((document.kelvoOptions & kNewLstOutput) != 0)
+        outputs.push_back(fileBeside(listing, kNewListingFile));
+    return outputs;
+}
+
+// Marks PATHS as incomplete for an interruption while it lives.
+class PartialFiles {
+public:
+    void add(std::string_view path) { marks_.push_back(std::make_unique<interruption::PartialFile>(path)); }
+    void add(const std::vector<std::string>& paths)
+    {
+        for (const std::string& path : paths)
+            add(path);
+    }
+
+private:
+    std::vector<std::unique_ptr<interruption::PartialFile>> marks_;
+};
 
 // Run without releasing the deck status array, so that Execute can look at it.
 int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& context)
@@ -203,6 +321,13 @@ int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& con
         showBox(host, kExecutionError, "The deck file is not valid. Cannot process.");
         return kDeckInvalid;
     }
+    noteInputs(document, Stage::Run, deckPath,
+               nameForKind(document, listingKind(kind), context.options.workingDirectory), context);
+    if (refuseReplacement(document, listingPathFor(deckPath), host, kExecutionError) ||
+        ((document.kelvoOptions & kOutputCrossloadings) != 0 &&
+         refuseReplacement(document, fileBeside(deckPath, kCrossLoadingFile), host,
+                           kExecutionError)))
+        return kFailed;
 
     try {
         state.deckStatus.assign(static_cast<std::size_t>(state.decksExpected) + 1, 0);
@@ -217,6 +342,15 @@ int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& con
     state.keptDeckStatus.clear();
     state.keptDeckKind = -1;
 
+    const interruption::Activity activity(std::string("the ") + kindName(kind) +
+                                          " engine run of <" + deckPath + ">");
+    PartialFiles partial;
+    partial.add(listingPathFor(deckPath));
+    if ((document.kelvoOptions & kOutputCrossloadings) != 0)
+        partial.add(fileBeside(deckPath, kCrossLoadingFile));
+    partial.add(extractionOutputs(
+        document, kind, nameForKind(document, listingKind(kind), context.options.workingDirectory),
+        context));
     RunProgress progress(document, host);
     CrossLoadingFile crossLoadings(document, deckPath);
     const std::int32_t entry = engine::GOPLS(
@@ -227,6 +361,19 @@ int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& con
     if (entry == engine::kEntryOutOfMemory) {
         showBox(host, kGenerationError, "The decks could not be processed - out of memory.");
         return kOutOfMemory;
+    }
+    if (entry == engine::kEntryWriteFailed) {
+        showBox(host, kExecutionError,
+                "The listing <" + listingPathFor(deckPath) + "> or the cross loadings <" +
+                    crossLoadings.path() +
+                    "> could not be written in full; the disk may be full. The run's results "
+                    "are incomplete and were not extracted.");
+        return kFailed;
+    }
+    if (entry == engine::kEntryListingIsDeck) {
+        showBox(host, kExecutionError,
+                replacedInputMessage(listingPathFor(deckPath), deckPath));
+        return kFailed;
     }
     if (entry != engine::kEntryDone) {
         showBox(host, kGenerationError, "The PLS processing failed due to unknown reason.\r\n");
@@ -277,9 +424,12 @@ std::string graphTitle(const Document& document)
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-}  // namespace
+std::string deckPathOf(const Document& document, RunKind kind, const PipelineContext& context)
+{
+    return nameForKind(document, deckKind(kind), context.options.workingDirectory);
+}
 
-int Generate(Document& document, RunKind kind, Host& host, PipelineContext& context)
+int generateStage(Document& document, RunKind kind, Host& host, PipelineContext& context)
 {
     host.helpLine("Generating a PLS File...");
     document.renumber();
@@ -288,10 +438,34 @@ int Generate(Document& document, RunKind kind, Host& host, PipelineContext& cont
         progress.deckProgress(number, std::string(format).c_str());
     };
 
+    const std::string deckPath = deckPathOf(document, kind, context);
+    noteInputs(document, Stage::Generate, deckPath,
+               nameForKind(document, listingKind(kind), context.options.workingDirectory), context);
+    // What the later stages write must not land on the deck this stage writes.
+    std::vector<std::string> later = extractionOutputs(
+        document, kind, nameForKind(document, listingKind(kind), context.options.workingDirectory),
+        context);
+    later.push_back(listingPathFor(deckPath));
+    if ((document.kelvoOptions & kOutputCrossloadings) != 0)
+        later.push_back(fileBeside(deckPath, kCrossLoadingFile));
+    for (const std::string& output : later) {
+        if (sameFile(output, deckPath)) {
+            showBox(host, kGenerationError, replacedInputMessage(output, deckPath));
+            return kFailed;
+        }
+    }
+    const interruption::Activity activity(std::string("the ") + kindName(kind) +
+                                          " deck generation of <" + deckPath + ">");
+    // A deck being appended to keeps its earlier decks; any other is incomplete until done.
+    PartialFiles partial;
+    if (kind != RunKind::Standard || document.settings.appendToPlsDeck == 0) {
+        partial.add(deckPath);
+        if (document.settings.separateData != 0 &&
+            (document.kelvoOptions & kUserSuppliedDatFile) == 0)
+            partial.add(replaceExtension(deckPath, ".DAT"));
+    }
     int status = prepareDeckGeneration(document, context.project);
     if (status == kOk) {
-        const std::string deckPath =
-            nameForKind(document, deckKind(kind), context.options.workingDirectory);
         switch (kind) {
         case RunKind::Standard:
             status = generateDeck(document, deckPath, deckProgress, context.project);
@@ -309,16 +483,30 @@ int Generate(Document& document, RunKind kind, Host& host, PipelineContext& cont
     return status;
 }
 
-int Run(Document& document, RunKind kind, Host& host, PipelineContext& context)
-{
-    const StatusArrayRelease release(document.pipeline);
-    return runEngine(document, kind, host, context);
-}
-
-int Extract(Document& document, RunKind kind, bool, Host& host, PipelineContext& context)
+int extractStage(Document& document, RunKind kind, Host& host, PipelineContext& context)
 {
     const std::string listing =
         nameForKind(document, listingKind(kind), context.options.workingDirectory);
+    noteInputs(document, Stage::Extract, deckPathOf(document, kind, context), listing, context);
+    if (kind != RunKind::Standard) {
+        const std::string report = resamplingReportPath(listing);
+        if (refuseReplacement(document, report, host, "Kestrova Error"))
+            return kFailed;
+        if ((document.settings.resamplingFlags & kOutputRawData) != 0) {
+            const RawFileNames raw = rawFileNames(report, context.options.appendRawFileNames);
+            for (const std::string* path : {&raw.weights, &raw.loadings, &raw.paths})
+                if (refuseReplacement(document, *path, host, "Kestrova Error"))
+                    return kFailed;
+        }
+    }
+    if ((document.kelvoOptions & kNewLstOutput) != 0 &&
+        refuseReplacement(document, fileBeside(listing, kNewListingFile), host, "Kestrova Error"))
+        return kFailed;
+
+    const interruption::Activity activity("the extraction of <" + listing + ">");
+    PartialFiles partial;
+    partial.add(extractionOutputs(document, kind, listing, context));
+
     PipelineState& state = document.pipeline;
     // A separate Extract of a resampling run reads with the outcomes its Run kept.
     std::optional<StatusArrayRelease> restored;
@@ -372,12 +560,42 @@ int Extract(Document& document, RunKind kind, bool, Host& host, PipelineContext&
     return kOk;
 }
 
+}  // namespace
+
+int Generate(Document& document, RunKind kind, Host& host, PipelineContext& context)
+{
+    RunLocks locks;
+    if (!locks.take(deckPathOf(document, kind, context), host))
+        return kFailed;
+    return generateStage(document, kind, host, context);
+}
+
+int Run(Document& document, RunKind kind, Host& host, PipelineContext& context)
+{
+    const StatusArrayRelease release(document.pipeline);
+    RunLocks locks;
+    if (!locks.take(deckPathOf(document, kind, context), host))
+        return kFailed;
+    return runEngine(document, kind, host, context);
+}
+
+int Extract(Document& document, RunKind kind, bool, Host& host, PipelineContext& context)
+{
+    RunLocks locks;
+    if (!locks.take(deckPathOf(document, kind, context), host))
+        return kFailed;
+    return extractStage(document, kind, host, context);
+}
+
 int Execute(Document& document, RunKind kind, Host& host, PipelineContext& context)
 {
     PipelineState& state = document.pipeline;
     const StatusArrayRelease release(state);
+    RunLocks locks;
+    if (!locks.take(deckPathOf(document, kind, context), host))
+        return kFailed;
 
-    const int generated = Generate(document, kind, host, context);
+    const int generated = generateStage(document, kind, host, context);
     if (state.cancel)
         return kCancelled;
     if (generated == kCancelled) {
@@ -402,7 +620,7 @@ int Execute(Document& document, RunKind kind, Host& host, PipelineContext& conte
                     " good decks.\r\nResults are not extracted for less than 3 decks.");
         return kFailed;
     }
-    return Extract(document, kind, true, host, context);
+    return extractStage(document, kind, host, context);
 }
 
 
@@ -519,14 +737,33 @@ int ExecuteInMemory(Document& document, Host& host, PipelineContext& context)
 
     const std::string deckPath = inMemoryDeckPath(
         nameForKind(document, kDeckFileKind, context.options.workingDirectory));
+    const std::string listing = listingPathFor(deckPath);
+    const std::string newListing = fileBeside(deckPath, kInMemoryListingFile);
+    RunLocks locks;
+    if (!locks.take(deckPath, host))
+        return kInMemoryDeckFailed;
+    noteInputs(copy, Stage::Generate, deckPath, listing, context);
+    const interruption::Activity activity("the run of <" + deckPath + ">");
+    auto partialDeck = std::make_unique<interruption::PartialFile>(deckPath);
     int status = prepareDeckGeneration(copy, context.project);
     if (status == kOk)
         status = generateDeck(copy, deckPath, {}, context.project);
+    const std::string reason = copy.errorText.str();
     copy.errorText.clear();
     if (status != kOk) {
-        showBox(host, kCaption, "The deck file <" + deckPath + "> could not be generated.");
+        showBox(host, kCaption,
+                "The deck file <" + deckPath + "> could not be generated." +
+                    (reason.empty() ? "" : "\r\n" + reason));
         return kInMemoryDeckFailed;
     }
+    partialDeck.reset();
+    noteInputs(copy, Stage::Run, deckPath, listing, context);
+    PartialFiles partial;
+    partial.add(listing);
+    partial.add(newListing);
+    if (refuseReplacement(copy, listing, host, kCaption) ||
+        refuseReplacement(copy, newListing, host, kCaption))
+        return kInMemoryEngineFailed;
 
     const DeckCheck check = checkDeck(deckPath);
     // Element 1: the module runs expected; element 2: the last element filled.
@@ -538,7 +775,6 @@ int ExecuteInMemory(Document& document, Host& host, PipelineContext& context)
         context.options.memoryReal, context.options.memoryInteger,
         context.options.memoryCharacter, check.status == kOk && check.compact ? 0 : 1, runs,
         extensionLength(deckPath), deckPath.c_str(), withCrossLoadings(context.engine, crossLoadings));
-    const std::string listing = listingPathFor(deckPath);
     ResultSet results;
     if (entry != engine::kEntryDone || runs[1] != runs[0] + 2 ||
         extractResults(copy, results, RunKind::Standard, listing, 1) != kOk) {
@@ -548,8 +784,13 @@ int ExecuteInMemory(Document& document, Host& host, PipelineContext& context)
         return kInMemoryEngineFailed;
     }
 
-    writeNewListing(copy, results, 1, fileBeside(deckPath, kInMemoryListingFile),
-                    NewListingKind::SecondPath);
+    if (writeNewListing(copy, results, 1, newListing, NewListingKind::SecondPath) != kOk) {
+        showBox(host, kCaption,
+                "The new listing <" + newListing +
+                    "> could not be written in full; the disk may be full. No estimates were "
+                    "stored.");
+        return kInMemoryEngineFailed;
+    }
     for (Construct& c : document.constructs()) {
         for (Indicator& indicator : c.indicators) {
             const IndicatorName* entry = document.nameOf(indicator);

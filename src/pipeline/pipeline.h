@@ -48,6 +48,8 @@ struct PipelineOptions {
     // APPEND_RAW_FILENAMES of a batch run: the raw result files of a resampling run are named
     // after its report.
     bool appendRawFileNames = false;
+    // The batch file driving the run, if any: an input that no output may replace.
+    std::string batchFile;
 };
 
 // What the pipeline keeps between its stages besides the document: the results of the last
@@ -75,8 +77,9 @@ int Generate(Document& document, RunKind kind, Host& host, PipelineContext& cont
 // the document (PipelineState::keptDeckStatus) so that a later Extract of the same kind can
 // tell the good decks of a resampling listing. Counts the good subsample decks, hides every
 // value of the model and sets the dimension shown to 0. Each engine run writes the cross
-// loadings ("crosslds.txt" beside the deck) when OUTPUT_CROSSLOADINGS is on. Returns kOk,
-// kFailed, kOutOfMemory or kDeckInvalid (3002), each failure shown once.
+// loadings ("crosslds.txt" beside the deck) when OUTPUT_CROSSLOADINGS is on; a listing or
+// cross-loading file the engine could not write in full (a full disk) fails the run. Returns
+// kOk, kFailed, kOutOfMemory or kDeckInvalid (3002), each failure shown once.
 int Run(Document& document, RunKind kind, Host& host, PipelineContext& context);
 
 // Reads the next dimension of the listing of KIND into the result set and the value slots,
@@ -91,6 +94,14 @@ int Run(Document& document, RunKind kind, Host& host, PipelineContext& context);
 // shown once; kFailed when the resampling report cannot be written.
 int Extract(Document& document, RunKind kind, bool erase, Host& host,
             PipelineContext& context);
+
+// Every stage, and Execute from its first stage to its last, holds the advisory locks of the
+// deck of KIND and of the listing beside it; a stage whose files another run holds refuses
+// at once with one message and returns kFailed. A stage records the files it reads in the
+// document's run inputs and refuses, with one message naming both files, an output that
+// would replace one of them (or, in Generate, a later output that would replace the deck).
+// The files a stage is writing are registered with the interruption handlers, so that an
+// interrupted headless run leaves no partial deck or listing and no outdated report.
 
 // Generate, Run and Extract for KIND. Stops silently when the user cancelled; extracts after
 // a warning when the full-sample deck failed; refuses a resampling run with fewer than three

@@ -8,6 +8,7 @@
 #include "model/run_settings.h"
 #include "results/report_text.h"
 #include "results/result_file_names.h"
+#include "support/file_identity.h"
 #include "support/file_stream.h"
 
 namespace kestrova {
@@ -20,19 +21,21 @@ constexpr int kDecimals = 6;
 }  // namespace
 
 CrossLoadingFile::CrossLoadingFile(const Document& document, std::string_view deckPath)
-    : document_(document), path_(fileBeside(deckPath, kCrossLoadingFile))
+    : document_(document), path_(fileBeside(deckPath, kCrossLoadingFile)), deckPath_(deckPath)
 {
 }
 
-void CrossLoadingFile::write(std::span<const double> table, std::size_t rows, std::size_t columns)
+bool CrossLoadingFile::write(std::span<const double> table, std::size_t rows, std::size_t columns)
 {
     if ((document_.kelvoOptions & kOutputCrossloadings) == 0)
-        return;
+        return true;
+    if (!document_.pipeline.inputs.replacedBy(path_).empty() || sameFile(path_, deckPath_))
+        return false;
     FileStream::Opened opened =
         FileStream::open(path_, started_ ? OpenMode::Append : OpenMode::Write);
     started_ = true;
     if (opened.stream == nullptr)
-        return;
+        return true;
     rows = std::min(rows, kCrossLoadingRows);
     columns = std::min(columns, table.size() / kCrossLoadingRows);
 
@@ -59,8 +62,8 @@ void CrossLoadingFile::write(std::span<const double> table, std::size_t rows, st
         text += "\r\n";
     }
     text += "\r\n";
-    opened.stream->writeBlock(text.data(), text.size());
-    opened.stream->close();
+    const bool written = opened.stream->writeBlock(text.data(), text.size()) == text.size();
+    return opened.stream->close() == sio::kOk && written;
 }
 
 }  // namespace kestrova

@@ -21,8 +21,7 @@ inline constexpr std::size_t kCrossLoadingRows = 100;
 // Writes the cross loadings of one engine run. The pipeline makes one for each engine run it
 // starts and hands write() to the engine as its cross-loading callback: the first call
 // creates the file (replacing the one of an earlier run), later calls of the same run append
-// to it. Nothing is written unless the document's OUTPUT_CROSSLOADINGS option is on; a file
-// that cannot be written is skipped.
+// to it. Nothing is written unless the document's OUTPUT_CROSSLOADINGS option is on.
 class CrossLoadingFile {
 public:
     // The writer for a run of the deck at DECK_PATH for DOCUMENT's model; DOCUMENT must outlive
@@ -31,14 +30,17 @@ public:
 
     // Writes the header and the ROWS by COLUMNS matrix held in TABLE (column stride
     // kCrossLoadingRows). The header names the deck's constructs (ghosts are not in the deck)
-    // and each row the deck's indicator of that position.
-    void write(std::span<const double> table, std::size_t rows, std::size_t columns);
+    // and each row the deck's indicator of that position. False when the file was not
+    // written in full (a full disk), or not at all because it is the deck or another input
+    // of the run; a file that cannot be opened is skipped.
+    bool write(std::span<const double> table, std::size_t rows, std::size_t columns);
 
     const std::string& path() const { return path_; }
 
 private:
     const Document& document_;
     std::string path_;
+    std::string deckPath_;
     bool started_ = false;
 };
 

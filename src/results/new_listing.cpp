@@ -145,7 +145,7 @@ bool fitsModel(const Document& document, const ResultSet& results, std::size_t b
 int writeNewListing(const Document& document, const ResultSet& results, std::size_t blocks,
                     std::string_view path, NewListingKind kind)
 {
-    if (!fitsModel(document, results, blocks))
+    if (!fitsModel(document, results, blocks) || !document.pipeline.inputs.replacedBy(path).empty())
         return kFailed;
     FileStream::Opened opened = FileStream::open(path, OpenMode::Write);
     if (opened.stream == nullptr)

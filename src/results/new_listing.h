@@ -21,7 +21,8 @@ enum class NewListingKind {
 };
 
 // Writes the first BLOCKS deck rows of RESULTS (created for DOCUMENT's model) in the new
-// listing format to PATH. Returns 0, or kFailed when the file cannot be written.
+// listing format to PATH. Returns 0, or kFailed when the file cannot be written in full or
+// is one of the files the run reads (DOCUMENT's run inputs).
 int writeNewListing(const Document& document, const ResultSet& results, std::size_t blocks,
                     std::string_view path, NewListingKind kind = NewListingKind::Extraction);
 

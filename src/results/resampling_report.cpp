@@ -1,5 +1,7 @@
 #include "results/resampling_report.h"
 
+#include <unistd.h>
+
 #include <memory>
 #include <vector>
 
@@ -9,7 +11,10 @@
 #include "results/resampling_statistics.h"
 #include "results/result_file_names.h"
 #include "results/result_set.h"
+#include "support/file_identity.h"
 #include "support/file_stream.h"
+#include "support/interruption.h"
+#include "support/temporary_name.h"
 
 namespace kestrova {
 namespace {
@@ -23,15 +28,28 @@ constexpr std::int32_t kDeckFailed = 6;  // deck status of a deck that ended in 
 
 std::string rule() { return std::string(kRuleLength, '=') + std::string(kLineEnd); }
 
-// A file being written; after a failed open or write every later write does nothing, and
-// close() reports the failure.
+// A file being written under a temporary name beside PATH; after a failed open or write
+// every later write does nothing. close() renames the complete file into place, so that an
+// interrupted or failed run never leaves a half-written report under its name; until then
+// (and after a failure) an earlier file of that name stays as it was.
 class OutputFile {
 public:
-    OutputFile(std::string_view path, OpenMode mode)
+    explicit OutputFile(std::string path)
+        : path_(std::move(path)), temporary_(temporaryNameFor(path_)), partial_(temporary_)
     {
-        FileStream::Opened opened = FileStream::open(path, mode);
+        removeStaleTemporaries(path_);
+        FileStream::Opened opened = FileStream::open(temporary_, OpenMode::Write);
         stream_ = std::move(opened.stream);
         status_ = opened.status;
+    }
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile()
+    {
+        if (stream_ != nullptr)
+            stream_->close();
+        if (!renamed_)
+            ::unlink(temporary_.c_str());
     }
     bool isOpen() const { return stream_ != nullptr; }
     int openStatus() const { return status_; }
@@ -41,20 +59,27 @@ public:
             stream_->writeBlock(text.data(), text.size()) != text.size())
             failed_ = true;
     }
-    // 0, or kFailed when the file could not be opened or written.
+    // 0, or kFailed when the file could not be opened, written or put in place.
     int close()
     {
         if (stream_ == nullptr)
             return kFailed;
         const int closed = stream_->close();
         stream_.reset();
-        return failed_ || closed != sio::kOk ? kFailed : kOk;
+        if (failed_ || closed != sio::kOk)
+            return kFailed;
+        renamed_ = ::rename(temporary_.c_str(), path_.c_str()) == 0;
+        return renamed_ ? kOk : kFailed;
     }
 
 private:
+    std::string path_;
+    std::string temporary_;
+    interruption::PartialFile partial_;
     std::unique_ptr<FileStream> stream_;
     int status_ = sio::kOk;
     bool failed_ = false;
+    bool renamed_ = false;
 };
 
 std::string number(long long value) { return std::to_string(value); }
@@ -344,24 +369,33 @@ int writeResamplingReport(Document& document, ResultSet& results, RunKind kind,
     if (results.goodSubsamples < 2 || !fitsModel(document, results) ||
         (kind != RunKind::Jackknife && kind != RunKind::Bootstrap))
         return kFailed;
-    OutputFile report(reportPath, OpenMode::Write);
+    const std::vector<RawFile> raw = rawFiles(reportPath, appendRawFileNames);
+    const std::uint32_t flags = document.settings.resamplingFlags;
+    const RunInputs& inputs = document.pipeline.inputs;
+    if (!inputs.replacedBy(reportPath).empty())
+        return kFailed;
+    if ((flags & kOutputRawData) != 0)
+        for (const RawFile& file : raw)
+            if (!inputs.replacedBy(file.path).empty())
+                return kFailed;
+    OutputFile report{std::string(reportPath)};
     if (!report.isOpen())
         return kFailed;
-    const std::uint32_t flags = document.settings.resamplingFlags;
     const std::string head = header(document, results, kind);
     computeReliabilities(document, results);
 
-    const std::vector<RawFile> raw = rawFiles(reportPath, appendRawFileNames);
+    // The raw files stay open until the report is complete: their last section follows the
+    // report's construct-level sign changes.
+    std::vector<std::unique_ptr<OutputFile>> rawOut;
     if ((flags & kOutputRawData) != 0)
         for (const RawFile& file : raw) {
-            OutputFile out(file.path, OpenMode::Write);
+            OutputFile& out = *rawOut.emplace_back(std::make_unique<OutputFile>(file.path));
             out.put(head);
             if ((flags & kPreprocessNormal) != 0)
                 writeRawSection(out, document, results, file, "", false);
             if ((flags & kPreprocessInd) != 0)
                 writeRawSection(out, document, results, file, " (With Individual Sign Changes)",
                                 true);
-            out.close();
         }
 
     if ((flags & kSignCorrection) != 0)
@@ -384,10 +418,8 @@ int writeResamplingReport(Document& document, ResultSet& results, RunKind kind,
             };
             for (const auto& [title, id] : kDetails) {
                 report.put(title);
-                if (writeIndividualChangeLines(document, results, id, toReport) != kOk) {
-                    report.close();
+                if (writeIndividualChangeLines(document, results, id, toReport) != kOk)
                     return kFailed;
-                }
             }
         }
         computeAll(results, kind, false);
@@ -405,15 +437,17 @@ int writeResamplingReport(Document& document, ResultSet& results, RunKind kind,
     if ((flags & kOutputRawData) == 0)
         return kOk;
     int status = kOk;
-    for (const RawFile& file : raw) {
-        OutputFile out(file.path, OpenMode::Append);
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const RawFile& file = raw[i];
+        OutputFile& out = *rawOut[i];
         if ((flags & kPreprocessCst) != 0)
             writeRawSection(out, document, results, file, " (With Construct Level Sign Changes)",
                             false);
         out.put(rule());
-        if (file.table == TableId::PathCoefficients && !out.isOpen())
-            status = out.openStatus();
-        out.close();
+        const bool opened = out.isOpen();
+        const int closed = out.close();
+        if (file.table == TableId::PathCoefficients && (!opened || closed != kOk))
+            status = opened ? closed : out.openStatus();
     }
     return status;
 }

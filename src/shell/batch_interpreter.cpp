@@ -13,6 +13,7 @@
 #include "shell/command_target.h"
 #include "shell/group_raw_files.h"
 #include "support/file_stream.h"
+#include "support/host.h"
 
 namespace kestrova {
 
@@ -28,6 +29,7 @@ using Words = std::array<std::string_view, kMaxWords>;
 struct Line {
     Words words{};
     const std::string& directory;
+    const std::string& batchFile;
     BatchSettings& settings;
     CommandTarget& target;
     CommandQueue& queue;
@@ -219,9 +221,18 @@ int groupRawFiles(Line& line)
     split.prefix = line[5];
     split.linesA = toInt(line[6]);
     split.linesB = toInt(line[7]);
+    split.otherInputs.add(line.batchFile);
+    Document* document = line.target.document();
+    if (document != nullptr) {
+        split.otherInputs.add(document->graphPath.view());
+        split.otherInputs.add(document->files.rawData.view());
+    }
     // Inputs that cannot be opened are passed over; a group file that cannot be written
     // would leave the groups incomplete, so the batch stops there.
-    const int status = writeGroupRawFiles(split);
+    std::string refusal;
+    const int status = writeGroupRawFiles(split, &refusal);
+    if (!refusal.empty() && document != nullptr && document->host() != nullptr)
+        document->host()->messageBox("Kestrova Error", refusal, Icon::Error, Buttons::Ok);
     if (status == kFailed)
         return line.fail(BatchState::StatementFailed);
     line.post(command::kBatchLine);
@@ -392,6 +403,7 @@ int BatchInterpreter::start(std::string_view path)
         return report_.status = memory.status;
     stream_ = std::move(memory.stream);
     directory_ = full.parent_path().native() + '/';
+    path_ = full.native();
     report_ = BatchReport{BatchState::Open, std::string(path), 0, {}, kOk};
     return kOk;
 }
@@ -423,7 +435,7 @@ void BatchInterpreter::nextLine()
             continue;
         report_.line = text;
 
-        Line line{splitWords(text), directory_, settings_, target_, queue_};
+        Line line{splitWords(text), directory_, path_, settings_, target_, queue_};
         const std::size_t queued = queue_.size();
         if (execute(line) == kFailed) {
             report_.status = line.failureStatus;

@@ -63,6 +63,8 @@ public:
     const BatchSettings& settings() const { return settings_; }
     // The directory of the batch file, ending in "/" (MACRO_PATH).
     const std::string& directory() const { return directory_; }
+    // The full path of the batch file last started, which no output of its run may replace.
+    const std::string& path() const { return path_; }
 
 private:
     void close(BatchState state);
@@ -71,6 +73,7 @@ private:
     CommandTarget& target_;
     std::unique_ptr<FileStream> stream_;
     std::string directory_;
+    std::string path_;
     BatchReport report_;
     BatchSettings settings_;
 };

@@ -28,6 +28,8 @@ std::string cannotOpen(const BatchReport& report)
     std::string why;
     if (report.status == sio::kCannotOpenForReading)
         why = "it does not exist or cannot be read";
+    else if (report.status == sio::kNotRegularFile)
+        why = "it is not a regular file (a FIFO, a device or a socket)";
     else if (report.status == kOutOfMemory)
         why = "it does not fit in memory";
     else if (report.status == kFailed)

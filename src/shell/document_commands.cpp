@@ -9,6 +9,7 @@
 #include "model/graph_file.h"
 #include "shell/model_import.h"
 #include "shell/command_layer.h"
+#include "support/file_identity.h"
 #include "support/file_stream.h"
 #include "support/host.h"
 #include "support/profile.h"
@@ -162,6 +163,9 @@ int DocumentCommands::readRawData()
     case kRawCaseIncomplete:
         showError(host_, "Kestrova Error", "End of file reached before last case was complete.");
         break;
+    case kRawNotRegularFile:
+        showError(host_, "Kestrova Error", rawNotRegularMessage(*document, context_.project));
+        break;
     default:
         showError(host_, "Kestrova Error", "Could not open raw data file");
         break;
@@ -194,6 +198,15 @@ int DocumentCommands::linkAllFiles(const Command&)
 int DocumentCommands::writeGraph(const std::string& path)
 {
     Document* document = slot_.current();
+    // A graph saved over the raw data or the batch file would destroy the run's inputs.
+    RunInputs inputs;
+    inputs.add(rawDataPath(*document, context_.project));
+    if (layer_ != nullptr)
+        inputs.add(layer_->batch().path());
+    if (const std::string_view input = inputs.replacedBy(path); !input.empty()) {
+        showError(host_, "Kestrova File Save Error", replacedInputMessage(path, input));
+        return kFailed;
+    }
     if (writeGraphFile(*document, path) != kOk) {
         showError(host_, "Kestrova File Save Error",
                   "Save Failed - Try different file name or free some disk space.");
@@ -266,6 +279,7 @@ void DocumentCommands::applyBatchSettings()
         layer_ == nullptr || !layer_->batch().settings().statusDialogsSuppressed;
     context_.options.appendRawFileNames =
         layer_ != nullptr && layer_->batch().settings().appendRawFileNames;
+    context_.options.batchFile = layer_ != nullptr ? layer_->batch().path() : std::string();
 }
 
 int DocumentCommands::runStandard(const Command&)

@@ -14,12 +14,6 @@ namespace {
 // Data lines are copied whole, however long they are.
 constexpr std::size_t kWholeLine = std::numeric_limits<std::size_t>::max();
 
-bool sameFile(const std::string& a, const std::string& b)
-{
-    std::error_code error;
-    return std::filesystem::equivalent(a, b, error) && !error;
-}
-
 // Reads the next line of IN into LINE without its line end; false at the end of the data.
 bool nextLine(FileStream& in, std::string& line)
 {
@@ -69,8 +63,11 @@ std::string groupFileName(const GroupSplit& split, long long group)
     return split.prefix + std::to_string(group) + ".raw";
 }
 
-int writeGroupRawFiles(const GroupSplit& split)
+int writeGroupRawFiles(const GroupSplit& split, std::string* refusal)
 {
+    RunInputs inputs = split.otherInputs;
+    inputs.add(split.fileA);
+    inputs.add(split.fileB);
     FileStream::Opened a = FileStream::open(split.fileA, OpenMode::Read);
     if (!a.stream)
         return a.status;
@@ -83,8 +80,13 @@ int writeGroupRawFiles(const GroupSplit& split)
     nextLine(*b.stream, header);
     for (long long group = 0; group < split.groups; ++group) {
         const std::string name = groupFileName(split, group);
-        if (name.size() >= kMaxPath || sameFile(name, split.fileA) || sameFile(name, split.fileB))
+        if (name.size() >= kMaxPath)
             return kFailed;
+        if (const std::string_view input = inputs.replacedBy(name); !input.empty()) {
+            if (refusal != nullptr)
+                *refusal = replacedInputMessage(name, input);
+            return kFailed;
+        }
         const int status = writeGroup(name, header, split, *a.stream, *b.stream);
         if (status != kOk)
             return status;

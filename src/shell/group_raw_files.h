@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "support/file_identity.h"
+
 namespace kestrova {
 
 struct GroupSplit {
@@ -13,6 +15,7 @@ struct GroupSplit {
     std::string prefix;    // group file j is PREFIX followed by j and ".raw"
     long long linesA = 0;  // data lines of fileA per group
     long long linesB = 0;  // data lines of fileB per group
+    RunInputs otherInputs;  // the run's other inputs (batch file, graph, raw data)
 };
 
 // The name of group file GROUP of SPLIT.
@@ -22,7 +25,8 @@ std::string groupFileName(const GroupSplit& split, long long group);
 // fileA and j*b+1 .. (j+1)*b of fileB, each ended by LF; lines past the end of a file are
 // not there to copy. Returns 0; the open status of an input that cannot be read (nothing is
 // written then); or -32000 when a group file would replace one of the inputs or cannot be
-// written completely (it is removed, and no further group is written).
-int writeGroupRawFiles(const GroupSplit& split);
+// written completely (it is removed, and no further group is written). A refused group file
+// puts the message naming both files into REFUSAL when given.
+int writeGroupRawFiles(const GroupSplit& split, std::string* refusal = nullptr);
 
 }  // namespace kestrova

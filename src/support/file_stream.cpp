@@ -60,12 +60,22 @@ FileStream::Opened FileStream::open(std::string_view name, OpenMode mode, Messag
     std::unique_ptr<FileStream> stream(new (std::nothrow) FileStream);
     if (!stream)
         return {nullptr, sio::kNoMemory};
-    const int fd = openRetrying(full.c_str(), flags);
+    // A file to read is opened without waiting, so that a FIFO without a writer cannot hang
+    // the open; only a regular file is read (a FIFO or a device such as /dev/zero would
+    // never end).
+    const bool reading = mode == OpenMode::Read;
+    const int fd = openRetrying(full.c_str(), reading ? flags | O_NONBLOCK : flags);
     if (fd < 0)
         return {nullptr, failure};
     struct stat info {};
     std::int64_t start = 0;
     bool usable = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
+    if (usable && reading && !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return {nullptr, sio::kNotRegularFile};
+    }
+    if (usable && reading)
+        usable = ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0;
     if (usable && mode == OpenMode::Append) {
         start = ::lseek(fd, 0, SEEK_END);
         usable = start >= 0;

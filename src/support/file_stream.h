@@ -21,6 +21,7 @@ inline constexpr std::size_t kBufferSize = 8192;
 // Result codes of the stream operations.
 inline constexpr int kOk = 0;
 inline constexpr int kCannotOpenForReading = -1;  // missing file or unresolvable name
+inline constexpr int kNotRegularFile = -3;  // a file to read is a FIFO, a device or a socket
 inline constexpr int kCannotWrite = -32000;       // open, write or close failed; unknown mode
 inline constexpr int kNoMemory = -31999;
 inline constexpr int kEndOfFileLine = 255;  // readLine: the file ended before a line end

@@ -8,6 +8,8 @@
 #include <string>
 #include <system_error>
 
+#include "support/temporary_name.h"
+
 namespace kestrova {
 
 namespace {
@@ -18,17 +20,12 @@ struct TemporaryFile {
     int fd = -1;
 };
 
-// Creates a new empty file in DIRECTORY named after TARGET_NAME; a descriptor of -1 when
+// Creates a new empty file beside TARGET under a temporary name; a descriptor of -1 when
 // none could be made.
-TemporaryFile createTemporaryFile(const std::filesystem::path& directory,
-                                  const std::string& targetName)
+TemporaryFile createTemporaryFile(const std::filesystem::path& target)
 {
-    // The target's name is shortened so that the temporary name stays a valid file name.
-    constexpr std::size_t kNameRoom = 200;
-    const std::string stem =
-        "." + targetName.substr(0, kNameRoom) + "." + std::to_string(::getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        TemporaryFile file{(directory / (stem + std::to_string(attempt))).string(), -1};
+        TemporaryFile file{temporaryNameFor(target.string(), attempt), -1};
         file.fd = ::open(file.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (file.fd >= 0 || errno != EEXIST)
             return file;
@@ -78,7 +75,9 @@ bool replaceFile(const std::filesystem::path& path, std::string_view bytes, bool
     if (createDirectory)
         fs::create_directories(directory, error);
 
-    TemporaryFile file = createTemporaryFile(directory, target.filename().string());
+    // What an interrupted replacement of this file left behind goes now.
+    removeStaleTemporaries(target.string());
+    TemporaryFile file = createTemporaryFile(target);
     if (file.fd < 0)
         return false;
     struct stat info {};

@@ -407,11 +407,20 @@ const std::string kHead = "COMM\r\nx\r\nCEND\r\nNCOL    77\r\nPLSX   (A)\r\ntitl
 INSTANTIATE_TEST_SUITE_P(
     Decks, DeckCheckTable,
     ::testing::Values(
-        CheckCase{"standard", kHead + "       2\r\n       3\r\n0\r\nC\r\n   2   1  (D)\r\n", kOk,
+        CheckCase{"standard",
+                  kHead + "       2\r\n       3\r\n0\r\nC\r\n   2   1  (D)\r\nSTOP\r\n", kOk, false},
+        CheckCase{"compact", kHead + "   2   3   1 2255\r\n   0\r\n   1  (D)\r\nSTOP\r\n", kOk,
+                  true},
+        CheckCase{"D cards on two lines",
+                  kHead + "       2\r\n3\r\n0\r\nC\r\n   0  (D)\r\n   1  (D)\r\nSTOP\r\n", kOk,
                   false},
-        CheckCase{"compact", kHead + "   2   3   1 2255\r\n   0\r\n   1  (D)\r\n", kOk, true},
-        CheckCase{"D cards on two lines", kHead + "       2\r\n3\r\n0\r\nC\r\n   0  (D)\r\n   1  (D)\r\n",
+        CheckCase{"end card in lower case before blank lines",
+                  kHead + "       2\r\n       3\r\n0\r\nC\r\n   2   1  (D)\r\nexit\r\n\r\n  \n",
                   kOk, false},
+        // A deck whose generation was killed after its data began: no end card.
+        CheckCase{"no end card",
+                  kHead + "       2\r\n       3\r\n0\r\nC\r\n   2   1  (D)\r\nc1      1.00",
+                  kDeckInvalid, false},
         CheckCase{"no indicators", kHead + "       2\r\n3\r\n0\r\nC\r\n   0   0  (D)\r\n",
                   kDeckInvalid, false},
         CheckCase{"stop before module", "COMM\r\nCEND\r\nSTOP\r\n", kDeckInvalid, false},

@@ -95,6 +95,27 @@ TEST(EngineEntry, UnwritableListingRunsNothing)
     EXPECT_TRUE(sink.messages.empty());
 }
 
+TEST(EngineEntry, DeckNamedLikeItsListingIsNeitherRunNorReplaced)
+{
+    ScratchDir dir;
+    const std::string deck = dir.file("run.lst");
+    const std::string text = readText(KESTROVA_TEST_DATA "/engine/comment_deck.pls");
+    writeText(deck, text);
+    RecordingSink sink;
+    EXPECT_EQ(runGOPLS(deck, &sink), kEntryListingIsDeck);
+    EXPECT_EQ(readText(deck), text);
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+TEST(EngineEntry, ListingCutOffByAFullDiskEndsTheEntryInError)
+{
+    ScratchDir dir;
+    const std::string deck = dir.file("comment_deck.pls");
+    writeText(deck, readText(KESTROVA_TEST_DATA "/engine/comment_deck.pls"));
+    std::filesystem::create_symlink("/dev/full", dir.file("comment_deck.lst"));
+    EXPECT_EQ(runGOPLS(deck, nullptr), kEntryWriteFailed);
+}
+
 // One small deck through the monitor: the listing after the preamble, the progress
 // messages after RUN1, and what a test module saw of the common area.
 struct MonitorCase {

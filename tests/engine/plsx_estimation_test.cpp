@@ -383,6 +383,7 @@ TEST(PlsxRuns, CrossLoadingsGoToTheApplicationEveryDimension)
         calls.push_back(c);
         if (firstTable.empty())
             firstTable.assign(c.table.begin(), c.table.end());
+        return true;
     };
     const DeckRun run = runDeck(deckText(spec), 1, setup);
     ASSERT_EQ(calls.size(), 2u);
@@ -409,7 +410,10 @@ TEST(PlsxRuns, CrossLoadingTableHoldsTheFirstHundredMvs)
             spec.data[c][k] = static_cast<double>((c * (k % 7 + 1) + k) % 5);
     std::vector<double> table;
     EngineSetup setup;
-    setup.crossLoadingWriter = [&](const CrossLoadings& c) { table.assign(c.table.begin(), c.table.end()); };
+    setup.crossLoadingWriter = [&](const CrossLoadings& c) {
+        table.assign(c.table.begin(), c.table.end());
+        return true;
+    };
     const DeckRun run = runDeck(deckText(spec), 1, setup);
     ASSERT_EQ(table.size(), 10000u);
     EXPECT_NE(table[99], 0.0);

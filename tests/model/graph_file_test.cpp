@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -638,6 +640,32 @@ TEST(GraphFile, FailedSaveLeavesNoTemporaryFile)
     // A directory that does not exist.
     EXPECT_EQ(writeGraphFile(doc, (dir / "none" / "model.gph").string()), kFailed);
     EXPECT_EQ(writeGraphFile(doc, ""), kFailed);
+}
+
+// The process id of a process that has ended.
+pid_t endedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST(GraphFile, SaveRemovesTheTemporaryFileOfAnInterruptedSave)
+{
+    TempDir dir;
+    const std::string dead = std::to_string(endedProcess());
+    writeFile(dir / (".model.gph." + dead + "-0"), "half a graph");
+    // Another process saving the same file now keeps its temporary file, and so do other
+    // files' temporary files.
+    const std::string live = ".model.gph." + std::to_string(::getppid()) + "-0";
+    writeFile(dir / live, "being saved");
+    writeFile(dir / (".other.gph." + dead + "-0"), "another file's");
+    Document doc;
+    ASSERT_EQ(writeGraphFile(doc, (dir / "model.gph").string()), kOk);
+    EXPECT_EQ(entries(dir.path()),
+              (std::vector<std::string>{live, ".other.gph." + dead + "-0", "model.gph"}));
 }
 
 }  // namespace

@@ -558,6 +558,12 @@ TEST(BatchFile, OneMessageForEachAbnormalEnd)
     EXPECT_EQ(batchStopMessage(missing.report()),
               "Cannot run the batch command file \"" + path + "\": it does not exist or cannot be read.");
 
+    BatchRun device;
+    device.runFile("/dev/zero");
+    EXPECT_EQ(batchStopMessage(device.report()),
+              "Cannot run the batch command file \"/dev/zero\": it is not a regular file (a FIFO, "
+              "a device or a socket).");
+
     BatchRun tooLong;
     const std::string longPath = "/" + std::string(2100, 'p');
     tooLong.runFile(longPath);

@@ -3,11 +3,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <iterator>
+#include <string>
 
 #include "model/document.h"
 #include "shell/command_layer.h"
 #include "shell/document_commands.h"
+#include "support/file_identity.h"
 #include "support/profile.h"
 #include "doubles/recording_host.h"
 
@@ -90,6 +95,36 @@ TEST(DocumentCommands, LinkingRawDataReportsTheReadersOutcome)
     commands.linkFile(LinkKind::RawData, dir.path() + "/absent.raw");
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].text, "Could not open raw data file");
+
+    // A FIFO is refused at once instead of waiting for a writer.
+    host.boxes.clear();
+    const std::string fifo = dir.path() + "/fifo.raw";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    commands.linkFile(LinkKind::RawData, fifo);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].text, "The raw data file <" + fifo +
+                                      "> is not a regular file (it is a FIFO, a device or a "
+                                      "socket) and cannot be read.");
+}
+
+TEST(DocumentCommands, SaveAsOverTheRawDataIsRefusedAndKeepsIt)
+{
+    ScratchDirectory dir;
+    RecordingHost host;
+    MemoryProfile profile;
+    DocumentCommands commands(host, profile);
+    const std::string raw = dir.file("data.gph", "a b\n1 2\n");
+    commands.linkFile(LinkKind::RawData, raw);
+
+    Command saveAs{command::kSaveAs, CommandOrigin::Batch, {}};
+    saveAs.arguments.saveAsName = raw;
+    EXPECT_EQ(commands.saveAs(saveAs), kFailed);
+
+    std::ifstream in(raw);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a b\n1 2\n");
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].caption, "Kestrova File Save Error");
+    EXPECT_EQ(host.boxes[0].text, replacedInputMessage(raw, raw));
 }
 
 TEST(DocumentCommands, SaveAsAddsTheExtensionAndRecordsTheName)

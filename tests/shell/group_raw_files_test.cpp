@@ -78,7 +78,7 @@ TEST_P(Split, GroupFilesHoldTheHeaderOfFileBAndTheNextLines)
     writeFile(dir / "a.raw", c.fileA);
     writeFile(dir / "b.raw", c.fileB);
     GroupSplit split{c.groups,  (dir / "a.raw").string(), (dir / "b.raw").string(),
-                     (dir / "g").string(), c.linesA, c.linesB};
+                     (dir / "g").string(), c.linesA, c.linesB, {}};
 
     EXPECT_EQ(writeGroupRawFiles(split), 0);
     for (std::size_t j = 0; j < c.expected.size(); ++j)
@@ -125,12 +125,30 @@ TEST(GroupRawFiles, GroupFileNeverReplacesAnInput)
     writeFile(a, "hA\na1\na2\n");
     writeFile(b, "hB\nb1\nb2\n");
 
-    GroupSplit split{3, a, b, (dir / "in").string(), 1, 1};
+    GroupSplit split{3, a, b, (dir / "in").string(), 1, 1, {}};
     EXPECT_EQ(writeGroupRawFiles(split), -32000);
 
     EXPECT_EQ(readFile(a), "hA\na1\na2\n");
     EXPECT_EQ(readFile(dir / "in0.raw"), "hB\na1\nb1\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "in2.raw"));
+}
+
+TEST(GroupRawFiles, GroupFileThatWouldReplaceTheBatchFileStopsTheBatch)
+{
+    BatchRun batch;
+    writeFile(batch.dir / "a.raw", "hA\na1\n");
+    writeFile(batch.dir / "b.raw", "hB\nb1\n");
+    const std::string dir = batch.dir.path().string();
+    // Group 0 of prefix "run.plm" would be "run.plm0.raw"; a link by that name to the batch
+    // file makes the group file the batch file itself.
+    std::filesystem::create_symlink(batch.path, batch.dir / "run.plm0.raw");
+    const std::string text = "KELVOSPECIAL GEN_RAW_MULTIGROUP_DECKS 1 " + dir + "/a.raw " + dir +
+                             "/b.raw " + dir + "/run.plm 1 1\nEXECUTE STANDARD\n";
+    batch.run(text);
+
+    EXPECT_EQ(readFile(batch.path), text);
+    EXPECT_TRUE(batch.target.calls.empty());
+    EXPECT_EQ(batch.report().state, BatchState::StatementFailed);
 }
 
 TEST(GroupRawFiles, BatchStopsWhenGroupFilesCannotBeWritten)
