@@ -1,6 +1,8 @@
 #include "deck/deck_writer.h"
 
 #include <algorithm>
+#include <charconv>
+#include <limits>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -298,6 +300,30 @@ std::optional<int> selectionColumn(const Document& document)
     return name->rawColumn;
 }
 
+// True when the case VALUES is one of the run's cases under the case selection; BAD_OPERATOR
+// is set when the selection's operator is not one of "<", "=" and ">".
+bool caseSelected(const Document& document, const std::vector<Column>& columns,
+                  std::optional<int> selectBy, const std::vector<double>& values,
+                  bool& badOperator)
+{
+    const RunSettings& s = document.settings;
+    const bool byMissingCount = s.acceptanceType == kAcceptByMissingCount;
+    if (!byMissingCount && !selectBy.has_value())
+        return true;
+    double compared = 0.0;
+    if (byMissingCount) {
+        if (s.useNullValues != 0)
+            for (const Column& column : columns)
+                if (values[static_cast<std::size_t>(column.rawColumn)] == column.missingValue)
+                    compared += 1.0;
+    } else if (*selectBy < 0) {
+        return false;
+    } else {
+        compared = values[static_cast<std::size_t>(*selectBy)];
+    }
+    return selects(s.acceptanceOperator, compared, s.acceptanceValue, badOperator);
+}
+
 // Writes the records of the raw data file's selected cases to OUT. KEEP, when given,
 // receives a copy of each record with its CR LF: index 0 the missing values record (empty
 // without one), index k the k-th case record.
@@ -309,9 +335,7 @@ DataResult writeData(Document& document, FileStream& raw, FileStream& out,
     const int width = s.outputFieldWidth;
     const int decimals = s.decimalPrecision;
     const bool useNull = s.useNullValues != 0;
-    const bool byMissingCount = s.acceptanceType == kAcceptByMissingCount;
     const std::optional<int> selectBy = selectionColumn(document);
-    const bool selecting = byMissingCount || selectBy.has_value();
 
     std::string buffer;
     buffer.reserve(kWriteChunk + 4096);
@@ -344,29 +368,14 @@ DataResult writeData(Document& document, FileStream& raw, FileStream& out,
             flushBuffer();
             return {rawCase, records};
         }
-        if (selecting) {
-            double compared = 0.0;
-            if (byMissingCount) {
-                if (useNull)
-                    for (const Column& column : columns)
-                        if (values[static_cast<std::size_t>(column.rawColumn)] ==
-                            column.missingValue)
-                            compared += 1.0;
-            } else if (*selectBy < 0) {
-                continue;
-            } else {
-                compared = values[static_cast<std::size_t>(*selectBy)];
-            }
-            bool badOperator = false;
-            const bool keep =
-                selects(s.acceptanceOperator, compared, s.acceptanceValue, badOperator);
-            if (badOperator) {
-                flushBuffer();
-                return {kDataWriteError, records};
-            }
-            if (!keep)
-                continue;
+        bool badOperator = false;
+        const bool selected = caseSelected(document, columns, selectBy, values, badOperator);
+        if (badOperator) {
+            flushBuffer();
+            return {kDataWriteError, records};
         }
+        if (!selected)
+            continue;
         ++records;
         const std::size_t recordStart = buffer.size();
         buffer += 'c';
@@ -662,6 +671,51 @@ int writeSubsampleDeck(Document& document, FileStream& deck, std::string_view de
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }
+}
+
+int readRunData(Document& document, const Project* project, std::vector<std::vector<double>>& cases)
+{
+    cases.clear();
+    const std::optional<std::vector<Column>> columns = columnMap(document, deckBlocks(document));
+    if (!columns)
+        return kFailed;
+    std::unique_ptr<FileStream> raw = openRawData(document, project);
+    if (!raw) {
+        document.errorText.append("Could not open raw data file <" +
+                                  document.files.rawData.str() + ">.\r\n");
+        return kFailed;
+    }
+    const RunSettings& s = document.settings;
+    const std::optional<int> selectBy = selectionColumn(document);
+    FileByteSource source(*raw);
+    RawValueReader reader(source, document.pipeline.rawVariables);
+    reader.skipNames();
+    std::vector<double> values;
+    for (int rawCase = 1; rawCase <= document.pipeline.rawCases; ++rawCase) {
+        if (!reader.readCase(values))
+            return rawCase;
+        bool badOperator = false;
+        const bool selected = caseSelected(document, *columns, selectBy, values, badOperator);
+        if (badOperator)
+            return kDataWriteError;
+        if (!selected)
+            continue;
+        std::vector<double> row;
+        for (const Column& column : *columns) {
+            const double value = values[static_cast<std::size_t>(column.rawColumn)];
+            // The value as the deck's data field gives it to the engine.
+            const std::string field = dataField(value, s.outputFieldWidth, s.decimalPrecision);
+            const std::size_t start = field.find_first_not_of(' ');
+            double read = std::numeric_limits<double>::quiet_NaN();
+            if (start != std::string::npos)
+                std::from_chars(field.data() + start, field.data() + field.size(), read);
+            const bool missing = s.useNullValues != 0 && dataField(column.missingValue,
+                                 s.outputFieldWidth, s.decimalPrecision) == field;
+            row.push_back(missing ? std::numeric_limits<double>::quiet_NaN() : read);
+        }
+        cases.push_back(std::move(row));
+    }
+    return kOk;
 }
 
 }  // namespace kestrova

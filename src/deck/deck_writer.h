@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string_view>
+#include <vector>
 
 namespace kestrova {
 
@@ -55,5 +56,14 @@ int generateFullSampleDeck(Document& document, std::string_view deckPath,
 // consecutive decks go out in large writes. Returns what generateDeck returns.
 int writeSubsampleDeck(Document& document, FileStream& deck, std::string_view deckPath,
                        int records, const SubsampleRecords& writeRecords);
+
+// The data of the run DOCUMENT's deck holds: the raw data file's cases that the case
+// selection keeps, each with one value per deck column as its data field gives it to the
+// engine (OUTPUT_FIELD_WIDTH, DECIMAL_PRECISION), NaN for a missing value when missing values
+// are in use. The raw data header must have been read. Returns kOk, kFailed (reason in the
+// error text), kDataWriteError for a bad selection operator, or the 1-based number of a raw
+// case holding a value that is not a number.
+int readRunData(Document& document, const Project* project,
+                std::vector<std::vector<double>>& cases);
 
 }  // namespace kestrova

@@ -311,6 +311,8 @@ int bootstrap(Document& document, std::string_view deckPath, const DeckProgress&
     sampler.reseed();
     const std::uint32_t rememberedSeed = s.randomSeed;
     auto seed = static_cast<std::int32_t>(s.randomSeed);
+    document.pipeline.bootstrapDraws =
+        PipelineState::BootstrapDraws{s.randomFunction, seed, n, perSample, samples};
 
     std::unique_ptr<FileStream> deck = openForSubsamples(document, deckPath);
     if (!deck)
@@ -356,6 +358,21 @@ int generateBootstrap(Document& document, std::string_view deckPath, const DeckP
         return bootstrap(document, deckPath, progress, project);
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
+    }
+}
+
+void replayBootstrapDraws(const PipelineState::BootstrapDraws& draws,
+                          const std::function<void(const std::vector<std::int32_t>&)>& sample)
+{
+    std::vector<std::int32_t> counts(static_cast<std::size_t>(std::max(draws.cases, 0)) + 1);
+    CaseSampler sampler(draws.randomFunction);
+    sampler.reseed();
+    std::int32_t seed = draws.firstSeed;
+    for (int i = 1; i <= draws.samples; ++i) {
+        std::fill(counts.begin(), counts.end(), 0);
+        for (int d = 0; d < draws.perSample; ++d)
+            ++counts[static_cast<std::size_t>(sampler.draw(seed, draws.cases))];
+        sample(counts);
     }
 }
 

@@ -5,9 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
+#include <vector>
 
 #include "deck/deck_writer.h"
+#include "model/document.h"
 
 namespace kestrova {
 
@@ -39,5 +42,10 @@ int generateJackknife(Document& document, std::string_view deckPath,
 // generateJackknife.
 int generateBootstrap(Document& document, std::string_view deckPath,
                       const DeckProgress& progress = {}, const Project* project = nullptr);
+
+// Draws the samples of a bootstrap generation again, one after another: SAMPLE receives how
+// often each case (index 1..DRAWS.cases; index 0 unused) was drawn for that sample.
+void replayBootstrapDraws(const PipelineState::BootstrapDraws& draws,
+                          const std::function<void(const std::vector<std::int32_t>&)>& sample);
 
 }  // namespace kestrova

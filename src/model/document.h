@@ -59,6 +59,15 @@ struct PipelineState {
     int keptDeckKind = -1;
     // The files the stage in progress reads; every writer refuses to replace one of them.
     RunInputs inputs;
+    // How the last bootstrap generation drew its samples, so that they can be drawn again.
+    struct BootstrapDraws {
+        std::int32_t randomFunction = 0;  // RANDOM_FUNCTION
+        std::int32_t firstSeed = 0;       // the seed the first draw started from
+        std::int32_t cases = 0;           // cases drawn from
+        std::int32_t perSample = 0;       // cases per sample
+        std::int32_t samples = 0;
+    };
+    std::optional<BootstrapDraws> bootstrapDraws;
 };
 
 // The error text into which deck generation collects its messages (500 characters).

@@ -517,6 +517,7 @@ int extractStage(Document& document, RunKind kind, Host& host, PipelineContext& 
     }
     std::int16_t& shown = document.settings.dimensionShown;
     shown = shown <= 0 ? std::int16_t{1} : static_cast<std::int16_t>(shown + 1);
+    context.extracted.reset();
     int status = extractResults(document, context.results, kind, listing, shown);
     if (status == kDimensionNotFound) {
         shown = 1;
@@ -552,6 +553,7 @@ int extractStage(Document& document, RunKind kind, Host& host, PipelineContext& 
         }
     }
     writeNewListingFile(document, context.results, listing);
+    context.extracted = kind;
     if (!document.errorText.empty()) {
         showWarning(host, "Kestrova Warnings", document.errorText.str());
         document.errorText.clear();

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -62,6 +63,9 @@ struct PipelineContext {
     engine::EngineSetup engine;
     ResamplingDeckWriter jackknifeDeckWriter = generateJackknife;
     ResamplingDeckWriter bootstrapDeckWriter = generateBootstrap;
+    // The kind of run whose results the last good extraction read; empty before one and
+    // after the results were dropped.
+    std::optional<RunKind> extracted;
 };
 
 // Writes the deck of KIND for DOCUMENT and shows the outcome: the deck generation results

@@ -176,6 +176,17 @@ int saveAs(Line& line)
     return kOk;
 }
 
+int exportResults(Line& line)
+{
+    if (line[2].empty())
+        return line.fail(BatchState::StatementFailed);
+    CommandArguments arguments;
+    arguments.exportFolder = line[2];
+    arguments.confidenceLevel = line.settings.confidenceLevel;
+    line.post(command::kExportResults, std::move(arguments));
+    return kOk;
+}
+
 // --- EXECUTE --------------------------------------------------------------------------
 
 int multigroupRun(Line& line)
@@ -257,6 +268,13 @@ int resamplingOption(Line& line)
         setBit(document->settings.resamplingFlags, found->bit, line[3] == "YES");
     else if (line[2] == "APPEND_RAW_FILENAMES")
         line.settings.appendRawFileNames = line[3] == "TRUE";
+    else if (line[2] == "CONFIDENCE_LEVEL") {
+        // A percentage: 95 asks for 95% intervals.
+        const std::optional<double> percent = parseLeadingDecimal(line[3]);
+        if (!percent || !(*percent > 0.0 && *percent < 100.0))
+            return line.fail(BatchState::StatementFailed);
+        line.settings.confidenceLevel = *percent / 100.0;
+    }
     line.post(command::kBatchLine);
     return kOk;
 }
@@ -323,6 +341,7 @@ constexpr Statement kStatements[] = {
     {"FILE", "LINK", link},
     {"FILE", "SAVE", post<command::kSave>},
     {"FILE", "SAVEAS", saveAs},
+    {"FILE", "EXPORT_RESULTS", exportResults},
     {"FILE", "", unknown},
     {"EXECUTE", "STANDARD", post<command::kRunStandard>},
     {"EXECUTE", "STANDARD_NEW", post<command::kRunStandardInMemory>},

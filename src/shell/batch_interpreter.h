@@ -37,6 +37,7 @@ struct BatchSettings {
     bool mainWindowHidden = false;
     bool statusDialogsSuppressed = false;  // no "PLS Deck Generation Results" dialog
     bool appendRawFileNames = false;       // copied into each new document
+    double confidenceLevel = 0.95;         // of the intervals FILE EXPORT_RESULTS writes
     MultigroupParameters multigroup;
 };
 

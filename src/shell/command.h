@@ -25,6 +25,7 @@ inline constexpr int kSaveAs = 1014;
 inline constexpr int kExit = 1019;
 inline constexpr int kSetProjectPath = 1020;
 inline constexpr int kBatchLine = 1021;
+inline constexpr int kExportResults = 1030;
 inline constexpr int kUndo = 2001;  // Ctrl+Z, menu only
 inline constexpr int kRedo = 2013;  // Ctrl+Y, menu only
 inline constexpr int kRunStandard = 7001;
@@ -55,6 +56,8 @@ struct CommandArguments {
     std::string projectPath;  // 1020: the directory
     int projectPathKind = project_path::kAll;  // 1020
     std::string batchFile;    // 1021 from the start-up sequence or a menu
+    std::string exportFolder;  // 1030: written without a dialog when not empty
+    double confidenceLevel = 0.95;  // 1030: of the bootstrap confidence intervals
 
     friend bool operator==(const CommandArguments&, const CommandArguments&) = default;
 };

@@ -51,6 +51,7 @@ constexpr CommandEntry kCommands[] = {
     {command::kSetProjectPath, "(set project path)", false,
      onTarget<&CommandTarget::setProjectPath>},
     {command::kBatchLine, "(batch command file)", false, batchLine},
+    {command::kExportResults, "Export Results...", true, onTarget<&CommandTarget::exportResults>},
     {command::kUndo, "Undo", false, undo},
     {command::kRedo, "Redo", false, redo},
     {command::kRunStandard, "Generate, Run, Extract", true,

@@ -36,6 +36,10 @@ public:
     // 1020: sets the current project's path of kind arguments.projectPathKind to the
     // directory arguments.projectPath.
     virtual int setProjectPath(const Command& command) = 0;
+    // 1030: writes the results of the last extraction (criteria, estimates, bootstrap
+    // statistics) as CSV files and an HTML report into the folder arguments.exportFolder (a
+    // folder dialog when empty), the intervals at arguments.confidenceLevel.
+    virtual int exportResults(const Command& command) = 0;
 
     // The stages of the pipeline (7001-7016). The command layer holds the busy flag while
     // one runs; the target shows the processing dialog.

@@ -7,6 +7,7 @@
 #include "deck/raw_data.h"
 #include "deck/file_naming.h"
 #include "model/graph_file.h"
+#include "pipeline/export_results.h"
 #include "shell/model_import.h"
 #include "shell/command_layer.h"
 #include "support/file_identity.h"
@@ -74,6 +75,7 @@ Document& DocumentCommands::newDocument()
     Document* document = slot_.create(&host_);
     initialiseDocument(profile_, preferences_, *document);
     context_.results.releaseTables();
+    context_.extracted.reset();
     setRawDataReady(false);
     return *document;
 }
@@ -260,6 +262,21 @@ int DocumentCommands::setProjectPath(const Command& command)
     if (!project_->setPath(command.arguments.projectPathKind, command.arguments.projectPath))
         return kFailed;
     return kOk;
+}
+
+int DocumentCommands::exportResults(const Command& command)
+{
+    Document* document = slot_.current();
+    if (document == nullptr)
+        return kFailed;
+    if (command.arguments.exportFolder.empty()) {
+        showError(host_, "Kestrova Error",
+                  "Exporting results needs a folder; name one with FILE EXPORT_RESULTS.");
+        return kFailed;
+    }
+    applyBatchSettings();
+    return ExportResults(*document, host_, context_, command.arguments.exportFolder,
+                         command.arguments.confidenceLevel);
 }
 
 int DocumentCommands::runStage(int (*stage)(Document&, RunKind, Host&, PipelineContext&),

@@ -35,6 +35,7 @@ public:
     int save(const Command& command) override;
     int saveAs(const Command& command) override;
     int setProjectPath(const Command& command) override;
+    int exportResults(const Command& command) override;
     int runStandard(const Command& command) override;
     int runJackknife(const Command& command) override;
     int runBootstrap(const Command& command) override;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <clocale>
 #include <fstream>
 #include <sstream>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "deck/deck_check.h"
+#include "deck/raw_data.h"
 #include "model/document.h"
 #include "model_builder.h"
 #include "../common/ecsi_model.h"
@@ -236,6 +239,42 @@ TEST_F(DeckWriterTest, NoSelectedCaseFails)
               "No cases selected using case selection or raw data file was empty. No analysis "
               "can be performed.\r\n");
     EXPECT_EQ(lineStarting("STOP"), "STOP");
+}
+
+TEST_F(DeckWriterTest, RunDataAreTheDecksSelectedCasesAsItsFieldsGiveThem)
+{
+    // Case selection on a1 > 1, missing value -99 for every variable but b1 (own 9), two
+    // decimals: 9.126 reaches the engine as 9.13, a missing value as NaN.
+    buildTwoConstructs(document);
+    document.settings.acceptanceType = 0;
+    document.settings.acceptanceOperator = '>';
+    document.settings.acceptanceValue = 1;
+    document.settings.useNullValues = 1;
+    document.settings.nullValue = -99;
+    writeFile(dir / "data.raw", "a1 a2 b1\n1 2 3\n4.5 -99 9\n7 8 9.126\n");
+    document.files.rawData = (dir / "data.raw").string();
+    ASSERT_EQ(prepareDeckGeneration(document), kOk) << document.errorText.str();
+    document.nameAt(document.findName("b1"))->useGlobalMissingValue = false;
+    document.nameAt(document.findName("b1"))->missingValue = 9;
+    std::vector<std::vector<double>> cases;
+    ASSERT_EQ(readRunData(document, nullptr, cases), kOk);
+    ASSERT_EQ(cases.size(), 2u);
+    EXPECT_EQ(cases[0][0], 4.5);
+    EXPECT_TRUE(std::isnan(cases[0][1]));
+    EXPECT_TRUE(std::isnan(cases[0][2]));
+    EXPECT_EQ(cases[1], (std::vector<double>{7.0, 8.0, 9.13}));
+}
+
+TEST_F(DeckWriterTest, RunDataOfAModelWhoseIndicatorIsNotInTheRawData)
+{
+    buildTwoConstructs(document);
+    document.addIndicator(document.constructAt(1))->nameIndex = document.findOrAddName("zz");
+    writeFile(dir / "data.raw", kTwoConstructData);
+    document.files.rawData = (dir / "data.raw").string();
+    ASSERT_EQ(readRawHeader(document), kOk);
+    std::vector<std::vector<double>> cases{{1.0}};
+    EXPECT_EQ(readRunData(document, nullptr, cases), kFailed);
+    EXPECT_TRUE(cases.empty());
 }
 
 TEST_F(DeckWriterTest, NonNumericValueGivesItsCaseNumber)

@@ -28,6 +28,7 @@ public:
     int save(const Command& command) override { return record("save", command, saveResult); }
     int saveAs(const Command& command) override { return record("saveAs", command); }
     int setProjectPath(const Command& command) override { return record("setProjectPath", command); }
+    int exportResults(const Command& command) override { return record("exportResults", command); }
     int runStandard(const Command& command) override { return record("runStandard", command); }
     int runJackknife(const Command& command) override { return record("runJackknife", command); }
     int runBootstrap(const Command& command) override { return record("runBootstrap", command); }

@@ -101,6 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatementCase{"FILE LINK ALL", {"linkAllFiles"}, 1005, kBatch},
         StatementCase{"FILE SAVE", {"save"}, 1012, kBatch},
         StatementCase{"FILE SAVEAS out.gph", {"saveAs"}, 1014, kBatch},
+        StatementCase{"FILE EXPORT_RESULTS results", {"exportResults"}, 1030, kBatch},
         StatementCase{"FILE EXIT_SAVE", {"save", "closeProgram"}, 1019,
                       CommandOrigin::SaveAndExit},
         StatementCase{"FILE EXIT_NO_SAVE", {"closeProgram"}, 1019,
@@ -246,7 +247,11 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"EXECUTE", BatchState::UnknownStatement, false},
         EndCase{"  # a comment must begin the line", BatchState::UnknownStatement, false},
         EndCase{"FILE PROJECT_OPTIONS SETPROJECTPATH HOME /h", BatchState::StatementFailed,
-                false}),
+                false},
+        EndCase{"FILE EXPORT_RESULTS", BatchState::StatementFailed, false},
+        EndCase{"OPTIONS RESAMPLING CONFIDENCE_LEVEL 100", BatchState::StatementFailed, false},
+        EndCase{"OPTIONS RESAMPLING CONFIDENCE_LEVEL 0", BatchState::StatementFailed, false},
+        EndCase{"OPTIONS RESAMPLING CONFIDENCE_LEVEL high", BatchState::StatementFailed, false}),
     [](const ::testing::TestParamInfo<EndCase>& info) {
         return testing::parameterName(info.index, info.param.line);
     });
@@ -375,6 +380,20 @@ TEST(BatchFile, AppendRawFileNamesOnlyWithTrue)
                   "OPTIONS RESAMPLING APPEND_RAW_FILENAMES " + value + "\n");
         EXPECT_EQ(batch.layer.batch().settings().appendRawFileNames, on) << value;
     }
+}
+
+TEST(BatchFile, ExportGetsItsFolderAndTheConfidenceLevel)
+{
+    BatchRun batch;
+    batch.run("FILE EXPORT_RESULTS out/first\n"
+              "OPTIONS RESAMPLING CONFIDENCE_LEVEL 90\n"
+              "FILE EXPORT_RESULTS second\n");
+    ASSERT_EQ(batch.methods(), (std::vector<std::string>{"exportResults", "exportResults"}));
+    EXPECT_EQ(batch.target.calls[0].command.arguments.exportFolder, "out/first");
+    EXPECT_DOUBLE_EQ(batch.target.calls[0].command.arguments.confidenceLevel, 0.95);
+    EXPECT_EQ(batch.target.calls[1].command.arguments.exportFolder, "second");
+    EXPECT_DOUBLE_EQ(batch.target.calls[1].command.arguments.confidenceLevel, 0.9);
+    EXPECT_EQ(batch.report().state, BatchState::Finished);
 }
 
 TEST(BatchFile, ResamplingOptionWithoutDocumentGoesOn)

@@ -32,7 +32,7 @@ Command menu(int number)
 
 TEST(CommandTable, HoldsEveryCommandABatchFileReachesAndUndoRedo)
 {
-    const int executeCommands[] = {7001, 7003, 7005, 7007, 7009, 7011, 7013, 7016};
+    const int executeCommands[] = {1030, 7001, 7003, 7005, 7007, 7009, 7011, 7013, 7016};
     const int otherCommands[] = {1002, 1003, 1005, 1012, 1014, 1019, 1020, 1021, 2001, 2013};
     for (int number : executeCommands) {
         const CommandEntry* entry = findCommand(number);
@@ -54,6 +54,7 @@ TEST(CommandLayer, EachCommandReachesItsTargetFunctionAndTheHelpLineSaysReady)
     const std::pair<int, std::string> cases[] = {
         {1002, "openGraph"},      {1003, "openProject"},        {1005, "linkAllFiles"},
         {1012, "save"},           {1014, "saveAs"},             {1020, "setProjectPath"},
+        {1030, "exportResults"},
         {7001, "runStandard"},    {7003, "runJackknife"},       {7005, "runBootstrap"},
         {7007, "generateMultigroup"}, {7009, "generateDeck"},   {7011, "runEngine"},
         {7013, "extractResults"}, {7016, "runStandardInMemory"}};

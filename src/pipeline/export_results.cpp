@@ -1,0 +1,249 @@
+#include "pipeline/export_results.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "deck/deck_check.h"
+#include "deck/deck_writer.h"
+#include "deck/file_naming.h"
+#include "deck/resampling_deck.h"
+#include "engine/entry_monitor.h"
+#include "model/document.h"
+#include "pipeline/pipeline.h"
+#include "pipeline/run_progress.h"
+#include "results/result_layout.h"
+#include "results/result_set.h"
+#include "results/results_export.h"
+#include "results/results_report.h"
+#include "support/file_stream.h"
+#include "support/host.h"
+
+namespace kestrova {
+namespace {
+
+constexpr std::string_view kCaption = "Kestrova Error";
+
+// Shows why the export failed, with the severity of an error.
+void showBox(Host& host, std::string_view caption, std::string_view text)
+{
+    host.messageBox(caption, text, Icon::Error, Buttons::Ok);
+}
+
+// Shows a message about an export that goes on: a warning, not an error.
+void showWarning(Host& host, std::string_view caption, std::string_view text)
+{
+    host.messageBox(caption, text, Icon::Exclamation, Buttons::Ok);
+}
+
+// True when RESULTS were read for DOCUMENT's model as it is now.
+bool fitsModel(const Document& document, const ResultSet& results)
+{
+    const ResultTable& weights = results.table(TableId::Weights);
+    return weights.deckRows() > 0 &&
+           weights.columns() == static_cast<std::size_t>(document.totalAttachedIndicators()) &&
+           results.table(TableId::PathCoefficients).columns() ==
+               static_cast<std::size_t>(document.totalLinks()) &&
+           results.table(TableId::RSquared).columns() ==
+               static_cast<std::size_t>(document.constructCount());
+}
+
+// The jackknife deck of the BCa acceleration: the bootstrap deck with "_jack1" added to its
+// base name.
+std::string leaveOneOutDeckPath(const std::string& bootstrapDeck)
+{
+    const std::size_t slash = bootstrapDeck.rfind('/');
+    const std::size_t dot = bootstrapDeck.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return bootstrapDeck + "_jack1";
+    return bootstrapDeck.substr(0, dot) + "_jack1" + bootstrapDeck.substr(dot);
+}
+
+std::int32_t extensionLength(std::string_view path)
+{
+    const std::size_t dot = path.rfind('.');
+    const std::size_t slash = path.rfind('/');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
+        return 0;
+    return static_cast<std::int32_t>(path.size() - dot - 1);
+}
+
+int estimateLeavingOneOut(Document& document, Host& host, const PipelineContext& context,
+                          std::string_view deckPath, int groupSize, ResultSet& jackknife)
+{
+    document.settings.jackknifeNumber = groupSize;
+    if (prepareDeckGeneration(document, context.project) != kOk ||
+        generateJackknife(document, deckPath, {}, context.project) != kOk)
+        return kFailed;
+    const DeckCheck check = checkDeck(deckPath);
+    if (check.status != kOk)
+        return kFailed;
+    PipelineState& state = document.pipeline;
+    state.decksExpected = std::max(document.settings.jackknifeGroups, 0);
+    state.deckStatus.assign(static_cast<std::size_t>(state.decksExpected) + 1, 0);
+    state.decksReported = 0;
+    state.compactCards = check.compact;
+    RunProgress progress(document, host);
+    const std::string path(deckPath);
+    const std::int32_t entry = engine::GOPLS(
+        &progress, static_cast<std::int32_t>(path.size()), engine::kEngineProgressMessage,
+        context.options.memoryReal, context.options.memoryInteger,
+        context.options.memoryCharacter, check.compact ? 0 : 1, extensionLength(path),
+        path.c_str(), context.engine);
+    if (entry != engine::kEntryDone || state.deckStatus.empty() || state.deckStatus[0] != kDeckGood)
+        return kFailed;
+    std::size_t good = 0;
+    for (std::size_t i = 1; i < state.deckStatus.size(); ++i)
+        good += state.deckStatus[i] == kDeckGood ? 1 : 0;
+    document.renumber();
+    if (jackknife.create(static_cast<std::size_t>(document.constructCount()),
+                         static_cast<std::size_t>(document.totalAttachedIndicators()),
+                         static_cast<std::size_t>(document.totalLinks()), good,
+                         static_cast<std::size_t>(state.decksExpected)) != kOk)
+        return kFailed;
+    FileStream::Opened listing = FileStream::open(listingPathFor(path), OpenMode::Read);
+    if (!listing.stream)
+        return kFailed;
+    readAllDecks(*listing.stream, document, jackknife);
+    return kOk;
+}
+
+// The HTMT matrices of the bootstrap samples of the last generation (good decks only) and of
+// CASES with each group of GROUP_SIZE consecutive cases left out; none when the samples
+// cannot be drawn again for these cases and results.
+HtmtResamples htmtResamples(const Document& document, const ResultSet& results,
+                            const ResultLayout& layout, const std::vector<DataCase>& cases,
+                            int groupSize)
+{
+    HtmtResamples htmt;
+    const auto& draws = document.pipeline.bootstrapDraws;
+    const std::vector<std::int32_t>& status = document.pipeline.keptDeckStatus;
+    if (!draws || draws->cases != static_cast<std::int32_t>(cases.size()) ||
+        status.size() != static_cast<std::size_t>(draws->samples) + 1)
+        return htmt;
+    const int metric = document.settings.metric;
+    std::size_t deck = 0;
+    std::vector<DataCase> sample;
+    replayBootstrapDraws(*draws, [&](const std::vector<std::int32_t>& counts) {
+        if (status[++deck] != kDeckGood)
+            return;
+        sample.clear();
+        for (std::size_t c = 1; c < counts.size(); ++c)
+            for (std::int32_t t = 0; t < counts[c]; ++t)
+                sample.push_back(cases[c - 1]);
+        htmt.samples.push_back(htmtMatrix(layout, sample, metric));
+    });
+    if (htmt.samples.size() + 1 != results.table(TableId::Weights).deckRows())
+        return {};
+    const std::size_t size = static_cast<std::size_t>(std::max(groupSize, 1));
+    for (std::size_t first = 0; first + size <= cases.size(); first += size) {
+        sample.clear();
+        for (std::size_t c = 0; c < cases.size(); ++c)
+            if (c < first || c >= first + size)
+                sample.push_back(cases[c]);
+        htmt.jackknife.push_back(htmtMatrix(layout, sample, metric));
+    }
+    return htmt;
+}
+
+// Switches case selection off for the length of an export of a bootstrap run, whose decks
+// are written without it.
+class SelectionOff {
+public:
+    SelectionOff(Document& document, bool off)
+        : document_(document), saved_(document.settings.acceptanceType)
+    {
+        if (off)
+            document.settings.acceptanceType = kAcceptNone;
+    }
+    ~SelectionOff() { document_.settings.acceptanceType = saved_; }
+    SelectionOff(const SelectionOff&) = delete;
+    SelectionOff& operator=(const SelectionOff&) = delete;
+
+private:
+    Document& document_;
+    std::int16_t saved_;
+};
+
+}  // namespace
+
+int leaveOutGroupSize(std::size_t cases)
+{
+    constexpr std::size_t kMinGroups = 20;
+    const std::size_t groups = std::clamp<std::size_t>(kMaxLeaveOutRecords / std::max<std::size_t>(cases, 1),
+                                                       kMinGroups, std::max<std::size_t>(cases, 1));
+    return static_cast<int>((cases + groups - 1) / groups);
+}
+
+int EstimateLeavingOneOut(Document& document, Host& host, const PipelineContext& context,
+                          std::string_view deckPath, int groupSize, ResultSet& jackknife)
+{
+    const RunSettings settings = document.settings;
+    PipelineState state = document.pipeline;
+    const int status =
+        estimateLeavingOneOut(document, host, context, deckPath, groupSize, jackknife);
+    document.settings = settings;
+    document.pipeline = std::move(state);
+    document.errorText.clear();
+    return status;
+}
+
+int ExportResults(Document& document, Host& host, PipelineContext& context,
+                  std::string_view folder, double level)
+{
+    if (!context.extracted || !fitsModel(document, context.results)) {
+        showBox(host, kCaption,
+                "There are no results to export: run the model (again) before exporting its "
+                "results.");
+        return kExportNoResults;
+    }
+    // A bootstrap deck holds every case of the raw data: its samples ignore case selection.
+    const bool bootstrap = *context.extracted == RunKind::Bootstrap;
+    const SelectionOff selectionOff(document, bootstrap);
+    std::vector<std::vector<double>> cases;
+    const int read = readRunData(document, context.project, cases);
+    document.errorText.clear();
+    if (read != kOk || cases.empty()) {
+        showBox(host, kCaption,
+                "The raw data file <" + document.files.rawData.str() +
+                    "> could not be read again, so the results were not exported.");
+        return kExportNoData;
+    }
+
+    ResultSet jackknife;
+    bool haveJackknife = false;
+    if (bootstrap) {
+        host.helpLine("Estimating the model with each case left out...");
+        const std::string deckPath = leaveOneOutDeckPath(
+            nameForKind(document, kBootstrapDeckKind, context.options.workingDirectory));
+        haveJackknife =
+            EstimateLeavingOneOut(document, host, context, deckPath,
+                                  leaveOutGroupSize(cases.size()), jackknife) == kOk;
+        if (!haveJackknife)
+            showWarning(host, "Kestrova Warning",
+                        "The model could not be estimated with each case left out (deck <" +
+                            deckPath + ">), so the BCa intervals are NA.");
+    }
+
+    const ResultLayout layout = resultLayoutOf(document);
+    const HtmtResamples htmt =
+        bootstrap ? htmtResamples(document, context.results, layout, cases,
+                                  leaveOutGroupSize(cases.size()))
+                  : HtmtResamples{};
+    const ResultsReport report =
+        buildResultsReport(layout, context.results, cases, document.settings.metric, bootstrap,
+                           haveJackknife ? &jackknife : nullptr, level, &htmt);
+    std::vector<std::string> inputs{document.files.rawData.str(), document.graphPath.str()};
+    for (int kind : {kDeckFileKind, kBootstrapDeckKind, kJackknifeDeckKind, kStandardListingKind,
+                     kBootstrapListingKind, kJackknifeListingKind})
+        inputs.push_back(nameForKind(document, kind, context.options.workingDirectory));
+    const ExportOutcome outcome = exportResults(report, folder, inputs);
+    if (outcome.status == kExportWouldReplaceInput)
+        showBox(host, kCaption,
+                "The results were not exported: <" + outcome.path +
+                    "> would replace a file of the run.");
+    else if (outcome.status != kOk)
+        showBox(host, kCaption, "The results could not be written to <" + outcome.path + ">.");
+    return outcome.status;
+}
+
+}  // namespace kestrova

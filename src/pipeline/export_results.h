@@ -1,0 +1,49 @@
+// Export of the results of the last extraction: the quality criteria, the estimates and,
+// after a bootstrap run, the bootstrap statistics with their confidence intervals, as CSV
+// files and one HTML report in a folder (results/results_export.h names the files).
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "results/bootstrap_intervals.h"
+
+namespace kestrova {
+
+class Document;
+class Host;
+class ResultSet;
+struct PipelineContext;
+
+// Status of an export when there is nothing to export: no extraction since the model was
+// opened, or the model changed since.
+inline constexpr int kExportNoResults = 8003;
+// The raw data of the run could not be read again.
+inline constexpr int kExportNoData = 8004;
+
+// Writes the results of CONTEXT's last extraction of DOCUMENT into FOLDER, the confidence
+// intervals at LEVEL. After a bootstrap run the model is estimated once more with each case
+// of the data left out in turn (a jackknife deck beside the bootstrap deck, "_jack1" added
+// to its base name) for the acceleration of the BCa intervals; when that fails the BCa
+// columns are NA and a warning says why. Each failure is shown once through HOST. Returns
+// kOk, kExportNoResults, kExportNoData, or the status of results/results_export.h.
+int ExportResults(Document& document, Host& host, PipelineContext& context,
+                  std::string_view folder, double level = kDefaultConfidenceLevel);
+
+// Most case records the jackknife deck of the BCa acceleration holds, about: a run of more
+// cases leaves out groups of consecutive cases instead of single cases.
+inline constexpr std::size_t kMaxLeaveOutRecords = 1000000;
+
+// How many consecutive cases the jackknife of the BCa acceleration leaves out at a time for
+// a run of CASES cases: 1, or for large data the smallest group size that keeps the deck near
+// kMaxLeaveOutRecords case records (with at least 20 groups).
+int leaveOutGroupSize(std::size_t cases);
+
+// Estimates DOCUMENT's model with each group of GROUP_SIZE consecutive cases of the run left
+// out in turn, from the jackknife deck DECK_PATH, into JACKKNIFE (deck row 0 the full sample,
+// then one row per good deck). The document's run settings and pipeline state are as before
+// afterwards. Returns kOk or kFailed.
+int EstimateLeavingOneOut(Document& document, Host& host, const PipelineContext& context,
+                          std::string_view deckPath, int groupSize, ResultSet& jackknife);
+
+}  // namespace kestrova
