@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/entry_monitor.h"
+#include "engine/engine_entry.h"
 #include "support/file_identity.h"
 #include "support/file_lock.h"
 #include "support/interruption.h"
@@ -24,14 +24,11 @@ constexpr std::int32_t kDefaultCharacterWords = 40000;
 class RunPrinter : public kestrova::engine::ProgressSink {
 public:
     int runs = 0;
-    int failures = 0;
     void engineProgress(std::int32_t, std::int32_t, std::int32_t second) override
     {
         if (second != 5 && second != 6)
             return;
         ++runs;
-        if (second == 6)
-            ++failures;
         std::printf("module run %d: %s\n", runs, second == 5 ? "ok" : "failed");
     }
 };
@@ -89,11 +86,6 @@ int main(int argc, char** argv)
         usage();
         return 2;
     }
-    const std::size_t slash = deck.rfind('/');
-    const std::size_t dot = deck.rfind('.');
-    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    const auto extensionLength = static_cast<std::int32_t>(hasExtension ? deck.size() - dot - 1 : 0);
-
     // The engine creates a missing deck as an empty one and runs it cleanly; from the
     // command line a misspelt deck name must be an error instead.
     if (std::FILE* probe = std::fopen(deck.c_str(), "rb")) {
@@ -103,8 +95,11 @@ int main(int argc, char** argv)
         return 3;
     }
 
-    // Another run on the same deck or listing would mix its lines into this one's.
+    const std::size_t slash = deck.rfind('/');
+    const std::size_t dot = deck.rfind('.');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
     const std::string listing = deck.substr(0, hasExtension ? dot : deck.size()) + ".lst";
+    // Another run on the same deck or listing would mix its lines into this one's.
     std::vector<std::unique_ptr<kestrova::FileLock>> locks;
     for (const std::string& path : {deck, listing}) {
         if (!locks.empty() && kestrova::sameFile(path, deck))
@@ -121,32 +116,37 @@ int main(int argc, char** argv)
     const kestrova::interruption::Activity activity("the engine run of <" + deck + ">");
     const kestrova::interruption::PartialFile partialListing(listing);
 
+    namespace engine = kestrova::engine;
     RunPrinter printer;
-    const std::int32_t result = kestrova::engine::GOPLS(
-        &printer, static_cast<std::int32_t>(deck.size()), kestrova::engine::kEngineProgressMessage,
-        realWords, integerWords, characterWords, cardStyle, extensionLength, deck.c_str());
-    if (result == kestrova::engine::kEntryFilesNotOpened) {
+    engine::EngineRequest request;
+    request.deckPath = deck;
+    request.workspace = {realWords, integerWords, characterWords};
+    request.cardStyle = cardStyle == 0 ? engine::CardStyle::SingleCard
+                                       : engine::CardStyle::ParameterCards;
+    request.progress = &printer;
+    const engine::EngineResult result = engine::runEngine(request);
+    if (result.outcome == engine::EntryOutcome::FilesNotOpened) {
         std::fprintf(stderr, "kestrova-engine: cannot open the deck or its listing: %s\n",
                      deck.c_str());
         return 3;
     }
-    if (result == kestrova::engine::kEntryListingIsDeck) {
+    if (result.outcome == engine::EntryOutcome::ListingIsDeck) {
         std::fprintf(stderr,
                      "kestrova-engine: the listing would replace the deck %s; give the deck "
                      "another extension than .lst\n",
                      deck.c_str());
         return 3;
     }
-    if (result == kestrova::engine::kEntryWriteFailed) {
+    if (result.outcome == engine::EntryOutcome::WriteFailed) {
         std::fprintf(stderr,
                      "kestrova-engine: the listing %s could not be written in full; the disk "
                      "may be full\n",
                      listing.c_str());
         return 3;
     }
-    if (result == kestrova::engine::kEntryOutOfMemory) {
+    if (result.outcome == engine::EntryOutcome::OutOfMemory) {
         std::fprintf(stderr, "kestrova-engine: out of memory\n");
         return 3;
     }
-    return printer.failures > 0 ? 1 : 0;
+    return result.cleanDecks() < static_cast<int>(result.decks.size()) ? 1 : 0;
 }

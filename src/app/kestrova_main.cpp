@@ -27,7 +27,8 @@
 namespace {
 
 // A console host that remembers whether an error was reported, so that the exit status
-// says whether the batch ran without one.
+// says whether the batch ran without one. What counts is the severity of a message (its
+// icon) and the deck generation errors, never the wording of a caption.
 class BatchConsoleHost : public kestrova::ConsoleHost {
 public:
     int errors = 0;
@@ -43,7 +44,7 @@ public:
     kestrova::Answer messageBox(std::string_view caption, std::string_view text,
                                 kestrova::Icon icon, kestrova::Buttons buttons) override
     {
-        if (icon == kestrova::Icon::Error || caption.find("Error") != std::string_view::npos)
+        if (icon == kestrova::Icon::Error)
             ++errors;
         return ConsoleHost::messageBox(caption, text, icon, buttons);
     }

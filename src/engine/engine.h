@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/engine_entry.h"
 #include "engine/units.h"
 
 namespace kestrova::engine {
@@ -31,18 +32,6 @@ inline std::string_view wordText(const Word& w)
 {
     return {w.data(), w.size()};
 }
-
-// The message number of the engine's progress messages in the application.
-inline constexpr std::int32_t kEngineProgressMessage = 1024;
-
-// Receives the engine's progress messages, synchronously, inside the engine's call. The
-// pairs (FIRST, SECOND) are those of the progress routines: RUN1 (0,1), RUN2 (0,2),
-// RUN3 (cycle,3), RUN4 (0,4), OK/OK2 (1,5), ERR/ERR2 (2,6).
-class ProgressSink {
-public:
-    virtual ~ProgressSink() = default;
-    virtual void engineProgress(std::int32_t messageId, std::int32_t first, std::int32_t second) = 0;
-};
 
 // The date and time of day as the engine reads them for the banner and the timing lines.
 struct TimeOfDay {

@@ -245,6 +245,9 @@ std::unique_ptr<T[]> allocateArea(std::int32_t& size)
     return area;
 }
 
+constexpr const char* kMainBannerDate = "           (2004 Feb 27)                        ";
+constexpr const char* kSecondBannerDate = "           (2003 Oct 27)                        ";
+
 // Whether the names A and B denote one file: the same file once links are followed, or the
 // same absolute name when either does not exist yet.
 bool sameFile(const std::string& a, const std::string& b)
@@ -259,15 +262,12 @@ bool sameFile(const std::string& a, const std::string& b)
     return !error && first == second;
 }
 
-// The common body of GOPLS and GOPLS2.
-std::int32_t enter(ProgressSink* window, std::int32_t pathLength, std::int32_t messageId,
-                   std::int32_t realWords, std::int32_t integerWords,
-                   std::int32_t characterWords, std::int32_t cardStyle,
-                   std::span<std::int32_t> status, std::int32_t extensionLength,
-                   const char* path, const char* versionDate, const EngineSetup& setup)
+// The common body of the entries: runs DECK_PATH and writes the listing BASE + ".lst".
+std::int32_t enter(ProgressSink* window, std::int32_t messageId, const WorkspaceSizes& sizes,
+                   std::int32_t cardStyle, std::span<std::int32_t> status,
+                   const std::string& deckPath, const std::string& base, const char* versionDate,
+                   const EngineSetup& setup)
 {
-    if (!path || pathLength <= 0)
-        return kEntryFilesNotOpened;
     try {
         Engine e(window, messageId);
         e.clock = setup.clock;
@@ -275,12 +275,6 @@ std::int32_t enter(ProgressSink* window, std::int32_t pathLength, std::int32_t m
         e.crossLoadingWriter = setup.crossLoadingWriter;
         e.moduleErrors = setup.moduleErrors;
 
-        // The base name drops the extension together with its period.
-        const std::string deckPath(path, static_cast<std::size_t>(pathLength));
-        std::int32_t baseLength = pathLength - std::clamp(extensionLength, 0, pathLength);
-        if (baseLength > 0 && deckPath[static_cast<std::size_t>(baseLength) - 1] == '.')
-            --baseLength;
-        const std::string base = deckPath.substr(0, static_cast<std::size_t>(baseLength));
         const std::string listingPath = base + ".lst";
         if (sameFile(deckPath, listingPath))
             return kEntryListingIsDeck;
@@ -289,7 +283,8 @@ std::int32_t enter(ProgressSink* window, std::int32_t pathLength, std::int32_t m
         e.data.open(base + ".DAT");
         touchFile(base + ".LLV");
 
-        std::int32_t realSize = realWords, integerSize = integerWords, charSize = characterWords;
+        std::int32_t realSize = sizes.realWords, integerSize = sizes.integerWords,
+                     charSize = sizes.characterWords;
         auto realArea = allocateArea<double>(realSize);
         auto integerArea = allocateArea<std::int32_t>(integerSize);
         auto charArea = allocateArea<Word>(charSize);
@@ -325,16 +320,108 @@ std::int32_t enter(ProgressSink* window, std::int32_t pathLength, std::int32_t m
     }
 }
 
+// The entries' own form: PATH of PATH_LENGTH characters, the last EXTENSION_LENGTH of them
+// after its last period.
+std::int32_t enterByPath(ProgressSink* window, std::int32_t pathLength, std::int32_t messageId,
+                         const WorkspaceSizes& sizes, std::int32_t cardStyle,
+                         std::span<std::int32_t> status, std::int32_t extensionLength,
+                         const char* path, const char* versionDate, const EngineSetup& setup)
+{
+    if (!path || pathLength <= 0)
+        return kEntryFilesNotOpened;
+    try {
+        // The base name drops the extension together with its period.
+        const std::string deckPath(path, static_cast<std::size_t>(pathLength));
+        std::int32_t baseLength = pathLength - std::clamp(extensionLength, 0, pathLength);
+        if (baseLength > 0 && deckPath[static_cast<std::size_t>(baseLength) - 1] == '.')
+            --baseLength;
+        const std::string base = deckPath.substr(0, static_cast<std::size_t>(baseLength));
+        return enter(window, messageId, sizes, cardStyle, status, deckPath, base, versionDate,
+                     setup);
+    } catch (const std::bad_alloc&) {
+        return kEntryOutOfMemory;
+    }
+}
+
+// Passes every progress message on and notes the outcome of each module run.
+class OutcomeRecorder : public ProgressSink {
+public:
+    OutcomeRecorder(ProgressSink* next, std::vector<DeckOutcome>& decks)
+        : next_(next), decks_(decks)
+    {
+    }
+    void engineProgress(std::int32_t messageId, std::int32_t first, std::int32_t second) override
+    {
+        if (second == 5)
+            decks_.push_back(DeckOutcome::Clean);
+        else if (second == 6)
+            decks_.push_back(DeckOutcome::Failed);
+        if (next_ != nullptr)
+            next_->engineProgress(messageId, first, second);
+    }
+
+private:
+    ProgressSink* next_;
+    std::vector<DeckOutcome>& decks_;
+};
+
 }  // namespace
+
+int EngineResult::cleanDecks() const
+{
+    return static_cast<int>(std::count(decks.begin(), decks.end(), DeckOutcome::Clean));
+}
+
+EngineResult runEngine(const EngineRequest& request, const EngineSetup* setup)
+{
+    EngineResult result;
+    const std::string& deckPath = request.deckPath;
+    if (deckPath.empty())
+        return result;
+    try {
+        // The listing's base name drops the extension (after the last period of the file
+        // name) together with its period.
+        const std::size_t slash = deckPath.rfind('/');
+        const std::size_t dot = deckPath.rfind('.');
+        const bool hasExtension =
+            dot != std::string::npos && (slash == std::string::npos || dot > slash);
+        const std::string base = hasExtension ? deckPath.substr(0, dot) : deckPath;
+        OutcomeRecorder recorder(request.progress, result.decks);
+        const std::int32_t entry =
+            enter(&recorder, request.messageId, request.workspace,
+                  static_cast<std::int32_t>(request.cardStyle), {}, deckPath, base,
+                  request.banner == EntryBanner::Main ? kMainBannerDate : kSecondBannerDate,
+                  setup != nullptr ? *setup : EngineSetup{});
+        switch (entry) {
+        case kEntryDone:
+            result.outcome = EntryOutcome::Done;
+            break;
+        case kEntryWriteFailed:
+            result.outcome = EntryOutcome::WriteFailed;
+            break;
+        case kEntryListingIsDeck:
+            result.outcome = EntryOutcome::ListingIsDeck;
+            break;
+        case kEntryOutOfMemory:
+            result.outcome = EntryOutcome::OutOfMemory;
+            break;
+        default:
+            result.outcome = EntryOutcome::FilesNotOpened;
+            break;
+        }
+    } catch (const std::bad_alloc&) {
+        result.outcome = EntryOutcome::OutOfMemory;
+    }
+    return result;
+}
 
 std::int32_t GOPLS(ProgressSink* window, std::int32_t pathLength, std::int32_t messageId,
                    std::int32_t realWords, std::int32_t integerWords,
                    std::int32_t characterWords, std::int32_t cardStyle,
                    std::int32_t extensionLength, const char* path, const EngineSetup& setup)
 {
-    return enter(window, pathLength, messageId, realWords, integerWords, characterWords,
-                 cardStyle, {}, extensionLength, path,
-                 "           (2004 Feb 27)                        ", setup);
+    return enterByPath(window, pathLength, messageId, {realWords, integerWords, characterWords},
+                       cardStyle, {}, extensionLength, path, kMainBannerDate, setup);
 }
 
 std::int32_t GOPLS2(ProgressSink* window, std::int32_t pathLength, std::int32_t messageId,
@@ -343,9 +430,8 @@ std::int32_t GOPLS2(ProgressSink* window, std::int32_t pathLength, std::int32_t 
                     std::span<std::int32_t> status, std::int32_t extensionLength,
                     const char* path, const EngineSetup& setup)
 {
-    return enter(window, pathLength, messageId, realWords, integerWords, characterWords,
-                 cardStyle, status, extensionLength, path,
-                 "           (2003 Oct 27)                        ", setup);
+    return enterByPath(window, pathLength, messageId, {realWords, integerWords, characterWords},
+                       cardStyle, status, extensionLength, path, kSecondBannerDate, setup);
 }
 
 void INITCM(Engine& e)

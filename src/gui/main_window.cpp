@@ -92,8 +92,7 @@ MainWindow::MainWindow(Profile& profile, QWidget* parent)
       profile_(profile),
       preferences_(readPreferences(profile)),
       commands_(*this, host_, profile),
-      layer_(commands_, host_),
-      undoRedo_(std::make_unique<NoUndoRedo>())
+      layer_(commands_, host_)
 {
     initialiseResources();
     commands_.attach(layer_);
@@ -361,11 +360,6 @@ QMenu* MainWindow::menu(MenuId id) const
     return menus_.at(id);
 }
 
-void MainWindow::setUndoRedo(std::unique_ptr<UndoRedo> history)
-{
-    undoRedo_ = std::move(history);
-}
-
 void MainWindow::start(const CommandLine& line)
 {
     commands_.replaceByEmptyDocument();
@@ -566,8 +560,8 @@ void MainWindow::applyMenuRules()
     action(command::kSave)->setEnabled(true);
     action(command::kSaveAs)->setEnabled(true);
     action(1016)->setEnabled(drawing);
-    action(2001)->setEnabled(undoRedo_->canUndo());
-    action(2013)->setEnabled(undoRedo_->canRedo());
+    action(2001)->setEnabled(doc != nullptr && doc->canUndo());
+    action(2013)->setEnabled(doc != nullptr && doc->canRedo());
     action(2003)->setEnabled(selection);
     action(2005)->setEnabled(selection);
     action(2009)->setEnabled(selection);
@@ -771,13 +765,13 @@ int MainWindow::windowCommand(const Command& command)
     case 8002:
         return kOk;  // no action
     case 2001:
-        if (undoRedo_->canUndo())
-            undoRedo_->undo();
+        if (doc != nullptr)
+            doc->undo();
         documentChanged();
         return kOk;
     case 2013:
-        if (undoRedo_->canRedo())
-            undoRedo_->redo();
+        if (doc != nullptr)
+            doc->redo();
         documentChanged();
         return kOk;
     case 2009:

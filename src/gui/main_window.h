@@ -11,7 +11,6 @@
 #include <memory>
 
 #include "gui/canvas_view.h"
-#include "gui/undo_redo.h"
 #include "gui/gui_host.h"
 #include "gui/help_window.h"
 #include "gui/processing_dialog.h"
@@ -97,8 +96,6 @@ public:
     CanvasView* canvas() const { return canvas_; }
     QLabel* helpLine() const { return helpLine_; }
     QProgressBar* progressBar() const { return progress_; }
-    // Replaces the source of Undo and Redo.
-    void setUndoRedo(std::unique_ptr<UndoRedo> history);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -129,7 +126,6 @@ private:
     GuiHost host_;  // declared before the commands, which talk through it
     WindowCommands commands_;
     CommandLayer layer_;
-    std::unique_ptr<UndoRedo> undoRedo_;
 
     CanvasView* canvas_ = nullptr;
     QLabel* helpLine_ = nullptr;

@@ -19,6 +19,13 @@ bool strictlyInside(std::int32_t x, std::int32_t y, int left, int top, int right
     return left < x && x < right && top < y && y < bottom;
 }
 
+// True when FIELD would change by taking TEXT.
+template <std::size_t N>
+bool differs(const BoundedText<N>& field, std::string_view text)
+{
+    return field != text.substr(0, N);
+}
+
 }  // namespace
 
 Document::Document(Host* host) : host_(host) {}
@@ -49,7 +56,10 @@ Construct* Document::addConstruct(const Construct* prototype, unsigned keep)
         if (keep & kKeepShowIndicators)
             fresh.showIndicators = prototype->showIndicators;
     }
-    return constructs_.append(&fresh);
+    recordEdit();
+    Construct* added = constructs_.append(&fresh);
+    changed(ChangeKind::Added, {refOf(*added)});
+    return added;
 }
 
 Indicator* Document::addIndicator(Construct* construct, const Indicator* prototype,
@@ -64,6 +74,7 @@ Indicator* Document::addIndicator(Construct* construct, const Indicator* prototy
         KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg17)");
         return nullptr;
     }
+    EditGroup group(*this);
     Indicator fresh;
     if (prototype != nullptr && (keep & kKeepName)) {
         fresh.nameIndex = prototype->nameIndex;
@@ -77,7 +88,12 @@ Indicator* Document::addIndicator(Construct* construct, const Indicator* prototy
         fresh.x = prototype->x;
         fresh.y = prototype->y;
     }
-    return list.append(&fresh);
+    recordEdit();
+    Indicator* added = list.append(&fresh);
+    changed(ChangeKind::Added,
+            {construct != nullptr ? refOf(SelectionEntry::forAttachedIndicator(*construct, *added))
+                                  : refOf(SelectionEntry::forUnattachedIndicator(*added))});
+    return added;
 }
 
 TextItem* Document::addTextItem(const TextItem* prototype, unsigned keep)
@@ -94,7 +110,10 @@ TextItem* Document::addTextItem(const TextItem* prototype, unsigned keep)
     }
     if (prototype != nullptr && (keep & kKeepText))
         fresh.text = prototype->text;
-    return texts_.append(&fresh);
+    recordEdit();
+    TextItem* added = texts_.append(&fresh);
+    changed(ChangeKind::Added, {refOf(SelectionEntry::forTextItem(*added))});
+    return added;
 }
 
 ConstructLink* Document::addLink(Construct& source, const Construct& target)
@@ -110,7 +129,10 @@ ConstructLink* Document::addLink(Construct& source, const Construct& target)
     }
     ConstructLink link;
     link.target = targetIndex;
-    return source.links.append(&link);
+    recordEdit();
+    ConstructLink* added = source.links.append(&link);
+    changed(ChangeKind::Added, {refOf(SelectionEntry::forLink(source, *added))});
+    return added;
 }
 
 Indicator* Document::attachIndicator(Construct& construct, Indicator& indicator)
@@ -123,9 +145,11 @@ Indicator* Document::attachIndicator(Construct& construct, Indicator& indicator)
         KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg17)");
         return nullptr;
     }
+    recordEdit();
     Indicator* attached = construct.indicators.append(&indicator);
     forgetIndicator(indicator);
     unattached_.remove(&indicator);
+    changed(ChangeKind::Linked, {refOf(SelectionEntry::forAttachedIndicator(construct, *attached))});
     return attached;
 }
 
@@ -143,8 +167,11 @@ int Document::findOrAddName(std::string_view name)
     IndicatorName entry;
     entry.name = name;
     entry.useGlobalMissingValue = true;
+    recordEdit();
     names_.append(&entry);
-    return nameCount() - 1;
+    index = nameCount() - 1;
+    changed(ChangeKind::Added, {{ObjectKind::Name, -1, index}});
+    return index;
 }
 
 int Document::findName(std::string_view name) const
@@ -225,6 +252,7 @@ int Document::deleteConstruct(Construct& c)
         KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg4)");
         return kFailed;
     }
+    recordEdit();
     forgetConstructLists(c);
     constructs_.remove(&c);
     for (Construct& other : constructs_) {
@@ -249,6 +277,7 @@ int Document::deleteConstruct(Construct& c)
         else if (s.blindfoldConstruct > deleted)
             --s.blindfoldConstruct;
     }
+    changed(ChangeKind::Removed, {{ObjectKind::Construct, -1, deleted}});
     return kOk;
 }
 
@@ -258,8 +287,11 @@ int Document::deleteAttachedIndicator(Construct& c, Indicator& indicator)
         KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg4)");
         return kFailed;
     }
+    const ObjectRef removed = refOf(SelectionEntry::forAttachedIndicator(c, indicator));
+    recordEdit();
     forgetIndicator(indicator);
     c.indicators.remove(&indicator);
+    changed(ChangeKind::Removed, {removed});
     return kOk;
 }
 
@@ -273,9 +305,11 @@ int Document::deleteIndicatorLink(Construct& c, Indicator& indicator)
         KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg17)");
         return kFailed;
     }
-    unattached_.append(&indicator);
+    recordEdit();
+    Indicator* loose = unattached_.append(&indicator);
     forgetIndicator(indicator);
     c.indicators.remove(&indicator);
+    changed(ChangeKind::Linked, {refOf(SelectionEntry::forUnattachedIndicator(*loose))});
     return kOk;
 }
 
@@ -285,8 +319,11 @@ int Document::deleteUnattachedIndicator(Indicator& indicator)
         KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg4)");
         return kFailed;
     }
+    const ObjectRef removed = refOf(SelectionEntry::forUnattachedIndicator(indicator));
+    recordEdit();
     forgetIndicator(indicator);
     unattached_.remove(&indicator);
+    changed(ChangeKind::Removed, {removed});
     return kOk;
 }
 
@@ -296,8 +333,11 @@ int Document::deleteTextItem(TextItem& t)
         KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg4)");
         return kFailed;
     }
+    const ObjectRef removed = refOf(SelectionEntry::forTextItem(t));
+    recordEdit();
     selection_.forget(&t);
     texts_.remove(&t);
+    changed(ChangeKind::Removed, {removed});
     return kOk;
 }
 
@@ -307,8 +347,11 @@ int Document::deleteLink(Construct& source, ConstructLink& link)
         KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg4)");
         return kFailed;
     }
+    const ObjectRef removed = refOf(SelectionEntry::forLink(source, link));
+    recordEdit();
     selection_.forget(&link);
     source.links.remove(&link);
+    changed(ChangeKind::Removed, {removed});
     return kOk;
 }
 
@@ -328,22 +371,375 @@ int Document::reverseLink(Construct& source, ConstructLink& link)
         KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg17)");
         return kFailed;
     }
+    recordEdit();
     selection_.forget(&link);
     source.links.remove(&link);
     ConstructLink reversed;
     reversed.target = sourceIndex;
-    target->links.append(&reversed);
+    ConstructLink* added = target->links.append(&reversed);
+    changed(ChangeKind::Linked, {refOf(SelectionEntry::forLink(*target, *added))});
     return kOk;
+}
+
+void Document::toggleIndicatorDirection(Construct& c)
+{
+    recordEdit();
+    c.indicatorsInward = !c.indicatorsInward;
+    changed(ChangeKind::Attributes, {refOf(c)});
+}
+
+void Document::toggleGhost(Construct& c)
+{
+    recordEdit();
+    c.ghost = !c.ghost;
+    changed(ChangeKind::Attributes, {refOf(c)});
 }
 
 void Document::toggleShowIndicators(Construct& c)
 {
+    recordEdit();
     c.showIndicators = !c.showIndicators;
     // Hidden indicators can be neither seen nor picked, so they must not stay selected
     // (a Clear would delete them unseen).
     if (!c.showIndicators)
         for (Indicator& indicator : c.indicators)
             forgetIndicator(indicator);
+    changed(ChangeKind::Attributes, {refOf(c)});
+}
+
+int Document::moveObject(const SelectionEntry& entry, int x, int y, MergeKey drag)
+{
+    std::int32_t* px = nullptr;
+    std::int32_t* py = nullptr;
+    bool known = false;
+    if (Construct* c = entry.construct(); c != nullptr && entry.kind == SelectionKind::Construct) {
+        known = constructs_.contains(c);
+        px = &c->x;
+        py = &c->y;
+    } else if (Indicator* i = entry.indicator(); i != nullptr) {
+        known = entry.kind == SelectionKind::UnattachedIndicator
+                    ? unattached_.contains(i)
+                    : entry.owner != nullptr && entry.owner->indicators.contains(i);
+        px = &i->x;
+        py = &i->y;
+    } else if (TextItem* t = entry.textItem(); t != nullptr) {
+        known = texts_.contains(t);
+        px = &t->x;
+        py = &t->y;
+    }
+    if (!known) {
+        KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg4)");
+        return kFailed;
+    }
+    if (*px == x && *py == y)
+        return kOk;
+    recordEdit(drag);
+    *px = x;
+    *py = y;
+    changed(ChangeKind::Moved, {refOf(entry)});
+    return kOk;
+}
+
+int Document::relabelConstruct(Construct& c, std::string_view label)
+{
+    if (!constructs_.contains(&c)) {
+        KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg4)");
+        return kFailed;
+    }
+    if (c.label == label.substr(0, decltype(c.label)::capacity))
+        return kOk;
+    recordEdit();
+    c.label = label;
+    changed(ChangeKind::Renamed, {refOf(c)});
+    return kOk;
+}
+
+int Document::setText(TextItem& t, std::string_view text)
+{
+    if (!texts_.contains(&t)) {
+        KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg4)");
+        return kFailed;
+    }
+    if (t.text == text.substr(0, decltype(t.text)::capacity))
+        return kOk;
+    recordEdit();
+    t.text = text;
+    changed(ChangeKind::Renamed, {refOf(SelectionEntry::forTextItem(t))});
+    return kOk;
+}
+
+int Document::renameIndicator(Indicator& indicator, std::string_view name)
+{
+    Construct* owner = ownerOf(indicator);
+    if (owner == nullptr && !unattached_.contains(&indicator)) {
+        KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg4)");
+        return kFailed;
+    }
+    EditGroup group(*this);
+    const int index = findOrAddName(name);
+    if (index < 0)
+        return kFailed;
+    if (indicator.nameIndex == index)
+        return kOk;
+    recordEdit();
+    indicator.nameIndex = index;
+    changed(ChangeKind::Renamed,
+            {owner != nullptr ? refOf(SelectionEntry::forAttachedIndicator(*owner, indicator))
+                              : refOf(SelectionEntry::forUnattachedIndicator(indicator))});
+    return kOk;
+}
+
+int Document::setDeflation(Construct& c, int ownDeflation, bool useGlobalDeflation)
+{
+    if (!constructs_.contains(&c)) {
+        KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg4)");
+        return kFailed;
+    }
+    if (c.ownDeflation == ownDeflation && c.useGlobalDeflation == useGlobalDeflation)
+        return kOk;
+    recordEdit();
+    c.ownDeflation = ownDeflation;
+    c.useGlobalDeflation = useGlobalDeflation;
+    changed(ChangeKind::Attributes, {refOf(c)});
+    return kOk;
+}
+
+int Document::setMissingValue(int nameIndex, bool useGlobal, double value)
+{
+    IndicatorName* entry = nameAt(nameIndex);
+    if (entry == nullptr) {
+        KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg3)");
+        return kFailed;
+    }
+    if (entry->useGlobalMissingValue == useGlobal && entry->missingValue == value)
+        return kOk;
+    recordEdit();
+    entry->useGlobalMissingValue = useGlobal;
+    entry->missingValue = value;
+    changed(ChangeKind::Attributes, {{ObjectKind::Name, -1, nameIndex}});
+    return kOk;
+}
+
+// --- Settings, texts and files --------------------------------------------------------
+
+void Document::setSettings(const RunSettings& newSettings)
+{
+    if (settings == newSettings)
+        return;
+    recordEdit();
+    settings = newSettings;
+    changed(ChangeKind::Settings);
+}
+
+void Document::setOwnerLine(std::string_view text)
+{
+    if (!differs(ownerLine, text))
+        return;
+    recordEdit();
+    ownerLine = text;
+    changed(ChangeKind::Settings);
+}
+
+void Document::setDescription(std::string_view text)
+{
+    if (!differs(description, text))
+        return;
+    recordEdit();
+    description = text;
+    changed(ChangeKind::Settings);
+}
+
+void Document::setTitle(std::string_view text)
+{
+    if (!differs(title, text))
+        return;
+    recordEdit();
+    title = text;
+    changed(ChangeKind::Settings);
+}
+
+void Document::setAcceptanceVariable(std::string_view name)
+{
+    if (!differs(acceptanceVariable, name))
+        return;
+    recordEdit();
+    acceptanceVariable = name;
+    changed(ChangeKind::Settings);
+}
+
+void Document::setKelvoOptions(std::uint32_t options)
+{
+    if (kelvoOptions == options)
+        return;
+    recordEdit();
+    kelvoOptions = options;
+    changed(ChangeKind::Settings);
+}
+
+void Document::setLinkedFiles(const LinkedFiles& newFiles)
+{
+    if (files == newFiles)
+        return;
+    recordEdit();
+    files = newFiles;
+    changed(ChangeKind::Files);
+}
+
+// --- Edit groups, undo and redo -------------------------------------------------------
+
+void Document::beginEdit()
+{
+    if (editDepth_++ == 0)
+        editRecorded_ = false;
+}
+
+void Document::endEdit()
+{
+    if (--editDepth_ > 0)
+        return;
+    std::vector<DocumentChange> changes = std::move(pending_);
+    pending_.clear();
+    for (const DocumentChange& change : changes)
+        notify(change);
+}
+
+void Document::recordEdit(MergeKey key)
+{
+    if (editDepth_ > 0) {
+        if (editRecorded_)
+            return;
+        editRecorded_ = true;
+        key = 0;
+    }
+    if (!history_.continues(key))
+        history_.record(capture(), key);
+}
+
+void Document::changed(ChangeKind kind, std::vector<ObjectRef> objects)
+{
+    setModified(true);
+    if (editDepth_ == 0) {
+        notify({kind, std::move(objects)});
+        return;
+    }
+    for (DocumentChange& change : pending_) {
+        if (change.kind == kind) {
+            change.objects.insert(change.objects.end(), objects.begin(), objects.end());
+            return;
+        }
+    }
+    pending_.push_back({kind, std::move(objects)});
+}
+
+void Document::changedOutside(ChangeKind kind, std::vector<ObjectRef> objects)
+{
+    history_.changedOutside();
+    changed(kind, std::move(objects));
+}
+
+bool Document::undo()
+{
+    if (!history_.canUndo() || editDepth_ > 0)
+        return false;
+    restore(history_.undo(capture()));
+    return true;
+}
+
+bool Document::redo()
+{
+    if (!history_.canRedo() || editDepth_ > 0)
+        return false;
+    restore(history_.redo(capture()));
+    return true;
+}
+
+DocumentState Document::capture() const
+{
+    return {names_,       constructs_, texts_,    unattached_,        ownerLine,   description,
+            title,        settings,    files,     acceptanceVariable, kelvoOptions};
+}
+
+void Document::restore(DocumentState state)
+{
+    selection_.clear();
+    names_ = std::move(state.names);
+    constructs_ = std::move(state.constructs);
+    texts_ = std::move(state.texts);
+    unattached_ = std::move(state.unattached);
+    ownerLine = std::move(state.ownerLine);
+    description = std::move(state.description);
+    title = std::move(state.title);
+    settings = state.settings;
+    files = std::move(state.files);
+    acceptanceVariable = std::move(state.acceptanceVariable);
+    kelvoOptions = state.kelvoOptions;
+    setModified(!history_.clean());
+    notify({ChangeKind::Replaced, {}});
+}
+
+// --- Modified flag and observers ------------------------------------------------------
+
+void Document::markSaved()
+{
+    history_.markClean();
+    setModified(false);
+}
+
+void Document::resetHistory()
+{
+    history_.clear(true);
+    setModified(false);
+}
+
+void Document::setModified(bool modified)
+{
+    if (modified_ == modified)
+        return;
+    modified_ = modified;
+    for (DocumentObserver* observer : std::vector<DocumentObserver*>(observers_))
+        observer->modifiedChanged(modified);
+}
+
+void Document::notify(const DocumentChange& change)
+{
+    for (DocumentObserver* observer : std::vector<DocumentObserver*>(observers_))
+        observer->documentChanged(change);
+}
+
+void Document::addObserver(DocumentObserver& observer)
+{
+    if (std::find(observers_.begin(), observers_.end(), &observer) == observers_.end())
+        observers_.push_back(&observer);
+}
+
+void Document::removeObserver(DocumentObserver& observer)
+{
+    std::erase(observers_, &observer);
+}
+
+ObjectRef Document::refOf(const Construct& c) const
+{
+    return {ObjectKind::Construct, -1, indexOf(c)};
+}
+
+ObjectRef Document::refOf(const SelectionEntry& entry) const
+{
+    const int owner = entry.owner != nullptr ? indexOf(*entry.owner) : -1;
+    switch (entry.kind) {
+    case SelectionKind::Construct:
+        return refOf(*entry.construct());
+    case SelectionKind::UnattachedIndicator:
+        return {ObjectKind::UnattachedIndicator, -1, unattached_.indexOf(entry.indicator())};
+    case SelectionKind::ConstructLink:
+        return {ObjectKind::Link, owner, entry.owner->links.indexOf(entry.link())};
+    case SelectionKind::AttachedIndicator:
+    case SelectionKind::IndicatorLink:
+        return {ObjectKind::AttachedIndicator, owner,
+                entry.owner->indicators.indexOf(entry.indicator())};
+    case SelectionKind::TextItem:
+        break;
+    }
+    return {ObjectKind::TextItem, -1, texts_.indexOf(entry.textItem())};
 }
 
 // --- Selection ------------------------------------------------------------------------
@@ -386,6 +782,7 @@ int Document::selectArea(int x1, int y1, int x2, int y2)
 
 int Document::deleteSelection()
 {
+    EditGroup group(*this);
     int result = kOk;
     // Each delete also drops the entries that referred to what it removed, so the entries
     // still waiting are always valid.
@@ -488,7 +885,14 @@ int Document::compactNames()
     if (valid(settings.acceptanceType))
         settings.acceptanceType = static_cast<std::int16_t>(
             newIndex[static_cast<std::size_t>(settings.acceptanceType)]);
+    if (compacted.count() == names_.count())
+        return kOk;
+    std::vector<ObjectRef> dropped;
+    for (int old = 0; old < count; ++old)
+        if (newIndex[static_cast<std::size_t>(old)] < 0)
+            dropped.push_back({ObjectKind::Name, -1, old});
     names_ = std::move(compacted);
+    changedOutside(ChangeKind::Removed, std::move(dropped));
     return kOk;
 }
 
@@ -528,20 +932,28 @@ std::vector<DeckColumn> Document::deckColumns() const
 
 void Document::hideValues()
 {
-    constexpr std::uint8_t kClear = static_cast<std::uint8_t>(~kValueDisplayed);
+    bool any = false;
+    auto clear = [&any](std::uint8_t& flag) {
+        any = any || (flag & kValueDisplayed) != 0;
+        flag = static_cast<std::uint8_t>(flag & ~kValueDisplayed);
+    };
     for (Construct& c : constructs_) {
         for (std::uint8_t& flag : c.valueFlags)
-            flag &= kClear;
+            clear(flag);
         for (Indicator& indicator : c.indicators)
             for (std::uint8_t& flag : indicator.valueFlags)
-                flag &= kClear;
+                clear(flag);
         for (ConstructLink& link : c.links)
-            link.valueFlag &= kClear;
+            clear(link.valueFlag);
     }
     for (Indicator& indicator : unattached_)
         for (std::uint8_t& flag : indicator.valueFlags)
-            flag &= kClear;
+            clear(flag);
+    if (any)
+        changedOutside(ChangeKind::Values);
 }
+
+void Document::valuesWritten() { changedOutside(ChangeKind::Values); }
 
 void Document::recomputeEndogenous()
 {
@@ -556,9 +968,12 @@ void Document::recomputeEndogenous()
 void Document::setDisplayBits(ValueClass which, bool on)
 {
     recomputeEndogenous();
-    auto apply = [](std::uint8_t& flag, bool set) {
+    bool any = false;
+    auto apply = [&any](std::uint8_t& flag, bool set) {
+        const std::uint8_t old = flag;
         flag = set ? static_cast<std::uint8_t>(flag | kValueDisplayed)
                    : static_cast<std::uint8_t>(flag & ~kValueDisplayed);
+        any = any || flag != old;
     };
     const bool all = which == ValueClass::All;
     for (Construct& c : constructs_) {
@@ -573,6 +988,8 @@ void Document::setDisplayBits(ValueClass which, bool on)
             for (ConstructLink& link : c.links)
                 apply(link.valueFlag, on);
     }
+    if (any)
+        changedOutside(ChangeKind::Values);
 }
 
 // --- The one document -----------------------------------------------------------------

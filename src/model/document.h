@@ -1,7 +1,8 @@
 // Document: the one open path model. It holds the constructs with their indicators and
 // links, the text items, the unattached indicators and the indicator-name table, the run
 // settings, the linked file names, the pipeline's per-run state and the error text. Every
-// editing operation keeps list lengths, references by index and the selection consistent.
+// editing operation keeps list lengths, references by index and the selection consistent,
+// records an undo step, sets the modified flag and tells the observers what changed.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,10 @@
 #include <vector>
 
 #include "model/bounded_text.h"
+#include "model/document_observer.h"
+#include "model/edit_history.h"
 #include "model/elements.h"
+#include "model/linked_files.h"
 #include "model/object_list.h"
 #include "model/run_settings.h"
 #include "model/selection.h"
@@ -26,19 +30,6 @@ class Host;
 inline constexpr int kOk = 0;
 inline constexpr int kFailed = -32000;
 inline constexpr int kOutOfMemory = -31999;
-
-// Longest path of a linked file.
-inline constexpr std::size_t kMaxPath = 2048;
-
-// The files linked with a document. All but the log file travel in the graph file.
-struct LinkedFiles {
-    BoundedText<kMaxPath> rawData;
-    BoundedText<kMaxPath> deck;
-    BoundedText<kMaxPath> jackknifeDeck;
-    BoundedText<kMaxPath> bootstrapDeck;
-    BoundedText<kMaxPath> results;
-    BoundedText<kMaxPath> log;
-};
 
 // State that deck generation and the pipeline keep in the document during one run.
 // (The resampling flags word is RunSettings::resamplingFlags; the dimension shown and the
@@ -225,11 +216,62 @@ public:
     // Replaces LINK from SOURCE to its target by a link from the target to SOURCE.
     int reverseLink(Construct& source, ConstructLink& link);
     // Flips construct C's indicator direction (reflective/formative).
-    void toggleIndicatorDirection(Construct& c) { c.indicatorsInward = !c.indicatorsInward; }
+    void toggleIndicatorDirection(Construct& c);
     // Flips whether construct C shows its indicators; hidden indicators leave the selection.
     void toggleShowIndicators(Construct& c);
     // Flips construct C's ghost flag.
-    void toggleGhost(Construct& c) { c.ghost = !c.ghost; }
+    void toggleGhost(Construct& c);
+
+    // Moves the object of ENTRY (a construct, an indicator or a text item) to X, Y. Moves
+    // with the same nonzero DRAG that follow one another are undone as one step.
+    int moveObject(const SelectionEntry& entry, int x, int y, MergeKey drag = 0);
+    // Gives construct C the label LABEL.
+    int relabelConstruct(Construct& c, std::string_view label);
+    // Gives text item T the text TEXT.
+    int setText(TextItem& t, std::string_view text);
+    // Gives INDICATOR the name NAME (found in the name table or added to it).
+    int renameIndicator(Indicator& indicator, std::string_view name);
+    // Sets construct C's own deflation value and whether it follows the DEFLATION setting.
+    int setDeflation(Construct& c, int ownDeflation, bool useGlobalDeflation);
+    // Sets the missing value of the name-table entry at NAME_INDEX: the global one when
+    // USE_GLOBAL, else VALUE.
+    int setMissingValue(int nameIndex, bool useGlobal, double value);
+
+    // --- Settings, texts and files ------------------------------------------------------
+    // Each replaces one part of the document; giving the value it already has changes
+    // nothing.
+    void setSettings(const RunSettings& newSettings);
+    void setOwnerLine(std::string_view text);
+    void setDescription(std::string_view text);
+    void setTitle(std::string_view text);
+    void setAcceptanceVariable(std::string_view name);
+    void setKelvoOptions(std::uint32_t options);
+    void setLinkedFiles(const LinkedFiles& newFiles);
+
+    // --- Edit groups, undo and redo -----------------------------------------------------
+    // Edits made between beginEdit() and the matching endEdit() form one undo step, and
+    // the observers hear of them once per kind of change when the outermost group ends.
+    void beginEdit();
+    void endEdit();
+    bool canUndo() const { return history_.canUndo(); }
+    bool canRedo() const { return history_.canRedo(); }
+    // Undoes the last step (the selection is emptied); false when there is none.
+    bool undo();
+    // Redoes the step undone last; false when there is none.
+    bool redo();
+    // The undo history.
+    const EditHistory& history() const { return history_; }
+
+    // --- Modified flag and observers ----------------------------------------------------
+    // True when the document changed since it was created, read or saved.
+    bool modified() const { return modified_; }
+    // The document is now as it is on disk: clears the modified flag.
+    void markSaved();
+    // Forgets the undo history; the document counts as saved (a newly read graph file).
+    void resetHistory();
+    // OBSERVER hears of every change until it is removed; it must outlive its registration.
+    void addObserver(DocumentObserver& observer);
+    void removeObserver(DocumentObserver& observer);
 
     // --- Selection ----------------------------------------------------------------------
     // The selection; objects removed from the document leave it.
@@ -263,6 +305,9 @@ public:
     void hideValues();
     // Marks as endogenous exactly the constructs some link targets.
     void recomputeEndogenous();
+    // Results were written into the value slots of the model's objects (extraction, sign
+    // correction): sets the modified flag and tells the observers. Not an undo step.
+    void valuesWritten();
     // Sets (ON) or clears the display bits of the values of WHICH; recomputes the endogenous
     // marks first, and only endogenous constructs get their bits set.
     void setDisplayBits(ValueClass which, bool on);
@@ -270,6 +315,21 @@ public:
 private:
     void forgetIndicator(Indicator& indicator);
     void forgetConstructLists(Construct& c);
+    int deleteEntry(const SelectionEntry& entry);
+
+    // Called before an edit changes the content: records the undo step it needs.
+    void recordEdit(MergeKey key = 0);
+    // Called after a change of kind KIND to OBJECTS: sets the modified flag and tells the
+    // observers (at the end of the edit group when one is open).
+    void changed(ChangeKind kind, std::vector<ObjectRef> objects = {});
+    // A change outside the undo history (results written, names compacted).
+    void changedOutside(ChangeKind kind, std::vector<ObjectRef> objects = {});
+    void setModified(bool modified);
+    void notify(const DocumentChange& change);
+    DocumentState capture() const;
+    void restore(DocumentState state);
+    ObjectRef refOf(const Construct& c) const;
+    ObjectRef refOf(const SelectionEntry& entry) const;
 
     Host* host_;
     ObjectList<IndicatorName> names_;
@@ -277,6 +337,24 @@ private:
     ObjectList<TextItem> texts_;
     ObjectList<Indicator> unattached_;
     Selection selection_;
+    EditHistory history_;
+    std::vector<DocumentObserver*> observers_;
+    std::vector<DocumentChange> pending_;  // changes of the open edit group, one per kind
+    int editDepth_ = 0;
+    bool editRecorded_ = false;  // the open edit group has its undo step
+    bool modified_ = false;
+};
+
+// Groups the edits made during its lifetime into one undo step (see Document::beginEdit).
+class EditGroup {
+public:
+    explicit EditGroup(Document& document) : document_(document) { document_.beginEdit(); }
+    ~EditGroup() { document_.endEdit(); }
+    EditGroup(const EditGroup&) = delete;
+    EditGroup& operator=(const EditGroup&) = delete;
+
+private:
+    Document& document_;
 };
 
 // Keeps the one open document: a second one cannot be created while the first exists.

@@ -1,19 +1,13 @@
 #include "model/graph_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <bit>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <new>
 
 #include "model/document.h"
 #include "support/file_stream.h"
-#include "support/temporary_name.h"
+#include "support/replace_file.h"
 
 namespace kestrova {
 
@@ -598,54 +592,6 @@ int readGraph(Document& doc, FileStream& stream)
     return readRecords(doc, counts, stream);
 }
 
-// --- Saving ---------------------------------------------------------------------------
-
-// A new file beside the file being saved; it takes the save until it is renamed.
-struct TemporaryFile {
-    std::string name;
-    int fd = -1;
-};
-
-// Creates a new empty file beside TARGET under a temporary name. The permissions are those
-// of any new file (the umask applies). A descriptor of -1 when none could be made.
-TemporaryFile createTemporaryFile(const std::filesystem::path& target)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        TemporaryFile file{temporaryNameFor(target.string(), attempt), -1};
-        file.fd = ::open(file.name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (file.fd >= 0 || errno != EEXIST)
-            return file;
-    }
-    return {};
-}
-
-void syncDirectory(const std::filesystem::path& directory)
-{
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-// Writes DOCUMENT into the temporary file FILE, gives it the permissions of an existing
-// TARGET and makes it durable. The descriptor is closed in every case.
-bool fillTemporaryFile(const Document& document, TemporaryFile& file,
-                       const std::filesystem::path& target)
-{
-    struct stat info {};
-    bool ok = ::stat(target.c_str(), &info) != 0 || ::fchmod(file.fd, info.st_mode & 07777) == 0;
-    if (ok) {
-        FileStream::Opened opened = FileStream::open(file.name, OpenMode::Write);
-        ok = opened.stream != nullptr && writeGraphStream(document, *opened.stream) == kOk;
-        ok = sio::close(std::move(opened.stream)) == sio::kOk && ok;
-    }
-    ok = ok && ::fsync(file.fd) == 0;
-    ok = ::close(file.fd) == 0 && ok;
-    file.fd = -1;
-    return ok;
-}
-
 }  // namespace
 
 std::string encodeGraphFile(const Document& document)
@@ -697,43 +643,27 @@ std::vector<std::string> linkedNamesTooLong(const Document& document)
 
 int writeGraphFile(const Document& document, std::string_view path)
 {
-    namespace fs = std::filesystem;
-    if (path.empty() || path.find('\0') != std::string_view::npos)
-        return kFailed;
-    std::error_code error;
-    fs::path target{std::string(path)};
-    // Saving through a symbolic link replaces the file it points to, not the link.
-    if (fs::is_symlink(target, error)) {
-        target = fs::canonical(target, error);
-        if (error)
-            return kFailed;
-    }
-    fs::path directory = target.parent_path();
-    if (directory.empty())
-        directory = ".";
-
-    // What an interrupted save of this file left behind goes now.
-    removeStaleTemporaries(target.string());
-    TemporaryFile file = createTemporaryFile(target);
-    if (file.fd < 0)
-        return kFailed;
-    const bool ok = fillTemporaryFile(document, file, target) &&
-                    ::rename(file.name.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(file.name.c_str());
+    try {
+        return replaceFile(std::string(path), encodeGraphFile(document)) ? kOk : kFailed;
+    } catch (const std::bad_alloc&) {
         return kFailed;
     }
-    syncDirectory(directory);
-    return kOk;
 }
 
 int readGraphStream(Document& document, FileStream& stream)
 {
-    try {
-        return readGraph(document, stream);
-    } catch (const std::bad_alloc&) {
-        return kOutOfMemory;
+    int status = kOk;
+    {
+        EditGroup group(document);
+        try {
+            status = readGraph(document, stream);
+        } catch (const std::bad_alloc&) {
+            status = kOutOfMemory;
+        }
     }
+    // A document just read is the file it came from: nothing to undo, nothing unsaved.
+    document.resetHistory();
+    return status;
 }
 
 int readGraphFile(Document& document, std::string_view path)

@@ -351,6 +351,7 @@ std::string objectText(const Document& document)
 int pasteObjectText(Document& document, std::string_view text)
 {
     try {
+        EditGroup group(document);
         return Paster(document, text).run();
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;

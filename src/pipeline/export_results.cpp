@@ -23,7 +23,14 @@ namespace {
 
 constexpr std::string_view kCaption = "Kestrova Error";
 
+// Shows why the export failed, with the severity of an error.
 void showBox(Host& host, std::string_view caption, std::string_view text)
+{
+    host.messageBox(caption, text, Icon::Error, Buttons::Ok);
+}
+
+// Shows a message about an export that goes on: a warning, not an error.
+void showWarning(Host& host, std::string_view caption, std::string_view text)
 {
     host.messageBox(caption, text, Icon::Exclamation, Buttons::Ok);
 }
@@ -212,9 +219,9 @@ int ExportResults(Document& document, Host& host, PipelineContext& context,
             EstimateLeavingOneOut(document, host, context, deckPath,
                                   leaveOutGroupSize(cases.size()), jackknife) == kOk;
         if (!haveJackknife)
-            showBox(host, "Kestrova Warning",
-                    "The model could not be estimated with each case left out (deck <" +
-                        deckPath + ">), so the BCa intervals are NA.");
+            showWarning(host, "Kestrova Warning",
+                        "The model could not be estimated with each case left out (deck <" +
+                            deckPath + ">), so the BCa intervals are NA.");
     }
 
     const ResultLayout layout = resultLayoutOf(document);

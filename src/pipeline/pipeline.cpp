@@ -33,7 +33,15 @@ namespace {
 constexpr std::string_view kGenerationError = "PLS Generation Error";
 constexpr std::string_view kExecutionError = "PLS Execution Error";
 
+// Shows the one message of a failed stage: its severity is that of an error, which the
+// headless front end counts for its exit status.
 void showBox(Host& host, std::string_view caption, std::string_view text)
+{
+    host.messageBox(caption, text, Icon::Error, Buttons::Ok);
+}
+
+// Shows a message about a run that goes on or was cancelled: a warning, not an error.
+void showWarning(Host& host, std::string_view caption, std::string_view text)
 {
     host.messageBox(caption, text, Icon::Exclamation, Buttons::Ok);
 }
@@ -677,7 +685,7 @@ int extractStage(Document& document, RunKind kind, Host& host, PipelineContext& 
     writeNewListingFile(document, context.results, listing);
     context.extracted = kind;
     if (!document.errorText.empty()) {
-        showBox(host, "Kestrova Warnings", document.errorText.str());
+        showWarning(host, "Kestrova Warnings", document.errorText.str());
         document.errorText.clear();
     }
     host.setCaption("Kestrova - " + graphTitle(document) + " (" + std::to_string(shown) + ")");
@@ -723,7 +731,7 @@ int Execute(Document& document, RunKind kind, Host& host, PipelineContext& conte
     if (state.cancel)
         return kCancelled;
     if (generated == kCancelled) {
-        showBox(host, "PLS Generation", "PLS Deck generation canceled by user.");
+        showWarning(host, "PLS Generation", "PLS Deck generation canceled by user.");
         return kCancelled;
     }
     if (generated != kOk)
@@ -932,6 +940,7 @@ int ExecuteInMemory(Document& document, Host& host, PipelineContext& context)
                                  : copiedLoading(copy, results, c.label.view(), entry->name.view());
         }
     }
+    document.valuesWritten();
     return kOk;
 }
 

@@ -416,6 +416,7 @@ void copyRowZero(Document& document, const ResultSet& results, const DeckFlags& 
             link.pathCoefficient = value(TableId::PathCoefficients, linkColumn);
             ++linkColumn;
         }
+    document.valuesWritten();
 }
 
 // What OVERFLOWED names, for the user: the value and its construct, indicator or link.

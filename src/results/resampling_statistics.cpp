@@ -278,6 +278,7 @@ void correctFullSampleSigns(Document& document, ResultSet& results)
             }
             ++linkColumn;
         }
+    document.valuesWritten();
 }
 
 }  // namespace kestrova

@@ -15,7 +15,7 @@ enum class CommandOrigin : int {
     SaveAndExit = 4,        // close request: save under the current name, then close
 };
 
-// The command numbers a batch command file can reach.
+// The command numbers a batch command file can reach, and the menu's Undo and Redo.
 namespace command {
 inline constexpr int kOpenGraph = 1002;
 inline constexpr int kOpenProject = 1003;
@@ -26,6 +26,8 @@ inline constexpr int kExit = 1019;
 inline constexpr int kSetProjectPath = 1020;
 inline constexpr int kBatchLine = 1021;
 inline constexpr int kExportResults = 1030;
+inline constexpr int kUndo = 2001;  // Ctrl+Z, menu only
+inline constexpr int kRedo = 2013;  // Ctrl+Y, menu only
 inline constexpr int kRunStandard = 7001;
 inline constexpr int kRunJackknife = 7003;
 inline constexpr int kRunBootstrap = 7005;

@@ -65,6 +65,10 @@ int CommandLayer::savePrompt(const Command& command)
         firstPrompt_ = false;
         return kOk;
     }
+    // A document without unsaved changes has nothing to lose.
+    const Document* document = target_.document();
+    if (document == nullptr || !document->modified())
+        return kOk;
     switch (host_.messageBox("PLS File Save", "Do you want to save your changes?",
                              Icon::Question, Buttons::YesNoCancel)) {
     case Answer::Cancel:

@@ -44,8 +44,9 @@ public:
     // its first line; with origin 2 nothing more than the batch's next line.
     int batchLine(const Command& command);
     // The save prompt of New and the close request: 0 to go on, -12 when the caller must
-    // stop. The first prompt after start-up does not ask; later ones ask Yes/No/Cancel, and
-    // Yes saves the document (COMMAND is handed to the save); a failed save also stops.
+    // stop. The first prompt after start-up does not ask, and neither does one for a
+    // document without unsaved changes; others ask Yes/No/Cancel, and Yes saves the
+    // document (COMMAND is handed to the save); a failed save also stops.
     int savePrompt(const Command& command);
 
     bool busy() const { return busy_; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/document.h"
 #include "shell/command_layer.h"
 #include "shell/command_target.h"
 
@@ -26,6 +27,20 @@ int batchLine(CommandLayer& layer, const Command& command)
     return layer.batchLine(command);
 }
 
+// Undo (2001) and Redo (2013) of the last edit of the open document; kFailed when there is
+// nothing to undo or redo.
+int undo(CommandLayer& layer, const Command&)
+{
+    Document* document = layer.target().document();
+    return document != nullptr && document->undo() ? kOk : kFailed;
+}
+
+int redo(CommandLayer& layer, const Command&)
+{
+    Document* document = layer.target().document();
+    return document != nullptr && document->redo() ? kOk : kFailed;
+}
+
 constexpr CommandEntry kCommands[] = {
     {command::kOpenGraph, "Open...", false, onTarget<&CommandTarget::openGraph>},
     {command::kOpenProject, "(open project)", false, onTarget<&CommandTarget::openProject>},
@@ -37,6 +52,8 @@ constexpr CommandEntry kCommands[] = {
      onTarget<&CommandTarget::setProjectPath>},
     {command::kBatchLine, "(batch command file)", false, batchLine},
     {command::kExportResults, "Export Results...", true, onTarget<&CommandTarget::exportResults>},
+    {command::kUndo, "Undo", false, undo},
+    {command::kRedo, "Redo", false, redo},
     {command::kRunStandard, "Generate, Run, Extract", true,
      onTarget<&CommandTarget::runStandard>},
     {command::kRunJackknife, "Generate Jackknife", true, onTarget<&CommandTarget::runJackknife>},

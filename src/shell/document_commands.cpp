@@ -146,11 +146,11 @@ int DocumentCommands::openGraph(const Command& command)
     showCaption();
 
     const std::string& raw = command.arguments.rawDataFile;
-    if (!raw.empty())
-        document.files.rawData.assign(raw);
-    else
-        document.files.rawData.assign(
-            localDataFileName(document.files.rawData.str(), directoryOf(document.graphPath.str())));
+    LinkedFiles files = document.files;
+    files.rawData = !raw.empty() ? raw
+                                 : localDataFileName(document.files.rawData.str(),
+                                                     directoryOf(document.graphPath.str()));
+    document.setLinkedFiles(files);
     if (!document.files.rawData.str().empty())
         readRawData();
     return 1;
@@ -229,6 +229,7 @@ int DocumentCommands::writeGraph(const std::string& path)
     std::error_code ec;
     const fs::path absolute = fs::absolute(path, ec);
     document->graphPath.assign(ec ? path : absolute.string());
+    document->markSaved();
     showCaption();
     const std::vector<std::string> cut = linkedNamesTooLong(*document);
     if (!cut.empty()) {
@@ -403,24 +404,31 @@ int DocumentCommands::linkFile(LinkKind kind, std::string_view path)
     Document* document = slot_.current();
     if (document == nullptr)
         return kFailed;
+    LinkedFiles files = document->files;
     switch (kind) {
     case LinkKind::RawData:
-        document->files.rawData.assign(path);
+        files.rawData = path;
+        document->setLinkedFiles(files);
         return readRawData();
     case LinkKind::Deck:
-        document->files.deck.assign(path);
+        files.deck = path;
+        document->setLinkedFiles(files);
         return kOk;
     case LinkKind::JackknifeDeck:
-        document->files.jackknifeDeck.assign(path);
+        files.jackknifeDeck = path;
+        document->setLinkedFiles(files);
         return kOk;
     case LinkKind::BootstrapDeck:
-        document->files.bootstrapDeck.assign(path);
+        files.bootstrapDeck = path;
+        document->setLinkedFiles(files);
         return kOk;
     case LinkKind::Results:
-        document->files.results.assign(path.starts_with("*") ? std::string_view() : path);
+        files.results = path.starts_with("*") ? std::string_view() : path;
+        document->setLinkedFiles(files);
         return kOk;
     case LinkKind::Log: {
-        document->files.log.assign(path);
+        files.log = path;
+        document->setLinkedFiles(files);
         FileStream::Opened log = FileStream::open(path, OpenMode::Append);
         if (!log.stream) {
             showError(host_, "Kestrova Log File Open Error",

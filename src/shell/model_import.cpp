@@ -179,17 +179,23 @@ bool writeImportedData(const PreparedImport& import)
 int buildImportedModel(
     const PreparedImport& import, const ModelImportFiles& files, Document& document)
 {
+    // The import is one edit: it leaves the document unsaved and undoes in one step.
+    const EditGroup group(document);
     if (addModelToDocument(import.model, import.layout, document) != kOk)
         return kFailed;
     std::error_code error;
     const fs::path graph = fs::absolute(files.graphFile, error);
     document.graphPath.assign(error ? files.graphFile : graph.string());
     const fs::path raw = fs::absolute(import.rawFile, error);
-    document.files.rawData.assign(error ? import.rawFile : raw.string());
-    document.title.assign(fs::path(files.modelFile).stem().string());
+    LinkedFiles linked = document.files;
+    linked.rawData = error ? import.rawFile : raw.string();
+    document.setLinkedFiles(linked);
+    document.setTitle(fs::path(files.modelFile).stem().string());
     if (import.data.missingCells > 0) {
-        document.settings.useNullValues = 1;
-        document.settings.nullValue = import.data.missingCode;
+        RunSettings settings = document.settings;
+        settings.useNullValues = 1;
+        settings.nullValue = import.data.missingCode;
+        document.setSettings(settings);
     }
     return kOk;
 }

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/replace_file.h"
+
 namespace kestrova {
 
 namespace {
@@ -160,65 +162,16 @@ bool loadLines(const std::filesystem::path& path, Lines& lines)
     return ok;
 }
 
-bool writeAll(int fd, std::string_view text)
-{
-    while (!text.empty()) {
-        const ssize_t count = ::write(fd, text.data(), text.size());
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        text.remove_prefix(static_cast<std::size_t>(count));
-    }
-    return true;
-}
-
-void syncDirectory(const std::filesystem::path& directory)
-{
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-// Replaces the file at PATH by one holding LINES: the text goes to a temporary file in the
-// same directory, which is synced and then renamed over PATH, so that the file is either
-// the old one or the new one whatever happens.
+// Replaces the file at PATH by one holding LINES, atomically; its directory is made first
+// when missing.
 bool saveLines(const std::filesystem::path& path, const Lines& lines)
 {
-    std::error_code error;
-    std::filesystem::path target = path;
-    if (std::filesystem::is_symlink(path, error)) {
-        target = std::filesystem::canonical(path, error);
-        if (error)
-            return false;
-    }
-    std::filesystem::path directory = target.parent_path();
-    if (directory.empty())
-        directory = ".";
-    std::filesystem::create_directories(directory, error);
-
-    std::string temporary = (directory / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
     std::string text;
     for (const std::string& line : lines) {
         text += line;
         text += '\n';
     }
-    struct stat info {};
-    const mode_t mode = ::stat(target.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0644;
-    bool ok = writeAll(fd, text) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    syncDirectory(directory);
-    return true;
+    return replaceFile(path, text, true);
 }
 
 bool hasLineBreak(std::string_view text)

@@ -13,7 +13,7 @@
 #include "deck/random_generator.h"
 #include "model/document.h"
 #include "model_builder.h"
-#include "support/recording_host.h"
+#include "doubles/recording_host.h"
 #include "../common/text_lines.h"
 #include "../support/temp_dir.h"
 

@@ -319,3 +319,69 @@ TEST(EngineEntry, ModuleFailureFlagReportsProblemWithoutErrorLine)
 
 }  // namespace
 }  // namespace kestrova::engine
+
+namespace kestrova::engine {
+namespace {
+
+TEST(TypedEngineEntry, GivesEachModuleRunsOutcomeAndTheListingOfGopls)
+{
+    ScratchDir dir;
+    const std::string deck = dir.file("three.pls");
+    writeText(deck, "PLSX\nPLSX\nPLSX\nSTOP\n");
+    int runs = 0;
+    RecordingSink sink;
+    EngineRequest request;
+    request.deckPath = deck;
+    request.workspace = {1000, 1000, 1000};
+    request.progress = &sink;
+    const EngineSetup setup = secondRunFails(runs);
+    const EngineResult result = runEngine(request, &setup);
+    EXPECT_EQ(result.outcome, EntryOutcome::Done);
+    EXPECT_EQ(result.decks, (std::vector<DeckOutcome>{DeckOutcome::Clean, DeckOutcome::Failed,
+                                                      DeckOutcome::Clean}));
+    EXPECT_EQ(result.cleanDecks(), 2);
+    EXPECT_EQ(sink.messages, (std::vector<std::pair<std::int32_t, std::int32_t>>{
+                                 {0, 1}, {1, 5}, {2, 6}, {1, 5}}));
+    const std::string typed = readText(dir.file("three.lst"));
+
+    runs = 0;
+    ASSERT_EQ(GOPLS(nullptr, static_cast<std::int32_t>(deck.size()), kEngineProgressMessage, 1000,
+                    1000, 1000, 1, 3, deck.data(), secondRunFails(runs)),
+              kEntryDone);
+    EXPECT_EQ(typed, readText(dir.file("three.lst")));
+}
+
+TEST(TypedEngineEntry, SecondBannerAndListingBesideADeckWithoutExtension)
+{
+    ScratchDir dir;
+    const std::string deck = dir.file("plain");
+    writeText(deck, "STOP\n");
+    EngineRequest request;
+    request.deckPath = deck;
+    request.workspace = {100, 100, 100};
+    request.banner = EntryBanner::Second;
+    EngineSetup setup;
+    setup.clock = fixedTime;
+    const EngineResult result = runEngine(request, &setup);
+    EXPECT_EQ(result.outcome, EntryOutcome::Done);
+    EXPECT_TRUE(result.decks.empty());
+    const std::vector<std::string> lines = splitLines(readText(deck + ".lst"));
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[3], "            (2003 Oct 27)                        ");
+}
+
+TEST(TypedEngineEntry, FilesThatCannotBeOpenedRunNothing)
+{
+    RecordingSink sink;
+    EngineRequest request;
+    request.deckPath = "/nonexistent-directory/deck.pls";
+    request.workspace = {100, 100, 100};
+    request.progress = &sink;
+    EXPECT_EQ(runEngine(request).outcome, EntryOutcome::FilesNotOpened);
+    request.deckPath.clear();
+    EXPECT_EQ(runEngine(request).outcome, EntryOutcome::FilesNotOpened);
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+}  // namespace
+}  // namespace kestrova::engine

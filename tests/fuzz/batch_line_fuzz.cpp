@@ -17,8 +17,8 @@
 #include "shell/batch_report.h"
 #include "shell/command_layer.h"
 #include "shell/command_table.h"
-#include "shell/recording_target.h"
-#include "support/recording_host.h"
+#include "doubles/recording_target.h"
+#include "doubles/recording_host.h"
 
 namespace {
 

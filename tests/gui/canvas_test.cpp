@@ -8,7 +8,7 @@
 
 #include "gui/canvas_view.h"
 #include "model/document.h"
-#include "support/recording_host.h"
+#include "doubles/recording_host.h"
 
 namespace kestrova::gui {
 

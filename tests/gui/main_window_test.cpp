@@ -213,14 +213,25 @@ void MainWindowTest::newFollowsTheSavePromptRule()
     w.start();
     w.window->action(1001)->trigger();  // the first prompt after start-up does not ask
     QCOMPARE(w.boxCount("PLS File Save"), 0);
+    w.window->action(1001)->trigger();  // nor does an unchanged document
+    QCOMPARE(w.boxCount("PLS File Save"), 0);
 
+    // After an edit it asks; Cancel keeps the document.
+    w.window->document()->addConstruct();
     w.answers = {Answer::Cancel};
     w.window->action(1001)->trigger();
     QCOMPARE(w.boxCount("PLS File Save"), 1);
     QCOMPARE(w.boxes.back().text, std::string("Do you want to save your changes?"));
     QCOMPARE(w.boxes.back().buttons, Buttons::YesNoCancel);
+    QCOMPARE(w.window->document()->constructCount(), 1);
+
+    // Undone back to the saved state, there is nothing to ask about.
+    QVERIFY(w.window->document()->undo());
+    w.window->action(1001)->trigger();
+    QCOMPARE(w.boxCount("PLS File Save"), 1);
 
     // Yes saves under a name asked for, then New goes on.
+    w.window->document()->addConstruct();
     w.answers = {Answer::Yes};
     const std::string saved = w.path("saved.gph");
     w.window->host().answerFileChoice = [saved](FileChoice choice) {
@@ -238,6 +249,7 @@ void MainWindowTest::closeRequestOrigins()
         Window w;
         w.start();
         w.window->action(1001)->trigger();  // uses up the first prompt
+        w.window->document()->addConstruct();
         w.answers = {Answer::Cancel};
         QVERIFY(!w.window->close());
         QVERIFY(w.window->isVisible());

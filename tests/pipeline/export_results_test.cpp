@@ -21,7 +21,7 @@
 #include "pipeline/pipeline.h"
 #include "results/result_file_names.h"
 #include "results/resampling_report.h"
-#include "support/recording_host.h"
+#include "doubles/recording_host.h"
 
 namespace kestrova {
 namespace {

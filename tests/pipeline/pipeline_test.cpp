@@ -20,7 +20,7 @@
 #include "model/run_settings.h"
 #include "results/result_file_names.h"
 #include "model/document.h"
-#include "support/recording_host.h"
+#include "doubles/recording_host.h"
 
 namespace kestrova {
 namespace {
@@ -386,6 +386,10 @@ TEST_P(WriterOutcome, EachFailureIsShownOnceAndNothingRuns)
         if (*box != '\0')
             expected.emplace_back(box);
     EXPECT_EQ(boxTexts(), expected);
+    // A failure is shown as an error, a cancelled run as a warning: the headless exit status
+    // follows the severity, not the caption.
+    for (const RecordedBox& box : host.boxes)
+        EXPECT_EQ(box.icon, status == -12 ? Icon::Exclamation : Icon::Error) << box.text;
     EXPECT_EQ(runs, 0);
 }
 
@@ -625,6 +629,7 @@ TEST_F(PipelineTest, FailedFullSampleDeckStillExtractsAfterTheFullModelMessage)
     const int status = Execute(document, RunKind::Standard, host, context);
     ASSERT_FALSE(host.boxes.empty());
     EXPECT_EQ(host.boxes[0].caption, "PLS Generation Error");
+    EXPECT_EQ(host.boxes[0].icon, Icon::Error) << "the headless run must end with status 1";
     EXPECT_EQ(host.boxes[0].text,
               "PLS processing error for the full model.\r\nDisplayed results may not be valid.\r\n"
               "Check results listing for details.");
@@ -894,6 +899,7 @@ TEST_F(PipelineTest, ExtractShowsCollectedWarningsOnceAfterSuccess)
     document.errorText.assign("Check the deck.\r\n");
     ASSERT_EQ(Extract(document, RunKind::Standard, true, host, context), kOk);
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"Kestrova Warnings|Check the deck.\r\n"});
+    EXPECT_EQ(host.boxes[0].icon, Icon::Exclamation);
     EXPECT_TRUE(document.errorText.empty());
 }
 

@@ -4,7 +4,7 @@
 
 #include "model/document.h"
 #include "pipeline/run_progress.h"
-#include "support/recording_host.h"
+#include "doubles/recording_host.h"
 
 namespace kestrova {
 namespace {

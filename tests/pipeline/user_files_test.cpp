@@ -26,7 +26,7 @@
 #include "model/run_settings.h"
 #include "support/file_lock.h"
 #include "support/interruption.h"
-#include "support/recording_host.h"
+#include "doubles/recording_host.h"
 
 namespace kestrova {
 namespace {

@@ -8,7 +8,7 @@
 #include "model_fixture.h"
 #include "results/listing_reader.h"
 #include "support/file_stream.h"
-#include "support/recording_host.h"
+#include "doubles/recording_host.h"
 
 namespace kestrova {
 namespace {

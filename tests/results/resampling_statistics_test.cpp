@@ -9,7 +9,7 @@
 #include "named_model.h"
 #include "results/resampling_statistics.h"
 #include "results/result_set.h"
-#include "support/recording_host.h"
+#include "doubles/recording_host.h"
 
 namespace kestrova {
 namespace {

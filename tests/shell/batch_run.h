@@ -8,8 +8,8 @@
 
 #include "../support/temp_dir.h"
 #include "shell/command_layer.h"
-#include "shell/recording_target.h"
-#include "support/recording_host.h"
+#include "doubles/recording_target.h"
+#include "doubles/recording_host.h"
 
 namespace kestrova::testing {
 

@@ -5,8 +5,8 @@
 #include "batch_run.h"
 #include "shell/command_layer.h"
 #include "shell/command_table.h"
-#include "shell/recording_target.h"
-#include "support/recording_host.h"
+#include "doubles/recording_target.h"
+#include "doubles/recording_host.h"
 
 namespace kestrova {
 namespace {
@@ -30,10 +30,10 @@ Command menu(int number)
     return Command{number, CommandOrigin::Menu, {}};
 }
 
-TEST(CommandTable, HoldsEveryCommandABatchFileReaches)
+TEST(CommandTable, HoldsEveryCommandABatchFileReachesAndUndoRedo)
 {
     const int executeCommands[] = {1030, 7001, 7003, 7005, 7007, 7009, 7011, 7013, 7016};
-    const int otherCommands[] = {1002, 1003, 1005, 1012, 1014, 1019, 1020, 1021};
+    const int otherCommands[] = {1002, 1003, 1005, 1012, 1014, 1019, 1020, 1021, 2001, 2013};
     for (int number : executeCommands) {
         const CommandEntry* entry = findCommand(number);
         ASSERT_NE(entry, nullptr) << number;
@@ -199,7 +199,7 @@ struct PromptCase {
     bool saved;
 };
 
-TEST(SavePrompt, FirstDoesNotAskLaterOnesDo)
+TEST(SavePrompt, FirstDoesNotAskLaterOnesDoWhenThereAreUnsavedChanges)
 {
     const PromptCase cases[] = {{Answer::Yes, 0, 0, true},
                                 {Answer::Yes, -32000, -12, true},
@@ -208,6 +208,7 @@ TEST(SavePrompt, FirstDoesNotAskLaterOnesDo)
     for (const PromptCase& c : cases) {
         Layer l;
         l.target.saveResult = c.saveResult;
+        l.target.doc.addConstruct();
         EXPECT_EQ(l.layer.savePrompt(menu(1019)), 0);
         EXPECT_TRUE(l.host.boxes.empty());
 
@@ -221,9 +222,27 @@ TEST(SavePrompt, FirstDoesNotAskLaterOnesDo)
     }
 }
 
+TEST(SavePrompt, NeverAsksForADocumentWithoutUnsavedChanges)
+{
+    Layer l;
+    l.layer.savePrompt(menu(1001));
+    EXPECT_EQ(l.layer.savePrompt(menu(1001)), 0);
+    l.target.doc.addConstruct();
+    l.target.doc.undo();
+    EXPECT_EQ(l.layer.savePrompt(menu(1019)), 0);
+    l.target.doc.addConstruct();
+    l.target.doc.markSaved();
+    EXPECT_EQ(l.layer.savePrompt(menu(1019)), 0);
+    l.target.hasDocument = false;
+    EXPECT_EQ(l.layer.savePrompt(menu(1019)), 0);
+    EXPECT_TRUE(l.host.boxes.empty());
+    EXPECT_TRUE(l.target.calls.empty());
+}
+
 TEST(CloseRequest, CancelledPromptKeepsTheProgramOpen)
 {
     Layer l;
+    l.target.doc.addConstruct();
     l.layer.savePrompt(menu(1001));
     l.host.answers.push_back(Answer::Cancel);
 
@@ -232,6 +251,22 @@ TEST(CloseRequest, CancelledPromptKeepsTheProgramOpen)
     EXPECT_FALSE(l.layer.exitRequested());
     EXPECT_TRUE(l.target.calls.empty());
     EXPECT_EQ(l.host.boxes.size(), 1u);
+}
+
+TEST(CommandLayer, UndoAndRedoActOnTheOpenDocument)
+{
+    Layer l;
+    l.target.doc.addConstruct();
+    l.target.doc.addTextItem();
+    EXPECT_EQ(l.layer.execute(menu(2001)), 0);
+    EXPECT_EQ(l.target.doc.textCount(), 0);
+    EXPECT_EQ(l.target.doc.constructCount(), 1);
+    EXPECT_EQ(l.layer.execute(menu(2013)), 0);
+    EXPECT_EQ(l.target.doc.textCount(), 1);
+    EXPECT_EQ(l.layer.execute(menu(2013)), -32000) << "nothing left to redo";
+    l.target.hasDocument = false;
+    EXPECT_EQ(l.layer.execute(menu(2001)), -32000);
+    EXPECT_TRUE(l.host.boxes.empty());
 }
 
 TEST(CommandLayer, RawDataReadyFlagStartsCleared)

@@ -15,7 +15,7 @@
 #include "shell/document_commands.h"
 #include "support/file_identity.h"
 #include "support/profile.h"
-#include "support/recording_host.h"
+#include "doubles/recording_host.h"
 
 namespace kestrova {
 namespace {

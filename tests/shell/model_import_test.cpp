@@ -12,7 +12,7 @@
 #include "shell/command_layer.h"
 #include "shell/document_commands.h"
 #include "support/profile.h"
-#include "support/recording_host.h"
+#include "doubles/recording_host.h"
 
 namespace kestrova {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "support/file_stream.h"
 #include "support/message_reporter.h"
-#include "support/recording_host.h"
+#include "doubles/recording_host.h"
 #include "temp_dir.h"
 
 namespace kestrova {

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "support/console_host.h"
-#include "support/recording_host.h"
+#include "doubles/recording_host.h"
 
 namespace kestrova {
 namespace {

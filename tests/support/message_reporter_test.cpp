@@ -5,7 +5,7 @@
 
 #include "support/app_paths.h"
 #include "support/message_reporter.h"
-#include "support/recording_host.h"
+#include "doubles/recording_host.h"
 #include "temp_dir.h"
 
 namespace kestrova {

@@ -1,4 +1,4 @@
-#include "shell/recording_target.h"
+#include "doubles/recording_target.h"
 
 namespace kestrova {
 

@@ -1,4 +1,4 @@
-#include "support/recording_host.h"
+#include "doubles/recording_host.h"
 
 namespace kestrova {
 
