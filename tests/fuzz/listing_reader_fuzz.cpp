@@ -93,7 +93,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         document.pipeline.decksExpected = selector & 0x0F;
         for (int deck = 0; deck <= document.pipeline.decksExpected; ++deck)
             document.pipeline.deckStatus.push_back(((selector >> 4) + deck) % 3 == 0 ? 6 : kDeckGood);
-        check(extractResults(document, results, RunKind::Jackknife, *opened.stream, 1) == kOk);
+        // A full-sample deck that cannot be read stops the extraction; otherwise every good
+        // deck that can be read makes a row.
+        const int status =
+            extractResults(document, results, RunKind::Jackknife, *opened.stream, 1);
+        check(status == kOk || status == kListingUnreadable);
+        if (status != kOk)
+            return 0;
         check(results.table(TableId::Weights).deckRows() == results.goodSubsamples + 1);
         for (std::size_t row = 0; row < results.table(TableId::Weights).deckRows(); ++row)
             for (double value : results.table(TableId::Weights).deckRow(row))
