@@ -5,17 +5,7 @@
 set -eu
 kestrova=$1
 example=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export KESTROVA_INI="$work/kestrova.ini"
-failures=0
-
-fail() {
-    echo "FAILED: $1"
-    failures=$((failures + 1))
-}
-
-cp "$example/ecsi.gph" "$example/mobi.raw" "$work/"
+. "$(dirname "$0")/script_test_common.sh"
 # Run b estimates the same model over the first 150 cases, so its estimates differ.
 head -n 151 "$work/mobi.raw" >"$work/half.raw"
 for run in a b; do

@@ -6,17 +6,7 @@ set -eu
 kestrova=$1
 engine=$2
 example=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export KESTROVA_INI="$work/kestrova.ini"
-failures=0
-
-fail() {
-    echo "FAILED: $1"
-    failures=$((failures + 1))
-}
-
-cp "$example/ecsi.gph" "$example/mobi.raw" "$work/"
+. "$(dirname "$0")/script_test_common.sh"
 
 # refused NAME INPUT LINES: the batch NAME.plm of LINES exits non-zero, says that INPUT is the
 # run's input, and leaves INPUT as it was.
