@@ -576,6 +576,14 @@ void Document::setKelvoOptions(std::uint32_t options)
     changed(ChangeKind::Settings);
 }
 
+void Document::setSettingsFromRun(const RunSettings& newSettings)
+{
+    if (settings == newSettings)
+        return;
+    settings = newSettings;
+    changedOutside(ChangeKind::Settings);
+}
+
 void Document::setLinkedFiles(const LinkedFiles& newFiles)
 {
     if (files == newFiles)

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "model/document.h"
+#include "support/run_state.h"
 #include "support/host.h"
 
 namespace kestrova {
@@ -73,12 +73,12 @@ std::string deckProgressText(std::int32_t number, const char* format)
     return text;
 }
 
-RunProgress::RunProgress(Document& document, Host& host) : document_(document), host_(host) {}
+RunProgress::RunProgress(RunState& run, Host& host) : run_(run), host_(host) {}
 
 void RunProgress::engineProgress(std::int32_t, std::int32_t number, std::int32_t phase)
 {
     if (phase == 5 || phase == 6) {
-        auto& state = document_.pipeline;
+        RunState& state = run_;
         // The array holds the decks the run expects; a deck beyond them is counted (so the
         // pipeline sees the mismatch) but never written past the end.
         if (!state.deckStatus.empty()) {

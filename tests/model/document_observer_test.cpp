@@ -6,18 +6,10 @@
 
 #include "model/document.h"
 #include "model/object_text.h"
+#include "doubles/recording_observer.h"
 
 namespace kestrova {
 namespace {
-
-class RecordingObserver : public DocumentObserver {
-public:
-    std::vector<DocumentChange> changes;
-    std::vector<bool> modifiedStates;
-
-    void documentChanged(const DocumentChange& change) override { changes.push_back(change); }
-    void modifiedChanged(bool modified) override { modifiedStates.push_back(modified); }
-};
 
 // Two constructs A -> B, A with indicators a0 and a1, one text item, one unattached
 // indicator "loose"; name table: indicator, a0, a1, loose.
