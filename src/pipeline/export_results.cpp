@@ -7,7 +7,7 @@
 #include "deck/deck_writer.h"
 #include "deck/file_naming.h"
 #include "deck/resampling_deck.h"
-#include "engine/entry_monitor.h"
+#include "engine/engine_entry.h"
 #include "model/document.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/run_progress.h"
@@ -58,15 +58,6 @@ std::string leaveOneOutDeckPath(const std::string& bootstrapDeck)
     return bootstrapDeck.substr(0, dot) + "_jack1" + bootstrapDeck.substr(dot);
 }
 
-std::int32_t extensionLength(std::string_view path)
-{
-    const std::size_t dot = path.rfind('.');
-    const std::size_t slash = path.rfind('/');
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
-        return 0;
-    return static_cast<std::int32_t>(path.size() - dot - 1);
-}
-
 int estimateLeavingOneOut(Document& document, const RunSettings& asked, RunState& state,
                           Host& host, const PipelineContext& context, std::string_view deckPath,
                           int groupSize, ResultSet& jackknife)
@@ -85,12 +76,18 @@ int estimateLeavingOneOut(Document& document, const RunSettings& asked, RunState
     state.compactCards = check.compact;
     RunProgress progress(state, host);
     const std::string path(deckPath);
-    const std::int32_t entry = engine::GOPLS(
-        &progress, static_cast<std::int32_t>(path.size()), engine::kEngineProgressMessage,
-        context.options.memoryReal, context.options.memoryInteger,
-        context.options.memoryCharacter, check.compact ? 0 : 1, extensionLength(path),
-        path.c_str(), context.engine);
-    if (entry != engine::kEntryDone || state.deckStatus.empty() || state.deckStatus[0] != kDeckGood)
+    engine::EngineRequest request;
+    request.deckPath = path;
+    request.workspace = {context.options.memoryReal, context.options.memoryInteger,
+                         context.options.memoryCharacter};
+    request.cardStyle =
+        check.compact ? engine::CardStyle::SingleCard : engine::CardStyle::ParameterCards;
+    request.progress = &progress;
+    const engine::EngineResult result = engine::runEngine(request, &context.engine);
+    if (result.outcome != engine::EntryOutcome::Done)
+        return kFailed;
+    recordDeckOutcomes(state, result.decks);
+    if (state.deckStatus.empty() || state.deckStatus[0] != kDeckGood)
         return kFailed;
     std::size_t good = 0;
     for (std::size_t i = 1; i < state.deckStatus.size(); ++i)

@@ -1,7 +1,6 @@
 #include "pipeline/pipeline.h"
 
 #include <algorithm>
-#include <array>
 #include <memory>
 #include <new>
 #include <optional>
@@ -150,16 +149,6 @@ void reportGeneration(Document& document, int status, Host& host, const Pipeline
     showBox(host, kGenerationError, "The deck generation failed.");
 }
 
-// The length of the extension of PATH's file part (the characters after its last period).
-std::int32_t extensionLength(std::string_view path)
-{
-    const std::size_t slash = path.rfind('/');
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
-        return 0;
-    return static_cast<std::int32_t>(path.size() - dot - 1);
-}
-
 // The subsample decks among the first REPORTED status entries that ran clean.
 std::int32_t goodSubsampleDecks(const RunState& state)
 {
@@ -169,6 +158,20 @@ std::int32_t goodSubsampleDecks(const RunState& state)
     for (std::size_t deck = 1; deck < reported; ++deck)
         good += state.deckStatus[deck] == kDeckGood;
     return good;
+}
+
+// The engine request for the deck DECK_PATH with WORKSPACE, its cards compact or not, whose
+// progress goes to PROGRESS.
+engine::EngineRequest engineRequest(const std::string& deckPath, const WorkspaceSizes& workspace,
+                                    bool compactCards, engine::ProgressSink& progress)
+{
+    engine::EngineRequest request;
+    request.deckPath = deckPath;
+    request.workspace = {workspace.real, workspace.integer, workspace.character};
+    request.cardStyle =
+        compactCards ? engine::CardStyle::SingleCard : engine::CardStyle::ParameterCards;
+    request.progress = &progress;
+    return request;
 }
 
 // SETUP with a cross-loading writer that hands every dimension's table to FILE before
@@ -401,31 +404,30 @@ int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& con
     engine::EngineSetup setup = withCrossLoadings(context.engine, crossLoadings);
     std::vector<std::int32_t> deckErrors;
     setup.moduleErrors = [&deckErrors](std::int32_t errors) { deckErrors.push_back(errors); };
-    const std::int32_t entry = engine::GOPLS(
-        &progress, static_cast<std::int32_t>(deckPath.size()), engine::kEngineProgressMessage,
-        workspace->real, workspace->integer, workspace->character, state.compactCards ? 0 : 1,
-        extensionLength(deckPath), deckPath.c_str(), setup);
-    if (entry == engine::kEntryOutOfMemory) {
+    const engine::EngineResult result =
+        engine::runEngine(engineRequest(deckPath, *workspace, state.compactCards, progress), &setup);
+    switch (result.outcome) {
+    case engine::EntryOutcome::Done:
+        break;
+    case engine::EntryOutcome::OutOfMemory:
         showBox(host, kGenerationError, "The decks could not be processed - out of memory.");
         return kOutOfMemory;
-    }
-    if (entry == engine::kEntryWriteFailed) {
+    case engine::EntryOutcome::WriteFailed:
         showBox(host, kExecutionError,
                 "The listing <" + listingPathFor(deckPath) + "> or the cross loadings <" +
                     crossLoadings.path() +
                     "> could not be written in full; the disk may be full. The run's results "
                     "are incomplete and were not extracted.");
         return kFailed;
-    }
-    if (entry == engine::kEntryListingIsDeck) {
+    case engine::EntryOutcome::ListingIsDeck:
         showBox(host, kExecutionError,
                 replacedInputMessage(listingPathFor(deckPath), deckPath));
         return kFailed;
-    }
-    if (entry != engine::kEntryDone) {
+    case engine::EntryOutcome::FilesNotOpened:
         showBox(host, kGenerationError, "The PLS processing failed due to unknown reason.\r\n");
         return kFailed;
     }
+    recordDeckOutcomes(state, result.decks);
 
     // A deck that ran clean while the engine reported errors in it (a singular predictor
     // correlation) has estimates that cannot be trusted: the user is told of the full
@@ -920,16 +922,14 @@ int ExecuteInMemory(Document& document, Host& host, PipelineContext& context)
         runWorkspace(check, RunKind::Standard, copy, kInMemoryWorkspace, context.options, host);
     if (!workspace)
         return kInMemoryEngineFailed;
-    // Element 1: the module runs expected; element 2: the last element filled.
-    std::array<std::int32_t, 3> runs{1, 2, 0};
     RunProgress progress(run, host);
-    const std::int32_t entry = engine::GOPLS2(
-        &progress, static_cast<std::int32_t>(deckPath.size()), engine::kEngineProgressMessage,
-        workspace->real, workspace->integer, workspace->character,
-        check.status == kOk && check.compact ? 0 : 1, runs, extensionLength(deckPath),
-        deckPath.c_str(), context.engine);
+    engine::EngineRequest request =
+        engineRequest(deckPath, *workspace, check.status == kOk && check.compact, progress);
+    request.banner = engine::EntryBanner::Second;
+    const engine::EngineResult ran = engine::runEngine(request, &context.engine);
     ResultSet results;
-    if (entry != engine::kEntryDone || runs[1] != runs[0] + 2 ||
+    // The deck holds one module run.
+    if (ran.outcome != engine::EntryOutcome::Done || ran.decks.size() != 1 ||
         extractResults(copy, run, results, RunKind::Standard, listing, 1) != kOk) {
         showBox(host, kCaption,
                 "The run of the deck file <" + deckPath + "> failed. Check the listing <" +

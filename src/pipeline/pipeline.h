@@ -154,10 +154,10 @@ inline constexpr double kIndicatorNotFound = 10101.10101;
 inline constexpr std::string_view kInMemoryListingFile = "new_fmt.lst";
 
 // Runs DOCUMENT's model without its ghosts: writes the deck beside the standard deck with
-// "_new" added to its base name, enters the engine through GOPLS2 expecting one module run
-// (with 100,000,000 real, 20,000,000 integer and 40,000,000 character words, or more when
-// the deck needs more; no cross loadings are written), reads the listing into a result set that
-// lives only for this call, writes "new_fmt.lst" beside the deck and stores each attached
+// "_new" added to its base name, enters the engine (with the second entry's banner) expecting
+// one module run (with 100,000,000 real, 20,000,000 integer and 40,000,000 character words,
+// or more when the deck needs more; no cross loadings are written), reads the listing into a
+// result set that lives only for this call, writes "new_fmt.lst" beside the deck and stores each attached
 // indicator's loading in its loading slot (kIndicatorNotFound for one the copy lacks). After a
 // failure nothing is written or stored and one message is shown. Returns kOk,
 // kInMemoryNoDeck, kInMemoryDeckFailed, kInMemoryEngineFailed or kOutOfMemory.

@@ -8,7 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/engine.h"
+#include <vector>
+
+#include "engine/engine_entry.h"
 
 namespace kestrova {
 
@@ -47,5 +49,10 @@ private:
     RunState& run_;
     Host& host_;
 };
+
+// Records DECKS, the outcome of each module run an engine entry reported, in RUN: the number
+// of decks reported and, while the deck status array exists, each deck's entry (5 clean, 6
+// failed) up to the array's end.
+void recordDeckOutcomes(RunState& run, const std::vector<engine::DeckOutcome>& decks);
 
 }  // namespace kestrova

@@ -73,6 +73,27 @@ TEST(RunProgress, NothingRecordedWithoutAStatusArrayAndNothingPastItsEnd)
     EXPECT_EQ(run.decksReported, 2);
 }
 
+// The deck outcomes an engine entry returns fill the status array the run expects, and no
+// further; every outcome counts as reported.
+TEST(RunProgress, DeckOutcomesOfAnEntryFillTheStatusArrayUpToItsEnd)
+{
+    using engine::DeckOutcome;
+    const std::vector<DeckOutcome> decks{DeckOutcome::Clean, DeckOutcome::Failed,
+                                         DeckOutcome::Clean, DeckOutcome::Failed};
+    struct Case {
+        std::size_t arraySize;
+        std::vector<std::int32_t> expected;
+    };
+    for (const Case& c : {Case{0, {}}, Case{2, {5, 6}}, Case{4, {5, 6, 5, 6}},
+                          Case{6, {5, 6, 5, 6, 0, 0}}}) {
+        RunState run;
+        run.deckStatus.assign(c.arraySize, 0);
+        recordDeckOutcomes(run, decks);
+        EXPECT_EQ(run.deckStatus, c.expected) << c.arraySize;
+        EXPECT_EQ(run.decksReported, 4) << c.arraySize;
+    }
+}
+
 TEST(RunProgress, HelpLineTextIsCutToEightyCharacters)
 {
     RecordingHost host;
