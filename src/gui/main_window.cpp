@@ -208,7 +208,7 @@ void MainWindow::buildMenus()
     QMenu* edit = newMenu(MenuId::Edit, QStringLiteral("&Edit"));
     addItem(edit, 2001, QStringLiteral("&Undo"), {QKeySequence(Qt::CTRL | Qt::Key_Z)});
     addItem(edit, 2013, QStringLiteral("&Redo"),
-            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     edit->addSeparator();
     addItem(edit, 2003, QStringLiteral("Cu&t"), {QKeySequence(Qt::CTRL | Qt::Key_X)});
     addItem(edit, 2005, QStringLiteral("&Copy"), {QKeySequence(Qt::CTRL | Qt::Key_C)});

@@ -71,6 +71,8 @@ public:
     explicit Document(Host* host = nullptr);
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
+    // Tells the observers that are still registered that the document is going away.
+    ~Document();
 
     // The host that receives internal-error reports, or null.
     Host* host() const { return host_; }
@@ -189,6 +191,13 @@ public:
     // Moves the object of ENTRY (a construct, an indicator or a text item) to X, Y. Moves
     // with the same nonzero DRAG that follow one another are undone as one step.
     int moveObject(const SelectionEntry& entry, int x, int y, MergeKey drag = 0);
+    // Shifts every selected construct (with the indicators of a collapsed one), indicator
+    // and text item by DX, DY: one undo step, one change notification.
+    void moveSelection(int dx, int dy);
+    // Flips whether the value of the link of ENTRY is displayed: a construct link's path
+    // coefficient, or all values of an indicator link (shown when the weight is hidden).
+    // Like the values, the display bits are no undo step.
+    int toggleValueDisplay(const SelectionEntry& entry);
     // Gives construct C the label LABEL.
     int relabelConstruct(Construct& c, std::string_view label);
     // Gives text item T the text TEXT.

@@ -86,6 +86,18 @@ INSTANTIATE_TEST_SUITE_P(
                                     1, 2);
                    },
                    {ChangeKind::Moved, {attached(0, 1)}}},
+        ChangeCase{"MoveSelection",
+                   [](Document& d) {
+                       d.select(SelectionEntry::forConstruct(at(d, 0)));
+                       d.select(SelectionEntry::forTextItem(*d.textItems().elementAt(0)));
+                       d.moveSelection(10, 0);
+                   },
+                   {ChangeKind::Moved, {construct(0), textRef(0)}}},
+        ChangeCase{"ToggleLinkValueDisplay",
+                   [](Document& d) {
+                       d.toggleValueDisplay(SelectionEntry::forLink(at(d, 0), *at(d, 0).links.elementAt(0)));
+                   },
+                   {ChangeKind::Values, {linkRef(0, 0)}}},
         ChangeCase{"RelabelConstruct", [](Document& d) { d.relabelConstruct(at(d, 1), "B"); },
                    {ChangeKind::Renamed, {construct(1)}}},
         ChangeCase{"RenameUnattachedIndicator",
