@@ -194,14 +194,16 @@ AssignIndicatorsDialog::AssignIndicatorsDialog(Document& document, int construct
     moves->addWidget(assign);
     moves->addWidget(remove);
     moves->addStretch(1);
+    auto* labelRow = new QHBoxLayout;
+    labelRow->addWidget(buddyLabel(QStringLiteral("Construct: "), label_, this), 0, Qt::AlignTop);
+    labelRow->addWidget(label_, 1);
     auto* grid = new QGridLayout;
-    grid->addWidget(buddyLabel(QStringLiteral("Construct: "), label_, this), 0, 0, Qt::AlignTop);
-    grid->addWidget(label_, 0, 1, 1, 3);
-    grid->addWidget(buddyLabel(QStringLiteral("Unused Indicators:"), unused_, this), 1, 1);
-    grid->addWidget(buddyLabel(QStringLiteral("Used Indicators:"), used_, this), 1, 3);
-    grid->addWidget(unused_, 2, 1);
-    grid->addLayout(moves, 2, 2);
-    grid->addWidget(used_, 2, 3);
+    grid->addLayout(labelRow, 0, 0, 1, 3);
+    grid->addWidget(buddyLabel(QStringLiteral("Unused Indicators:"), unused_, this), 1, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Used Indicators:"), used_, this), 1, 2);
+    grid->addWidget(unused_, 2, 0);
+    grid->addLayout(moves, 2, 1);
+    grid->addWidget(used_, 2, 2);
     layOut(*this, grid, makeButtons());
 }
 

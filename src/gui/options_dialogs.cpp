@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <climits>
 
 #include "model/document.h"
@@ -386,6 +387,15 @@ ResamplingOptionsDialog::ResamplingOptionsDialog(Document& document, QWidget* pa
     randomGrid->addWidget(buddyLabel(QStringLiteral("Seed:"), seed_, random), 0, 0);
     randomGrid->addWidget(seed_, 0, 1);
     randomGrid->addWidget(freezeSeed_, 1, 1);
+
+    // The fields of the three groups line up.
+    int labelWidth = 0;
+    for (QGridLayout* grid : {jackknifeGrid, bootstrapGrid, randomGrid})
+        for (int row = 0; row < grid->rowCount(); ++row)
+            if (const QLayoutItem* item = grid->itemAtPosition(row, 0); item && item->widget())
+                labelWidth = std::max(labelWidth, item->widget()->sizeHint().width());
+    for (QGridLayout* grid : {jackknifeGrid, bootstrapGrid, randomGrid})
+        grid->setColumnMinimumWidth(0, labelWidth);
 
     auto* left = new QVBoxLayout;
     left->addWidget(jackknife);
