@@ -77,13 +77,20 @@ std::optional<long long> wholeNumberEntry(std::string_view text)
     return parseLeadingInteger(text.substr(0, kWholeNumberLength));
 }
 
-std::optional<double> realEntry(std::string_view text, std::size_t maxLength)
+std::optional<double> realEntry(std::string_view entry, std::size_t maxLength)
 {
-    text = text.substr(0, maxLength);
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    if (!text.empty() && text.front() == '+' && numberLength(text) > 1)
-        text.remove_prefix(1);
+    entry = entry.substr(0, maxLength);
+    while (!entry.empty() && isBlank(entry.front()))
+        entry.remove_prefix(1);
+    if (!entry.empty() && entry.front() == '+' && numberLength(entry) > 1)
+        entry.remove_prefix(1);
+    // A decimal comma, as typed where the comma is the decimal sign, counts as a point.
+    std::string text(entry);
+    std::size_t at = text.empty() || text.front() != '-' ? 0 : 1;
+    while (at < text.size() && isDigit(text[at]))
+        ++at;
+    if (at + 1 < text.size() && text[at] == ',' && isDigit(text[at + 1]))
+        text[at] = '.';
     const std::size_t length = numberLength(text);
     if (length == 0)
         return std::nullopt;

@@ -38,8 +38,8 @@ std::optional<long long> integerEntry(std::string_view text);
 std::optional<long long> wholeNumberEntry(std::string_view text);
 
 // The leading real number of the first MAX_LENGTH characters of TEXT in decimal notation
-// (optional sign, digits with an optional point, optional exponent); the characters after
-// it are ignored. Nothing when there is no such number or it is not finite.
+// (optional sign, digits with an optional point or decimal comma, optional exponent); the
+// characters after it are ignored. Nothing when there is no such number or it is not finite.
 std::optional<double> realEntry(std::string_view text, std::size_t maxLength);
 
 // A missing value typed as TEXT: the first 10 characters, a leading "&" skipped, then read

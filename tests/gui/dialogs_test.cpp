@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <clocale>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -242,6 +243,25 @@ void DialogsTest::missingValueSkipsTheAmpersandAndAnUntouchedValueStaysExact()
         click(dialog, "ok");
         QCOMPARE(m.doc.settings.nullValue, stored);
     }
+}
+
+void DialogsTest::realFieldsDoNotDependOnTheLocale()
+{
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
+        QSKIP("locale de_DE.UTF-8 is not installed");
+    Model m;
+    m.doc.settings.nullValue = -9.5;
+    RunOptionsDialog dialog(m.doc, nullptr);
+    dialog.open();
+    const QString shown = child<QLineEdit>(dialog, "missingValue")->text();
+    type(child<QLineEdit>(dialog, "acceptanceValue"), "2.25");
+    type(child<QLineEdit>(dialog, "missingValue"), "-8,75");
+    click(dialog, "ok");
+    std::setlocale(LC_ALL, previous.c_str());
+    QCOMPARE(shown, QString("-9.50"));
+    QCOMPARE(m.doc.settings.acceptanceValue, 2.25);
+    QCOMPARE(m.doc.settings.nullValue, -8.75);  // a decimal comma is read as the point
 }
 
 void DialogsTest::noBlindfoldingResetsTheOmissionDistance()
@@ -714,6 +734,15 @@ void DialogsTest::kelvoOptionsAndTheirButtons()
     QVERIFY(!dialog->isVisible());
     QTRY_VERIFY(lines.contains("Ready"));
     QCOMPARE(doc->kelvoOptions & kUserSuppliedDatFile, 0u);
+
+    // "Enter Parameters" closes it too and says where the parameters come from.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w.window->action(6005)->trigger();
+    dialog = w.dialog<KelvoOptionsDialog>();
+    QVERIFY(dialog != nullptr);
+    click(*dialog, "enterParameters");
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(w.window->statusBar()->currentMessage().contains("EXECUTE MULTIGROUP"));
 }
 
 void DialogsTest::canvasCommandsOpenTheObjectDialogs()

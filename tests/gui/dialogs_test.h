@@ -13,6 +13,7 @@ private slots:
     void dimensionsAreHeldAndAnInvalidEntryKeepsThem();
     void runOptionsStoreEveryFieldAsOneUndoStep();
     void missingValueSkipsTheAmpersandAndAnUntouchedValueStaysExact();
+    void realFieldsDoNotDependOnTheLocale();
     void noBlindfoldingResetsTheOmissionDistance();
     void listsShowASettingThatMatchesNoEntry();
     void caseSelectionListsTheNamesAndKeepsTheStoredName();

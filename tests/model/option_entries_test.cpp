@@ -48,6 +48,10 @@ TEST(OptionEntries, RealEntryIsTheLeadingNumberOfTheFirstCharacters)
         {"1e3", 10, 1000.0},
         {"1e", 10, 1.0},          // an exponent without digits is not part of the number
         {"3.75 points", 10, 3.75},
+        {"-9,5", 10, -9.5},       // a decimal comma
+        {"1,5e2", 10, 150.0},
+        {"2,x", 10, 2.0},         // a comma without digits after it ends the number
+        {"1.5,5", 10, 1.5},
         {"123456789012", 11, 12345678901.0},  // only the first 11 characters count
         {"abc", 10, std::nullopt},
         {"", 10, std::nullopt},
