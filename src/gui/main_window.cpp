@@ -389,6 +389,10 @@ void MainWindow::postStartCommand(const CommandLine& line)
 
 void MainWindow::handOver(const QStringList& args, const QString& directory)
 {
+    // The handed-over file replaces the document: a dialog still open over it must not
+    // store into it.
+    for (SettingsDialog* dialog : findChildren<SettingsDialog*>())
+        dialog->reject();
     if (isMinimized())
         showNormal();
     raise();

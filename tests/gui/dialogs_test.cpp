@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -672,6 +673,25 @@ void DialogsTest::optionsMenuOpensCentredModalDialogs()
     QVERIFY(dialog != nullptr);
     QCOMPARE(dialog->frameGeometry().center(), w.window->screen()->availableGeometry().center());
     click(*dialog, "cancel");
+}
+
+void DialogsTest::dialogsCloseWhenTheDocumentIsReplaced()
+{
+    Window w;
+    w.window->action(6001)->trigger();
+    QPointer<SettingsDialog> dialog = w.dialog<SettingsDialog>();
+    QVERIFY(dialog != nullptr);
+    type(child<QLineEdit>(*dialog, "dimensions"), "4");
+    // A later start of the program hands over a graph file, which replaces the document.
+    const std::string graph = (fs::path(w.dir.path().toStdString()) / "other.gph").string();
+    QVERIFY(w.window->document()->graphPath.empty());
+    w.window->handOver({QString::fromStdString(graph)}, w.dir.path());
+    QVERIFY(!dialog.isNull());  // deleted only when the event loop runs
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->result(), int(QDialog::Rejected));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(dialog.isNull());
+    QCOMPARE(int(w.window->document()->settings.dimensions), 1);
 }
 
 void DialogsTest::memoryChangesTheWorkspaceOfTheNextRun()

@@ -28,6 +28,7 @@ private slots:
     void constructAndTextLabelsKeepTheirLineBreaks();
     void blindfoldDeflationAndMissingValueDialogs();
     void optionsMenuOpensCentredModalDialogs();
+    void dialogsCloseWhenTheDocumentIsReplaced();
     void memoryChangesTheWorkspaceOfTheNextRun();
     void kelvoOptionsAndTheirButtons();
     void canvasCommandsOpenTheObjectDialogs();
