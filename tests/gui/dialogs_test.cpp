@@ -825,6 +825,21 @@ void DialogsTest::deckGenerationDialogsShowTheirText()
              (QStringList{"Construct <A> has no assigned Indicators.\nSecond.\n"}));
     QVERIFY(w.boxes.empty());
 
+    // A run from the Execute menu shows the counts of its deck.
+    const fs::path example = fs::path(KESTROVA_SOURCE_DIR) / "examples" / "ecsi";
+    for (const char* name : {"ecsi.gph", "mobi.raw"})
+        fs::copy_file(example / name, fs::path(w.dir.path().toStdString()) / name);
+    const std::string graph = (fs::path(w.dir.path().toStdString()) / "ecsi.gph").string();
+    w.window->host().answerFileChoice = [graph](FileChoice) { return graph; };
+    w.window->action(command::kOpenGraph)->trigger();
+    shown.clear();
+    w.window->action(command::kRunStandard)->trigger();
+    QCOMPARE(shown.size(), std::size_t{1});
+    QCOMPARE(shown[0].second,
+             (QStringList{"Constructs Used:", "7", "Indicators Available:", "24",
+                          "Indicators Used:", "24", "Total Raw Cases:", "250"}));
+    QVERIFY(w.boxes.empty());
+
     // Without the hook a window whose boxes are answered gets them as boxes.
     w.window->host().runDialog = nullptr;
     w.window->host().deckGenerationResults({1, 2, 3, 4, 0});
