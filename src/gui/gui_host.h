@@ -11,6 +11,7 @@
 
 #include "support/host.h"
 
+class QDialog;
 class QWidget;
 
 namespace kestrova::gui {
@@ -38,6 +39,10 @@ public:
     void helpLine(std::string_view text) override;
     void dispatchPendingEvents() override;
     void setCaption(std::string_view caption) override;
+    // The "PLS Deck Generation Results" and "Deck Generation Errors" dialogs, modal over the
+    // window.
+    void deckGenerationResults(const DeckGenerationSummary& summary) override;
+    void deckGenerationErrors(std::string_view text) override;
 
     // Asks for a graph file to open or to save under, starting in DIRECTORY; empty when the
     // user cancelled.
@@ -47,12 +52,19 @@ public:
     std::function<Answer(const BoxRequest&)> answerBox;
     // When set, file choices are answered by this instead of a file dialog.
     std::function<std::string(FileChoice)> answerFileChoice;
+    // When set, the deck-generation dialogs are handed to this, shown but not run modally,
+    // and closed when it returns. Without it, and with answerBox set, they come to answerBox
+    // as boxes of their captions.
+    std::function<void(QDialog&)> runDialog;
 
 signals:
     void helpLineChanged(const QString& text);
     void captionChanged(const QString& caption);
 
 private:
+    // Runs DIALOG modally, or hands it to runDialog.
+    void run(QDialog& dialog);
+
     QWidget* dialogParent_ = nullptr;
 };
 
