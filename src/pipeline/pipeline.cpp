@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "deck/deck_check.h"
@@ -398,13 +400,25 @@ int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& con
         context));
     RunProgress progress(document, host);
     CrossLoadingFile crossLoadings(document, deckPath);
-    engine::EngineSetup setup = withCrossLoadings(context.engine, crossLoadings);
+    // Without a writer the engine does not compute the cross loadings.
+    engine::EngineSetup setup = (document.kelvoOptions & kOutputCrossloadings) != 0
+                                    ? withCrossLoadings(context.engine, crossLoadings)
+                                    : context.engine;
     std::vector<std::int32_t> deckErrors;
     setup.moduleErrors = [&deckErrors](std::int32_t errors) { deckErrors.push_back(errors); };
+    setup.cancelled = [&state] { return state.cancel; };
     const std::int32_t entry = engine::GOPLS(
         &progress, static_cast<std::int32_t>(deckPath.size()), engine::kEngineProgressMessage,
         workspace->real, workspace->integer, workspace->character, state.compactCards ? 0 : 1,
         extensionLength(deckPath), deckPath.c_str(), setup);
+    if (entry == engine::kEntryCancelled) {
+        // The engine removed its listing; cross loadings cut short go as well.
+        if ((document.kelvoOptions & kOutputCrossloadings) != 0) {
+            std::error_code ignored;
+            std::filesystem::remove(crossLoadings.path(), ignored);
+        }
+        return kCancelled;
+    }
     if (entry == engine::kEntryOutOfMemory) {
         showBox(host, kGenerationError, "The decks could not be processed - out of memory.");
         return kOutOfMemory;
