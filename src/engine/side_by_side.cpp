@@ -7,6 +7,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -114,7 +115,13 @@ void runPart(const WorkerSetup& setup, Part& part, const ModuleCall& areas)
     w.listing.openMemory();
 
     MonitorState state = part.start;
-    part.stop = runMonitor(w, state, areas, {}, MonitorLimit::LinesLeft);
+    try {
+        part.stop = runMonitor(w, state, areas, {}, MonitorLimit::LinesLeft);
+    } catch (...) {
+        // The cards stay with the part, so that the rest of the deck can still be run.
+        part.cards = w.deck.releaseText();
+        throw;
+    }
     part.usable = !w.deck.readPastEnd() && !w.dataUnitUsed;
     part.cards = w.deck.releaseText();
     part.listing = w.listing.takeText();
@@ -159,14 +166,18 @@ public:
             areas.call.character = {areas.character.get(), like.character.size()};
             areas_.push_back(std::move(areas));
         }
-        for (std::size_t i = 0; i < areas_.size(); ++i)
-            threads_.emplace_back([this, i] { work(areas_[i].call); });
+        // A thread the system refuses means one worker fewer.
+        try {
+            for (std::size_t i = 0; i < areas_.size(); ++i)
+                threads_.emplace_back([this, i] { work(areas_[i].call); });
+        } catch (const std::system_error&) {
+        }
     }
     ~Workers() { stop(); }
     Workers(const Workers&) = delete;
     Workers& operator=(const Workers&) = delete;
 
-    int count() const { return static_cast<int>(areas_.size()); }
+    int count() const { return static_cast<int>(threads_.size()); }
     const WorkerSetup& setup() const { return setup_; }
 
     void handOut(const std::shared_ptr<Part>& part)
@@ -212,7 +223,12 @@ private:
                 part = queue_.front();
                 queue_.pop_front();
             }
-            runPart(setup_, *part, areas);
+            try {
+                runPart(setup_, *part, areas);
+            } catch (const std::bad_alloc&) {
+                // The entry's engine runs the rest of the deck and meets the shortage itself.
+                part->usable = false;
+            }
             {
                 const std::lock_guard lock(mutex_);
                 part->done = true;
