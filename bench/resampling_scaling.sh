@@ -1,6 +1,7 @@
 #!/bin/sh
 # Resampling runs of the ECSI model end to end through the headless runner, each timed with
-# /usr/bin/time (wall seconds, the median of RUNS runs, and the largest peak memory):
+# /usr/bin/time (wall seconds, the median of RUNS runs; processor seconds, user and system,
+# of the same run; and the largest peak memory):
 #
 #   1. the main figures, each with 1 and with 2 threads:
 #      - a 5,000-sample bootstrap of examples/ecsi (250 cases),
@@ -34,7 +35,7 @@ make_data() {
 }
 
 # One run in a fresh directory: KIND (BOOTSTRAP or JACKKNIFE), SAMPLES, THREADS, with
-# cases.csv as the data. Prints "seconds peak-KB bytes-written".
+# cases.csv as the data. Prints "seconds processor-seconds peak-KB bytes-written".
 run_once() {
     dir="$work/run"
     rm -rf "$dir"
@@ -46,28 +47,27 @@ run_once() {
     printf 'PREFERENCE SHOW_DIALOGS_STATUS FALSE\nFILE IMPORT_MODEL ecsi-model.txt cases.csv\nOPTIONS RESAMPLING NC YES\nOPTIONS RESAMPLING ISC YES\nOPTIONS RESAMPLING CLC YES\nOPTIONS RESAMPLING RAW YES\nEXECUTE %s\nFILE EXIT_NO_SAVE\n' \
         "$1" >"$dir/run.plm"
     (cd "$dir" && KESTROVA_INI="$dir/kestrova.ini" XDG_STATE_HOME="$dir/state" \
-        /usr/bin/time -f '%e %M' -o "$dir/time.txt" "$kestrova" --headless -M run.plm) \
+        /usr/bin/time -f '%e %U %S %M' -o "$dir/time.txt" "$kestrova" --headless -M run.plm) \
         >"$dir/out.txt" 2>&1 || { cat "$dir/out.txt" >&2; exit 1; }
     bytes=$(cat "$dir"/*.pls "$dir"/*.lst "$dir"/*.out | wc -c)
-    echo "$(cat "$dir/time.txt") $bytes"
+    awk -v bytes="$bytes" '{ printf "%s %.2f %s %s\n", $1, $2 + $3, $4, bytes }' "$dir/time.txt"
 }
 
-# The median of RUNS runs of KIND SAMPLES THREADS: "median-seconds peak-MB bytes".
+# The median of RUNS runs of KIND SAMPLES THREADS (by wall time):
+# "median-seconds processor-seconds peak-MB bytes".
 measure() {
     : >"$work/times.txt"
     peak=0
     i=0
     while [ "$i" -lt "$runs" ]; do
-        result=$(run_once "$1" "$2" "$3")
-        seconds=${result%% *}
-        rest=${result#* }
-        kb=${rest%% *}
-        bytes=${rest#* }
-        echo "$seconds" >>"$work/times.txt"
-        [ "$kb" -gt "$peak" ] && peak=$kb
+        set -- "$1" "$2" "$3" $(run_once "$1" "$2" "$3")
+        echo "$4 $5" >>"$work/times.txt"
+        [ "$6" -gt "$peak" ] && peak=$6
+        bytes=$7
+        set -- "$1" "$2" "$3"
         i=$((i + 1))
     done
-    median=$(sort -n "$work/times.txt" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+    median=$(sort -n "$work/times.txt" | awk '{ w[NR] = $1; c[NR] = $2 } END { m = int((NR + 1) / 2); print w[m], c[m] }')
     echo "$median $((peak / 1024)) $bytes"
 }
 
@@ -84,13 +84,13 @@ dd_seconds() {
 
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores; median of $runs runs"
 echo
-printf '%-42s %7s %9s %8s %9s\n' "run" "threads" "seconds" "peak MB" "dd s"
+printf '%-42s %7s %9s %7s %8s %9s\n' "run" "threads" "seconds" "cpu s" "peak MB" "dd s"
 main_run() {
     label=$1 kind=$2 samples=$3 cases=$4
     make_data "$cases"
     for threads in 1 2; do
         set -- $(measure "$kind" "$samples" "$threads")
-        printf '%-42s %7s %9s %8s %9s\n' "$label" "$threads" "$1" "$2" "$(dd_seconds "$3")"
+        printf '%-42s %7s %9s %7s %8s %9s\n' "$label" "$threads" "$1" "$2" "$3" "$(dd_seconds "$4")"
     done
 }
 main_run "bootstrap 5,000 samples of 250 cases" BOOTSTRAP 5000 250
@@ -99,17 +99,17 @@ main_run "jackknife of 250 cases (250 subsamples)" JACKKNIFE 0 250
 
 if [ "${SKIP_SCALING:-0}" = 0 ]; then
     echo
-    printf '%-42s %9s %8s %14s\n' "scaling (every core)" "seconds" "peak MB" "time per unit"
+    printf '%-42s %9s %7s %8s %14s\n' "scaling (every core)" "seconds" "cpu s" "peak MB" "time per unit"
     make_data 250
     for samples in 500 1000 5000 10000; do
         set -- $(measure BOOTSTRAP "$samples" 0)
-        printf '%-42s %9s %8s %11s ms\n' "bootstrap $samples samples of 250 cases" "$1" "$2" \
+        printf '%-42s %9s %7s %8s %11s ms\n' "bootstrap $samples samples of 250 cases" "$1" "$2" "$3" \
             "$(echo "$1 $samples" | awk '{ printf "%.3f", 1000 * $1 / $2 }')"
     done
     for cases in 250 2500 25000; do
         make_data "$cases"
         set -- $(measure BOOTSTRAP 100 0)
-        printf '%-42s %9s %8s %11s ms\n' "bootstrap 100 samples of $cases cases" "$1" "$2" \
+        printf '%-42s %9s %7s %8s %11s ms\n' "bootstrap 100 samples of $cases cases" "$1" "$2" "$3" \
             "$(echo "$1 $cases" | awk '{ printf "%.3f", 1000 * $1 / $2 }')"
     done
 fi
