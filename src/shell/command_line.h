@@ -18,6 +18,9 @@ struct CommandLine {
     std::string dataFile;     // "--data DATA.csv": the data of the imported model
     std::string outputFile;   // "-o FILE.gph": the graph file the import writes
     std::string exportModel;  // "--export-model FILE.gph": print the model text of FILE
+    int threads = -1;  // "--threads N": engine threads of resampling runs (0: one per core);
+                       // -1 when not given
+    std::string badValue;  // the first option with a value it cannot take, with the value
     std::string unknownOption;  // the first other word beginning with "--", if any
 };
 
