@@ -17,6 +17,9 @@ namespace kestrova::engine {
 
 namespace {
 
+// More threads than cores gain nothing; the limit keeps a mistyped thread count harmless.
+constexpr int kMaxWorkersPerCore = 4;
+constexpr int kMinWorkerLimit = 16;
 // A part longer than this is not handed out: the entry's engine runs the rest of the deck.
 constexpr std::size_t kLongestPart = std::size_t{16} << 20;
 // Bytes of cards in hand beyond which no further part is handed out while one is pending.
@@ -306,11 +309,14 @@ void takeResults(Engine& e, MonitorState& state, Part& part)
     state = part.end;
 }
 
+// Threads wanted (0: one per core), held to what the machine can use: every worker takes
+// a workspace of the run's size, so thousands of them would exhaust the memory.
 int threadCount(int wanted)
 {
-    if (wanted > 0)
-        return wanted;
-    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    if (wanted <= 0)
+        return cores;
+    return std::min(wanted, std::max(kMaxWorkersPerCore * cores, kMinWorkerLimit));
 }
 
 }  // namespace

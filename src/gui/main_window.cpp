@@ -732,6 +732,7 @@ void MainWindow::openOptionsDialog(int number)
             options.memoryReal = preferences_.memoryReal;
             options.memoryInteger = preferences_.memoryInteger;
             options.memoryCharacter = preferences_.memoryCharacter;
+            commands_.pipeline().engine.threads = preferences_.threads;
         });
         openDialog(dialog);
         return;

@@ -442,6 +442,8 @@ MemoryDialog::MemoryDialog(Preferences& preferences, QWidget* parent)
     integer_->setText(number(preferences.memoryInteger));
     character_ = lineField(QStringLiteral("characterMemory"), length, this);
     character_->setText(number(preferences.memoryCharacter));
+    threads_ = lineField(QStringLiteral("resamplingThreads"), length, this);
+    threads_->setText(number(preferences.threads));
     auto* grid = new QGridLayout;
     grid->addWidget(buddyLabel(QStringLiteral("Real Number Memory"), real_, this), 0, 0);
     grid->addWidget(real_, 0, 1);
@@ -449,6 +451,9 @@ MemoryDialog::MemoryDialog(Preferences& preferences, QWidget* parent)
     grid->addWidget(integer_, 1, 1);
     grid->addWidget(buddyLabel(QStringLiteral("Character Memory"), character_, this), 2, 0);
     grid->addWidget(character_, 2, 1);
+    grid->addWidget(buddyLabel(QStringLiteral("Resampling &Threads (0: every core)"), threads_, this),
+                    3, 0);
+    grid->addWidget(threads_, 3, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(makeButtons());
@@ -461,6 +466,7 @@ void MemoryDialog::accept()
     storeHeld(preferences_.memoryInteger, wholeNumberEntry(entryText(*integer_)), 1, INT32_MAX);
     storeHeld(preferences_.memoryCharacter, wholeNumberEntry(entryText(*character_)), 1,
               INT32_MAX);
+    storeHeld(preferences_.threads, wholeNumberEntry(entryText(*threads_)), 0, kMaxThreadSetting);
     SettingsDialog::accept();
 }
 

@@ -95,6 +95,7 @@ private:
     QLineEdit* real_;
     QLineEdit* integer_;
     QLineEdit* character_;
+    QLineEdit* threads_;
 };
 
 class KelvoOptionsDialog : public SettingsDialog {

@@ -21,6 +21,8 @@ inline constexpr std::size_t kWholeNumberLength = 10;
 // The iteration limit and the accuracy fill four columns of the deck's C card.
 inline constexpr int kMaxIterationsLimit = 9999;
 inline constexpr int kMaxAccuracy = 9999;
+// THREADS (0: one per core); the engine holds larger counts to what the machine can use.
+inline constexpr int kMaxThreadSetting = 1024;
 // DECIMAL_PRECISION 0..24; OUTPUT_FIELD_WIDTH at most 100 and at least the decimals plus 2.
 inline constexpr int kMaxDecimalPrecision = 24;
 inline constexpr int kMaxOutputFieldWidth = 100;

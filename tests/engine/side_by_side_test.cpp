@@ -213,6 +213,16 @@ TEST(SideBySideWorkers, RunTheModulesOfASubsampleDeckOnSeveralThreads)
     EXPECT_GT(run.moduleThreads.size(), 1u);
 }
 
+TEST(SideBySideWorkers, AHugeThreadCountIsHeldToWhatTheMachineCanUse)
+{
+    // Each worker takes a workspace of the run's size: a million of them would not fit.
+    const RunRecord run = runDeck(sixRuns() + sixRuns() + "STOP\n", 1000000);
+    ASSERT_EQ(run.outcome, EntryOutcome::Done);
+    EXPECT_EQ(run.listing, runDeck(sixRuns() + sixRuns() + "STOP\n", 1).listing);
+    const auto cores = std::max(1u, std::thread::hardware_concurrency());
+    EXPECT_LE(run.moduleThreads.size(), std::max<std::size_t>(16, 4 * cores) + 1);
+}
+
 TEST(SideBySideWorkers, OneThreadRunsEveryModuleOnTheCallersThread)
 {
     const RunRecord run = runDeck(sixRuns() + "STOP\n", 1);

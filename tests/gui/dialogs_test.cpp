@@ -706,7 +706,10 @@ void DialogsTest::memoryChangesTheWorkspaceOfTheNextRun()
     type(child<QLineEdit>(*dialog, "realMemory"), "900000");
     type(child<QLineEdit>(*dialog, "integerMemory"), "0");
     type(child<QLineEdit>(*dialog, "characterMemory"), "lots");
+    QCOMPARE(child<QLineEdit>(*dialog, "resamplingThreads")->text(), QString("0"));
+    type(child<QLineEdit>(*dialog, "resamplingThreads"), "3");
     click(*dialog, "ok");
+    QCOMPARE(w.window->commands().pipeline().engine.threads, 3);
     const PipelineOptions& options = w.window->commands().pipeline().options;
     QCOMPARE(options.memoryReal, 900000);
     QCOMPARE(options.memoryInteger, 1);
@@ -715,6 +718,7 @@ void DialogsTest::memoryChangesTheWorkspaceOfTheNextRun()
     w.window->action(5002)->trigger();
     QCOMPARE(w.ini->getString("KESTROVA", "MEMORY_REAL", ""), std::string("900000"));
     QCOMPARE(w.ini->getString("KESTROVA", "MEMORY_CHARACTER", "none"), std::string("none"));
+    QCOMPARE(w.ini->getString("KESTROVA", "THREADS", ""), std::string("3"));
 }
 
 void DialogsTest::kelvoOptionsAndTheirButtons()
