@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace kestrova::gui {
 
@@ -94,14 +96,28 @@ std::string GuiHost::chooseFile(FileChoice choice, const std::string& directory)
 {
     if (answerFileChoice)
         return answerFileChoice(choice);
-    const QString filter = QStringLiteral("Graph files (*.gph);;All files (*)");
+    const FileDialogSpec spec = fileDialogSpec(choice);
+    QFileDialog::Options options;
+    if (!spec.confirmOverwrite)
+        options |= QFileDialog::DontConfirmOverwrite;
     const QString start = text(directory);
     const QString chosen =
-        choice == FileChoice::OpenGraph
-            ? QFileDialog::getOpenFileName(dialogParent_, QStringLiteral("Open"), start, filter)
-            : QFileDialog::getSaveFileName(dialogParent_, QStringLiteral("Save As"), start,
-                                           filter);
+        spec.save ? QFileDialog::getSaveFileName(dialogParent_, spec.title, start, spec.filter,
+                                                 nullptr, options)
+                  : QFileDialog::getOpenFileName(dialogParent_, spec.title, start, spec.filter,
+                                                 nullptr, options);
     return chosen.toStdString();
+}
+
+bool GuiHost::choosePrinter(QPrinter& printer)
+{
+    if (answerPrintDialog)
+        return answerPrintDialog(printer);
+    QPrintDialog dialog(&printer, dialogParent_);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 }  // namespace kestrova::gui

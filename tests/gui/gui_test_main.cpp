@@ -8,6 +8,7 @@
 #include <string>
 
 #include "canvas_test.h"
+#include "files_test.h"
 #include "main_window_test.h"
 
 int main(int argc, char** argv)
@@ -27,6 +28,8 @@ int main(int argc, char** argv)
         status = QTest::qExec(&windowTest, argc, argv);
         kestrova::gui::CanvasTest canvasTest;
         status |= QTest::qExec(&canvasTest, argc, argv);
+        kestrova::gui::FilesTest filesTest;
+        status |= QTest::qExec(&filesTest, argc, argv);
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);

@@ -1,0 +1,33 @@
+// Tests of the window's file commands: opening and saving, linking files, the editor, the
+// clipboard, printing and pictures of the diagram, and the command line's diagram outputs.
+#pragma once
+
+#include <QObject>
+
+namespace kestrova::gui {
+
+class FilesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void savingAnUnsavedModelAsksForANameAndAddsGph();
+    void aFailedSaveKeepsThePreviousFile();
+    void openingAnUnreadableGraphLeavesAnEmptyModel_data();
+    void openingAnUnreadableGraphLeavesAnEmptyModel();
+    void linkingRawDataReadsItAndSetsTheExecuteCommands_data();
+    void linkingRawDataReadsItAndSetsTheExecuteCommands();
+    void linkAllFilesTakesOnlyWhatChanged();
+    void editorDialogTakesATypedName_data();
+    void editorDialogTakesATypedName();
+    void copyThenPasteAddsLinkedCopiesSelected();
+    void cutRemovesTheSelectionAndPasteBringsItBack();
+    void printTilingCountsPages_data();
+    void printTilingCountsPages();
+    void aDiagramTwiceThePageWidthPrintsOnTwoPagesWithEqualMargins();
+    void cancelStopsPrintingAfterThePage();
+    void ecsiExportsAsPngAndSvg();
+    void commandLinePrintsAndExportsWithoutADisplay();
+    void commandLineOutputsRefuseBadNames_data();
+    void commandLineOutputsRefuseBadNames();
+};
+
+}  // namespace kestrova::gui
