@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -74,7 +75,14 @@ Answer GuiHost::messageBox(std::string_view caption, std::string_view body, Icon
     QString shown = text(body);
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     QMessageBox box(boxIcon(icon), text(caption), shown, boxButtons(buttons), dialogParent_);
-    return answerOf(box.exec());
+    // A box shown while the wait cursor is up gets the arrow back for its buttons.
+    const bool waiting = QGuiApplication::overrideCursor() != nullptr;
+    if (waiting)
+        QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    const int button = box.exec();
+    if (waiting)
+        QGuiApplication::restoreOverrideCursor();
+    return answerOf(button);
 }
 
 void GuiHost::helpLine(std::string_view line)

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPrinter>
 #include <QVBoxLayout>
@@ -58,6 +59,7 @@ int printFromWindow(QWidget& window, GuiHost& host, const Document& document,
 
     // Modal to the application but not run in a loop of its own: the pages are printed here
     // while it shows, and only its Cancel button takes input.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     PrintingDialog dialog(&window);
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.show();
@@ -67,6 +69,7 @@ int printFromWindow(QWidget& window, GuiHost& host, const Document& document,
             return !dialog.cancelled();
         });
     dialog.hide();
+    QGuiApplication::restoreOverrideCursor();
     switch (outcome) {
     case PrintOutcome::Printed:
     case PrintOutcome::Cancelled:

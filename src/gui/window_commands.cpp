@@ -23,6 +23,15 @@ namespace {
 // The status of a file choice or prompt the user cancelled.
 constexpr int kUserCancelled = -12;
 
+// The wait cursor for as long as an operation on files runs.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
 std::string directoryOf(const std::string& path)
 {
     return QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
@@ -102,7 +111,11 @@ int WindowCommands::openGraph(const Command& command)
             return 3;
         rememberDirectory(FileChoice::OpenGraph, chosen.arguments.graphFile);
     }
-    const int status = DocumentCommands::openGraph(chosen);
+    int status = 0;
+    {
+        const WaitCursor wait;
+        status = DocumentCommands::openGraph(chosen);
+    }
     if (status == 1) {
         // The graph's deck and results files are where their dialogs start from now on.
         if (const Document* doc = document()) {
@@ -145,7 +158,10 @@ void WindowCommands::linkAll(const LinkedFiles& files)
     if (doc == nullptr)
         return;
     const LinkedFiles before = doc->files;
-    linkFiles(files);
+    {
+        const WaitCursor wait;
+        linkFiles(files);
+    }
     if (files.rawData != before.rawData)
         rememberDirectory(FileChoice::RawData, files.rawData.str());
     if (files.deck != before.deck)
@@ -246,6 +262,11 @@ int WindowCommands::exportDiagram()
 int WindowCommands::save(const Command& command)
 {
     window_.storeViewInDocument();
+    // Without a name yet, the save goes through saveAs, which asks for one first.
+    const Document* doc = document();
+    if (doc != nullptr && doc->graphPath.str().empty())
+        return DocumentCommands::save(command);
+    const WaitCursor wait;
     return DocumentCommands::save(command);
 }
 
@@ -260,6 +281,7 @@ int WindowCommands::saveAs(const Command& command)
             return kUserCancelled;
         rememberDirectory(FileChoice::SaveGraph, chosen.arguments.saveAsName);
     }
+    const WaitCursor wait;
     return DocumentCommands::saveAs(chosen);
 }
 

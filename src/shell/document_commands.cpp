@@ -445,6 +445,7 @@ int DocumentCommands::linkFile(LinkKind kind, std::string_view path)
         document->setLinkedFiles(files);
         return kOk;
     case LinkKind::Results:
+        host_.helpLine("Linking a Results File...");
         files.results = path.starts_with("*") ? std::string_view() : path;
         document->setLinkedFiles(files);
         resetDimensionShown();
@@ -467,8 +468,10 @@ int DocumentCommands::linkFiles(const LinkedFiles& files)
     if (after.results.str().starts_with("*"))
         after.results.clear();
     document->setLinkedFiles(after);
-    if (files.results != before.results)
+    if (files.results != before.results) {
+        host_.helpLine("Linking a Results File...");
         resetDimensionShown();
+    }
     int status = kOk;
     if (after.log != before.log && !after.log.str().empty())
         status = openLog(after.log.str());

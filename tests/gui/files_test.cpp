@@ -464,8 +464,10 @@ void FilesTest::copyThenPasteAddsLinkedCopiesSelected()
     Document& doc = w.doc();
     Construct& a = *doc.addConstruct();
     Construct& b = *doc.addConstruct();
-    a.x = 100, a.y = 200;
-    b.x = 400, b.y = 200;
+    a.x = 100;
+    a.y = 200;
+    b.x = 400;
+    b.y = 200;
     doc.addLink(a, b);
     doc.addConstruct()->x = 900;  // not selected
     QCOMPARE(doc.selectArea(0, 0, 600, 600), kOk);
