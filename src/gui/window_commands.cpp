@@ -123,9 +123,9 @@ int WindowCommands::openGraph(const Command& command)
             rememberDirectory(FileChoice::Results, doc->files.results.str());
         }
         window_.showDocumentMenus(true);
-    }
-    else if (status == 2)
+    } else if (status == 2) {
         window_.showDocumentMenus(false);
+    }
     window_.documentChanged();
     return status;
 }
