@@ -8,6 +8,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -15,6 +16,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -715,6 +717,112 @@ void FilesTest::commandLineOutputsRefuseBadNames()
         QCOMPARE(readBytes(dir.filePath(name).toStdString()), readBytes((kExample / name).string()));
     for (const char* name : {"out.pdf", "out.bmp"})
         QVERIFY(!QFile::exists(dir.filePath(name)));
+}
+
+void FilesTest::copyAndPasteBetweenTwoRunningPrograms()
+{
+    if (QStandardPaths::findExecutable("xvfb-run").isEmpty())
+        QSKIP("needs xvfb-run (scripts/deps --tests installs it)");
+    QTemporaryDir dir;
+    for (const char* name : {"ecsi.gph", "mobi.raw"})
+        fs::copy_file(kExample / name, fs::path(dir.path().toStdString()) / name);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KESTROVA_CLIPBOARD_ROLE", "exchange");
+    env.insert("KESTROVA_CLIPBOARD_GRAPH", dir.filePath("ecsi.gph"));
+    env.insert("KESTROVA_CLIPBOARD_OUT", dir.filePath("pasted.gph"));
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start("xvfb-run", {"-a", QCoreApplication::applicationFilePath()});
+    QVERIFY(process.waitForFinished(90000));
+    QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+
+    Document ecsi;
+    Document pasted;
+    QCOMPARE(readGraphFile(ecsi, (kExample / "ecsi.gph").string()), kOk);
+    QCOMPARE(readGraphFile(pasted, dir.filePath("pasted.gph").toStdString()), kOk);
+    QCOMPARE(pasted.constructCount(), ecsi.constructCount());
+    QCOMPARE(pasted.totalLinks(), ecsi.totalLinks());
+    QCOMPARE(pasted.totalAttachedIndicators(), ecsi.totalAttachedIndicators());
+    for (int i = 0; i < ecsi.constructCount(); ++i)
+        QCOMPARE(pasted.constructAt(i)->label.str(), ecsi.constructAt(i)->label.str());
+}
+
+namespace {
+
+// A window of its own, its boxes answered with their default button.
+struct RoleWindow {
+    QTemporaryDir dir;
+    IniFile ini{(fs::path(dir.path().toStdString()) / "kestrova.ini")};
+    MainWindow window{ini};
+
+    RoleWindow()
+    {
+        window.host().answerBox = [](const BoxRequest& box) { return defaultAnswer(box.buttons); };
+        window.start({});
+        window.runQueue();
+    }
+
+    void trigger(int number)
+    {
+        window.runQueue();
+        window.action(number)->trigger();
+    }
+};
+
+int copyRole(const std::string& graph)
+{
+    RoleWindow w;
+    Command open{command::kOpenGraph, CommandOrigin::Batch, {}};
+    open.arguments.graphFile = graph;
+    if (w.window.commands().openGraph(open) != 1)
+        return 1;
+    w.window.document()->selectArea(0, 0, geometry::kMaxScroll, geometry::kMaxScroll);
+    w.trigger(window_command::kCopy);
+    std::printf("copied\n");
+    std::fflush(stdout);
+    return QApplication::exec();  // owns the clipboard until it is ended
+}
+
+int pasteRole(const std::string& out)
+{
+    RoleWindow w;
+    QDeadlineTimer deadline(20000);
+    while (!QGuiApplication::clipboard()->text().startsWith("CONSTRUCT ") && !deadline.hasExpired())
+        QTest::qWait(50);
+    w.trigger(window_command::kPaste);
+    Command save{command::kSaveAs, CommandOrigin::Batch, {}};
+    save.arguments.saveAsName = out;
+    return w.window.document()->constructCount() > 0 && w.window.commands().saveAs(save) == kOk
+               ? 0
+               : 1;
+}
+
+}  // namespace
+
+int clipboardRole(const std::string& role)
+{
+    const std::string graph = qEnvironmentVariable("KESTROVA_CLIPBOARD_GRAPH").toStdString();
+    const std::string out = qEnvironmentVariable("KESTROVA_CLIPBOARD_OUT").toStdString();
+    if (role == "copy")
+        return copyRole(graph);
+    if (role == "paste")
+        return pasteRole(out);
+    // Exchange: another program copies, this one pastes.
+    QProcess copier;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KESTROVA_CLIPBOARD_ROLE", "copy");
+    copier.setProcessEnvironment(env);
+    copier.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    copier.start(QCoreApplication::applicationFilePath(), {});
+    QDeadlineTimer deadline(30000);
+    while (!copier.readAllStandardOutput().contains("copied") && !deadline.hasExpired() &&
+           copier.state() != QProcess::NotRunning)
+        copier.waitForReadyRead(100);
+    const int status = copier.state() == QProcess::Running ? pasteRole(out) : 1;
+    copier.kill();
+    copier.waitForFinished();
+    return status;
 }
 
 }  // namespace kestrova::gui

@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <string>
+
 namespace kestrova::gui {
 
 class FilesTest : public QObject {
@@ -28,6 +30,12 @@ private slots:
     void commandLinePrintsAndExportsWithoutADisplay();
     void commandLineOutputsRefuseBadNames_data();
     void commandLineOutputsRefuseBadNames();
+    void copyAndPasteBetweenTwoRunningPrograms();
 };
+
+// The test program as one of the two programs of the clipboard test (KESTROVA_CLIPBOARD_ROLE
+// "copy", "paste" or "exchange", which runs a copying program and pastes from it); needs a
+// running QApplication on an X server. The exit status.
+int clipboardRole(const std::string& role);
 
 }  // namespace kestrova::gui

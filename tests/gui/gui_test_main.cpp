@@ -21,6 +21,16 @@ int main(int argc, char** argv)
     ::setenv("KESTROVA_INI", (dir + "/kestrova.ini").c_str(), 1);
     if (std::getenv("QT_QPA_PLATFORM") == nullptr)
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (const char* role = std::getenv("KESTROVA_CLIPBOARD_ROLE")) {
+        int status = 1;
+        {
+            QApplication application(argc, argv);
+            status = kestrova::gui::clipboardRole(role);
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        return status;
+    }
     int status = 0;
     {
         QApplication application(argc, argv);
