@@ -69,6 +69,7 @@ DiagramStyle paperStyle(const DiagramStyle& style)
     paper.background = Qt::white;
     paper.shapesOnly = false;
     paper.selection = false;
+    paper.lineWidth = kPaperLineWidth;
     return paper;
 }
 

@@ -32,7 +32,11 @@ QImage diagramImage(const Document& document, const DiagramStyle& style);
 // message to show.
 QString exportDiagram(const Document& document, const DiagramStyle& style, const QString& path);
 
-// The style of a printed or exported diagram: STYLE's fonts on white, no selection marked.
+// Width of the lines on paper and in pictures: 1/100 inch at zoom 1.0.
+inline constexpr double kPaperLineWidth = 1.0;
+
+// The style of a printed or exported diagram: STYLE's fonts on white with lines of
+// kPaperLineWidth, no selection marked.
 DiagramStyle paperStyle(const DiagramStyle& style);
 
 }  // namespace kestrova::gui

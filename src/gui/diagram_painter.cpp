@@ -158,7 +158,7 @@ private:
     void setColour(const QColor& colour)
     {
         colour_ = colour;
-        p_.setPen(QPen(colour, 0));
+        p_.setPen(QPen(colour, style_.lineWidth));
     }
 
     void text(const QFont& font, const QRect& box, const QString& s)

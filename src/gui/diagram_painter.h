@@ -33,6 +33,9 @@ struct DiagramStyle {
     bool useDefaultFont = false;  // ignore the chosen fonts
     bool shapesOnly = false;      // the zoom map: no texts and no values
     bool selection = true;        // draw the selected objects again in red
+    // Width of lines in logical units; 0 draws them one device pixel wide (the screen), which
+    // on a printer of many dots per inch would hardly show.
+    double lineWidth = 0;
     // Only the selected objects (the clipboard's picture): selected constructs with their
     // indicators, links between selected constructs, selected text items and unattached
     // indicators.

@@ -602,6 +602,14 @@ void FilesTest::aDiagramTwiceThePageWidthPrintsOnTwoPagesWithEqualMargins()
     QVERIFY(std::abs(ink[0].right() + 1 - right) <= 2);
     const int drawn = ink[0].width() + ink[1].width();
     QVERIFY2(std::abs(drawn - 1340 * dpi / 100) <= 3, qPrintable(QString::number(drawn)));
+
+    // Lines are 1/100 inch wide on paper, not hairlines: 3 dots at 300 dots per inch.
+    const QImage fine = pdfPage(pdf, 2, 300, w.dir.path());
+    const int x = static_cast<int>(0.75 * 300) + 30;  // only the link passes here
+    int dark = 0;
+    for (int y = 0; y < fine.height(); ++y)
+        dark += qGray(fine.pixel(x, y)) < 128 ? 1 : 0;
+    QVERIFY2(dark >= 2 && dark <= 4, qPrintable(QString::number(dark)));
 }
 
 void FilesTest::cancelStopsPrintingAfterThePage()
