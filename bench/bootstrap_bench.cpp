@@ -75,19 +75,21 @@ int main(int argc, char** argv)
     // Extract's two halves one by one: reading the listing, then statistics and report.
     const std::string listing =
         kestrova::nameForKind(document, kestrova::kBootstrapListingKind, dir.string());
-    document.pipeline.deckStatus = document.pipeline.keptDeckStatus;
+    context.run.deckStatus = context.run.keptDeckStatus;
     t = Clock::now();
-    failures += kestrova::extractResults(document, context.results, kBootstrap, listing, 1) != 0;
+    failures +=
+        kestrova::extractResults(document, context.run, context.results, kBootstrap, listing, 1) != 0;
     const double extract = millisecondsSince(t);
     t = Clock::now();
-    failures += kestrova::writeResamplingResults(document, context.results, kBootstrap, listing) != 0;
+    failures += kestrova::writeResamplingResults(document, context.run, context.results, kBootstrap,
+                                                 listing) != 0;
     const double report = millisecondsSince(t);
     const double total = millisecondsSince(start);
 
     const auto share = [total](double ms) { return 100.0 * ms / total; };
     std::printf("bootstrap_bench: %d-sample bootstrap of the ECSI model in %.3f s (%d good "
                 "samples)%s\n",
-                samples, total / 1000.0, document.pipeline.goodDecks,
+                samples, total / 1000.0, context.run.goodDecks,
                 failures || host.boxes ? " (failed)" : "");
     std::printf("  generate %.3f s (%.0f%%), run %.3f s (%.0f%%), extract %.3f s (%.0f%%), "
                 "statistics and report %.3f s (%.0f%%)\n",

@@ -10,6 +10,7 @@
 #include "deck/deck_writer.h"
 #include "deck/raw_data.h"
 #include "model/document.h"
+#include "support/run_state.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ int main()
         const int result = kestrova::readRawHeader(document);
         const double s = seconds(start);
         std::printf("raw header read: %.1f MB, %d cases, result %d, %.3f s, %.0f MB/s\n",
-                    megabytes(fs::file_size(bigRaw)), document.pipeline.rawCases, result, s,
+                    megabytes(fs::file_size(bigRaw)), document.rawShape().cases, result, s,
                     megabytes(fs::file_size(bigRaw)) / s);
     }
 
@@ -86,17 +87,18 @@ int main()
     document.files.rawData = raw.string();
     const fs::path deck = dir / "bench.pls";
     const auto start = Clock::now();
-    int result = kestrova::prepareDeckGeneration(document);
+    kestrova::RunState run;
+    int result = kestrova::prepareDeckGeneration(document, document.settings, run);
     const double prepared = seconds(start);
     if (result == kestrova::kOk)
-        result = kestrova::generateDeck(document, deck.string());
+        result = kestrova::generateDeck(document, document.settings, run, deck.string());
     const double s = seconds(start);
     std::printf("preparation (header read of %.1f MB): %.3f s\n", megabytes(fs::file_size(raw)),
                 prepared);
     const std::uintmax_t bytes = fs::file_size(deck);
     std::printf("deck: %d cases of %d indicators, %.1f MB (%ju bytes), result %d, %.3f s, "
                 "%.0f MB/s\n",
-                document.pipeline.casesWritten, kConstructs * kPerConstruct, megabytes(bytes),
+                run.casesWritten, kConstructs * kPerConstruct, megabytes(bytes),
                 bytes, result, s, megabytes(bytes) / s);
     fs::remove_all(dir);
     return result == kestrova::kOk ? 0 : 1;

@@ -38,16 +38,18 @@ int main()
     kestrova::bench::buildEcsi(document);
     document.settings.bootstrapDecks = kSamples;
     document.settings.randomFunction = kestrova::kMultiplyWithCarry;
-    int result = kestrova::prepareDeckGeneration(document);
+    kestrova::RunState run;
+    kestrova::RunSettings settings = document.settings;
+    int result = kestrova::prepareDeckGeneration(document, settings, run);
     const auto start = Clock::now();
     if (result == kestrova::kOk)
-        result = kestrova::generateBootstrap(document, deck.string());
+        result = kestrova::generateBootstrap(document, settings, run, deck.string());
     const double s = std::chrono::duration<double>(Clock::now() - start).count();
     const std::uintmax_t bytes = fs::exists(deck) ? fs::file_size(deck) : 0;
     const double mb = static_cast<double>(bytes) / 1e6;
     std::printf("bootstrap deck: %d samples of %d cases, %.1f MB (%ju bytes), result %d, "
                 "%.3f s, %.0f MB/s\n",
-                kSamples, document.pipeline.rawCases, mb, bytes, result, s, mb / s);
+                kSamples, document.rawShape().cases, mb, bytes, result, s, mb / s);
     fs::remove_all(dir);
     return result == kestrova::kOk ? 0 : 1;
 }

@@ -120,7 +120,7 @@ int importModel(const kestrova::CommandLine& line)
     std::printf("%s: %d constructs, %d indicators, %d paths; data: %s, %d cases\n",
                 document.graphPath.str().c_str(), document.constructCount(),
                 document.totalAttachedIndicators(), document.totalLinks(),
-                document.files.rawData.str().c_str(), document.pipeline.rawCases);
+                document.files.rawData.str().c_str(), document.rawShape().cases);
     return 0;
 }
 

@@ -14,9 +14,10 @@
 #include "deck/file_naming.h"
 #include "deck/raw_data.h"
 #include "model/document.h"
-#include "support/file_identity.h"
 #include "model/run_settings.h"
+#include "support/file_identity.h"
 #include "support/file_stream.h"
+#include "support/run_state.h"
 
 namespace kestrova {
 
@@ -30,6 +31,13 @@ constexpr std::size_t kWriteChunk = 1 << 20;  // data go to the file in writes o
 constexpr std::string_view kCaseCountPlaceholder = "10101010";
 // Widest data field a deck is written with (the largest Output Value Field Width).
 constexpr int kWidestDataField = 100;
+
+// One deck being written: the model, the settings it is written with and the run's state.
+struct Job {
+    Document& document;
+    const RunSettings& settings;
+    RunState& run;
+};
 
 struct Column {
     int rawColumn;
@@ -66,13 +74,13 @@ std::string nameText(const Document& document, const Indicator& indicator)
     return name != nullptr ? name->name.str() : std::string();
 }
 
-void addCommentCards(std::string& out, const Document& document)
+void addCommentCards(std::string& out, const Document& document, std::int32_t subsample)
 {
     addLine(out, "COMM");
     addLine(out, "PLS Deck generated for " + document.ownerLine.str());
-    if (document.pipeline.subsample > 0) {
+    if (subsample > 0) {
         addLine(out, "");
-        addLine(out, "Subsample: " + decimal(document.pipeline.subsample));
+        addLine(out, "Subsample: " + decimal(subsample));
     }
     std::string description = document.description.str();
     std::replace(description.begin(), description.end(), '\r', ' ');
@@ -135,7 +143,7 @@ void addNameCards(std::string& out, const Document& document, const std::vector<
         out += kLineEnd;
 }
 
-void addPathMatrix(std::string& out, const Document& document, const std::vector<Block>& blocks)
+void addPathMatrix(std::string& out, const std::vector<Block>& blocks, char linkFlag)
 {
     addLine(out, " 0 0    (2A4," + decimal(static_cast<long long>(blocks.size())) + "F2.0)" +
                      padLeft("(H)", 57));
@@ -146,32 +154,33 @@ void addPathMatrix(std::string& out, const Document& document, const std::vector
                 column.construct->links.begin(), column.construct->links.end(),
                 [&row](const ConstructLink& link) { return link.target == row.index; });
             out += ' ';
-            out += linked ? document.settings.pathMatrixFlag : '0';
+            out += linked ? linkFlag : '0';
         }
         out += kLineEnd;
     }
 }
 
 // The width of the data fields of the decks being generated.
-int dataFieldWidth(const Document& document)
+int dataFieldWidth(const Job& job)
 {
-    const std::int32_t widened = document.pipeline.dataFieldWidth;
-    return widened > 0 ? widened : document.settings.outputFieldWidth;
+    const std::int32_t widened = job.run.dataFieldWidth;
+    return widened > 0 ? widened : job.settings.outputFieldWidth;
 }
 
-bool dataInSeparateFile(const Document& document)
+bool dataInSeparateFile(const Job& job)
 {
-    return document.settings.separateData != 0 ||
-           (document.kelvoOptions & kUserSuppliedDatFile) != 0;
+    return job.settings.separateData != 0 ||
+           (job.document.kelvoOptions & kUserSuppliedDatFile) != 0;
 }
 
 // Cards 1 to 20. CARD11 receives the offset of the case count card in the text.
-std::string headerCards(const Document& document, const std::vector<Block>& blocks,
-                        int columns, std::size_t& card11)
+std::string headerCards(const Job& job, const std::vector<Block>& blocks, int columns,
+                        std::size_t& card11)
 {
-    const RunSettings& s = document.settings;
+    const Document& document = job.document;
+    const RunSettings& s = job.settings;
     std::string out;
-    addCommentCards(out, document);
+    addCommentCards(out, document, job.run.subsample);
     addLine(out, "NCOL    " + decimal(s.ncol));
     addLine(out, "NROW    " + decimal(s.nrow));
     addLine(out, "PLSX" + padLeft("(A)", 60));
@@ -187,25 +196,26 @@ std::string headerCards(const Document& document, const std::vector<Block>& bloc
     addBlockCards(out, blocks, 'F',
                   [&s](const Construct& c) { return c.deflation(s.deflation); });
     addNameCards(out, document, blocks);
-    addPathMatrix(out, document, blocks);
-    const char unit = dataInSeparateFile(document) ? '4' : '0';
+    addPathMatrix(out, blocks, s.pathMatrixFlag);
+    const char unit = dataInSeparateFile(job) ? '4' : '0';
     out += ' ';
     out += unit;
-    addLine(out, " 0    (2A4," + decimal(columns) + "F" + decimal(dataFieldWidth(document)) + "." +
+    addLine(out, " 0    (2A4," + decimal(columns) + "F" + decimal(dataFieldWidth(job)) + "." +
                      decimal(s.decimalPrecision) + ")" + padLeft("(I)", 55));
     return out;
 }
 
 // The raw column and missing value of every deck column; nothing when an indicator's name
 // is not a variable of the raw data file.
-std::optional<std::vector<Column>> columnMap(Document& document, const std::vector<Block>& blocks)
+std::optional<std::vector<Column>> columnMap(Document& document, const RunSettings& settings,
+                                             const std::vector<Block>& blocks)
 {
     std::vector<Column> columns;
     for (const Block& block : blocks) {
         for (const Indicator& indicator : block.construct->indicators) {
             const IndicatorName* name = document.nameOf(indicator);
             if (name == nullptr || !name->found || name->rawColumn < 0 ||
-                name->rawColumn >= document.pipeline.rawVariables) {
+                name->rawColumn >= document.rawShape().variables) {
                 document.errorText.append("Indicator: <" + deckName(nameText(document, indicator)) +
                                           "> used by construct <" +
                                           deckName(block.construct->label.view()) +
@@ -213,7 +223,7 @@ std::optional<std::vector<Column>> columnMap(Document& document, const std::vect
                 return std::nullopt;
             }
             columns.push_back({name->rawColumn, name->useGlobalMissingValue
-                                                    ? document.settings.nullValue
+                                                    ? settings.nullValue
                                                     : name->missingValue});
         }
     }
@@ -294,9 +304,9 @@ bool selects(char op, double value, double wanted, bool& badOperator)
 
 // The raw column case selection compares, or nothing when it selects by missing count or
 // not at all; -1 when the selection variable is not in the raw data file.
-std::optional<int> selectionColumn(const Document& document)
+std::optional<int> selectionColumn(const Document& document, const RunSettings& settings)
 {
-    const std::int16_t type = document.settings.acceptanceType;
+    const std::int16_t type = settings.acceptanceType;
     const IndicatorName* name = nullptr;
     if (type == kAcceptByNamedVariable)
         name = document.nameAt(document.findName(document.acceptanceVariable.view()));
@@ -305,18 +315,17 @@ std::optional<int> selectionColumn(const Document& document)
     else
         return std::nullopt;
     if (name == nullptr || !name->found || name->rawColumn < 0 ||
-        name->rawColumn >= document.pipeline.rawVariables)
+        name->rawColumn >= document.rawShape().variables)
         return -1;
     return name->rawColumn;
 }
 
 // True when the case VALUES is one of the run's cases under the case selection; BAD_OPERATOR
 // is set when the selection's operator is not one of "<", "=" and ">".
-bool caseSelected(const Document& document, const std::vector<Column>& columns,
+bool caseSelected(const RunSettings& s, const std::vector<Column>& columns,
                   std::optional<int> selectBy, const std::vector<double>& values,
                   bool& badOperator)
 {
-    const RunSettings& s = document.settings;
     const bool byMissingCount = s.acceptanceType == kAcceptByMissingCount;
     if (!byMissingCount && !selectBy.has_value())
         return true;
@@ -337,15 +346,15 @@ bool caseSelected(const Document& document, const std::vector<Column>& columns,
 // Writes the records of the raw data file's selected cases to OUT. KEEP, when given,
 // receives a copy of each record with its CR LF: index 0 the missing values record (empty
 // without one), index k the k-th case record.
-DataResult writeData(Document& document, FileStream& raw, FileStream& out,
+DataResult writeData(const Job& job, FileStream& raw, FileStream& out,
                      const std::vector<Column>& columns, const DeckProgress& progress,
                      std::vector<std::string>* keep)
 {
-    const RunSettings& s = document.settings;
-    const int width = dataFieldWidth(document);
+    const RunSettings& s = job.settings;
+    const int width = dataFieldWidth(job);
     const int decimals = s.decimalPrecision;
     const bool useNull = s.useNullValues != 0;
-    const std::optional<int> selectBy = selectionColumn(document);
+    const std::optional<int> selectBy = selectionColumn(job.document, s);
 
     std::string buffer;
     buffer.reserve(kWriteChunk + 4096);
@@ -368,10 +377,10 @@ DataResult writeData(Document& document, FileStream& raw, FileStream& out,
     }
 
     FileByteSource source(raw);
-    RawValueReader reader(source, document.pipeline.rawVariables);
+    RawValueReader reader(source, job.document.rawShape().variables);
     reader.skipNames();
     std::vector<double> values;
-    const int cases = document.pipeline.rawCases;
+    const int cases = job.document.rawShape().cases;
     int records = 0;
     for (int rawCase = 1; rawCase <= cases && !writeFailed; ++rawCase) {
         if (!reader.readCase(values)) {
@@ -379,7 +388,7 @@ DataResult writeData(Document& document, FileStream& raw, FileStream& out,
             return {rawCase, records};
         }
         bool badOperator = false;
-        const bool selected = caseSelected(document, columns, selectBy, values, badOperator);
+        const bool selected = caseSelected(s, columns, selectBy, values, badOperator);
         if (badOperator) {
             flushBuffer();
             return {kDataWriteError, records};
@@ -421,10 +430,9 @@ bool replacesInput(Document& document, std::string_view output, const RunInputs&
 // file RAW (read from its start, left at its end) and the missing values, at least
 // OUTPUT_FIELD_WIDTH. A value wider than kWidestDataField is refused with a message naming
 // its case and variable; a case that is not all numbers is left for writeData to report.
-std::optional<int> neededFieldWidth(Document& document, FileStream& raw,
+std::optional<int> neededFieldWidth(Document& document, const RunSettings& s, FileStream& raw,
                                     const std::vector<Column>& columns)
 {
-    const RunSettings& s = document.settings;
     int width = s.outputFieldWidth;
     std::string field;
     const auto widen = [&](double value, int rawCase, int rawColumn) {
@@ -456,10 +464,10 @@ std::optional<int> neededFieldWidth(Document& document, FileStream& raw,
             if (!widen(column.missingValue, 0, column.rawColumn))
                 return std::nullopt;
     FileByteSource source(raw);
-    RawValueReader reader(source, document.pipeline.rawVariables);
+    RawValueReader reader(source, document.rawShape().variables);
     reader.skipNames();
     std::vector<double> values;
-    for (int rawCase = 1; rawCase <= document.pipeline.rawCases; ++rawCase) {
+    for (int rawCase = 1; rawCase <= document.rawShape().cases; ++rawCase) {
         if (!reader.readCase(values))
             break;
         for (const Column& column : columns)
@@ -471,11 +479,14 @@ std::optional<int> neededFieldWidth(Document& document, FileStream& raw,
 }
 
 // KEEP, when given, receives a copy of every data record (see writeData).
-int writeDeck(Document& document, std::string_view deckPath, const DeckProgress& progress,
+int writeDeck(const Job& job, std::string_view deckPath, const DeckProgress& progress,
               const Project* project, std::vector<std::string>* keep)
 {
+    Document& document = job.document;
+    const RunSettings& settings = job.settings;
+    RunState& run = job.run;
     document.renumber();
-    document.pipeline.compactCards = false;
+    run.compactCards = false;
     if (deckPath.empty())
         return kFailed;
     std::unique_ptr<FileStream> raw = openRawData(document, project);
@@ -485,8 +496,8 @@ int writeDeck(Document& document, std::string_view deckPath, const DeckProgress&
         return kFailed;
     }
     const bool userSupplied = (document.kelvoOptions & kUserSuppliedDatFile) != 0;
-    const bool separateData = !userSupplied && document.settings.separateData != 0;
-    RunInputs inputs = document.pipeline.inputs;
+    const bool separateData = !userSupplied && settings.separateData != 0;
+    RunInputs inputs = run.inputs;
     inputs.add(raw->fullPath());
     inputs.add(document.graphPath.view());
     if (userSupplied)
@@ -497,7 +508,7 @@ int writeDeck(Document& document, std::string_view deckPath, const DeckProgress&
     if (separateData && replacesInput(document, replaceExtension(deckPath, ".DAT"), inputs))
         return kFailed;
 
-    const bool append = document.settings.appendToPlsDeck != 0;
+    const bool append = settings.appendToPlsDeck != 0;
     FileStream::Opened opened =
         FileStream::open(deckPath, append ? OpenMode::ReadWrite : OpenMode::Write);
     if (!opened.stream) {
@@ -508,8 +519,8 @@ int writeDeck(Document& document, std::string_view deckPath, const DeckProgress&
     FileStream& deck = *opened.stream;
     std::int64_t start = 0;
     if (append) {
-        if (document.pipeline.appendPosition) {
-            start = *document.pipeline.appendPosition;
+        if (run.appendPosition) {
+            start = *run.appendPosition;
             if (deck.seek(start, SeekOrigin::Start) != sio::kOk || deck.tell() != start) {
                 document.errorText.append("Internal program error appending data to deck file <" +
                                           std::string(deckPath) + ">.\r\n");
@@ -529,16 +540,16 @@ int writeDeck(Document& document, std::string_view deckPath, const DeckProgress&
     }
 
     const std::vector<Block> blocks = deckBlocks(document);
-    const std::optional<std::vector<Column>> columns = columnMap(document, blocks);
+    const std::optional<std::vector<Column>> columns = columnMap(document, settings, blocks);
     if (!columns)
         return kFailed;
-    document.pipeline.columnMap.clear();
+    run.columnMap.clear();
     for (const Column& column : *columns)
-        document.pipeline.columnMap.push_back(column.rawColumn);
+        run.columnMap.push_back(column.rawColumn);
 
-    document.pipeline.dataFieldWidth = 0;
+    run.dataFieldWidth = 0;
     if (!userSupplied) {
-        const std::optional<int> width = neededFieldWidth(document, *raw, *columns);
+        const std::optional<int> width = neededFieldWidth(document, settings, *raw, *columns);
         if (!width)
             return kFailed;
         if (raw->seek(0, SeekOrigin::Start) != sio::kOk) {
@@ -546,14 +557,14 @@ int writeDeck(Document& document, std::string_view deckPath, const DeckProgress&
                                       document.files.rawData.str() + ">.\r\n");
             return kFailed;
         }
-        document.pipeline.dataFieldWidth = *width;
-        document.pipeline.dataLineLength =
+        run.dataFieldWidth = *width;
+        run.dataLineLength =
             *width * static_cast<std::int32_t>(columns->size()) + 10;
     }
 
     std::size_t card11 = 0;
     const std::string header =
-        headerCards(document, blocks, static_cast<int>(columns->size()), card11);
+        headerCards(job, blocks, static_cast<int>(columns->size()), card11);
     if (deck.writeBlock(header.data(), header.size()) != header.size())
         return kDeckWriteError;
 
@@ -571,28 +582,26 @@ int writeDeck(Document& document, std::string_view deckPath, const DeckProgress&
                 return kFailed;
             }
         }
-        data = writeData(document, *raw, separate ? *separate : deck, *columns, progress, keep);
+        data = writeData(job, *raw, separate ? *separate : deck, *columns, progress, keep);
         if (separate && separate->close() != sio::kOk && data.status == kOk)
             data.status = kDataWriteError;
     }
-    document.pipeline.casesWritten = data.records;
+    run.casesWritten = data.records;
     if (data.status != kOk) {
         document.errorText.append("A file read/write error occured while generating at case " +
                                   decimal(data.status) + ".\r\n");
         return data.status;
     }
 
-    document.pipeline.appendPosition = deck.tell();
-    const long long caseCount = userSupplied ? document.pipeline.rawCases
-                                             : data.records + (document.settings.useNullValues
-                                                                   ? 1
-                                                                   : 0);
+    run.appendPosition = deck.tell();
+    const long long caseCount = userSupplied ? document.rawShape().cases
+                                             : data.records + (settings.useNullValues ? 1 : 0);
     const std::string count = padLeft(decimal(caseCount), 8);
     if (deck.writeLine("STOP") != sio::kOk ||
         deck.seek(start + static_cast<std::int64_t>(card11), SeekOrigin::Start) != sio::kOk ||
         deck.writeBlock(count.data(), count.size()) != count.size() || deck.close() != sio::kOk)
         return kDataWriteError;
-    if ((userSupplied ? document.pipeline.rawCases : data.records) == 0) {
+    if ((userSupplied ? document.rawShape().cases : data.records) == 0) {
         document.errorText.append("No cases selected using case selection or raw data file was "
                                   "empty. No analysis can be performed.\r\n");
         return kFailed;
@@ -600,24 +609,27 @@ int writeDeck(Document& document, std::string_view deckPath, const DeckProgress&
     return kOk;
 }
 
-int writeSubsample(Document& document, FileStream& deck, std::string_view deckPath,
-                   int expected, const SubsampleRecords& writeRecords)
+int writeSubsample(const Job& job, FileStream& deck, std::string_view deckPath, int expected,
+                   const SubsampleRecords& writeRecords)
 {
+    Document& document = job.document;
+    const RunSettings& settings = job.settings;
+    RunState& run = job.run;
     document.renumber();
-    document.pipeline.compactCards = false;
+    run.compactCards = false;
     const std::vector<Block> blocks = deckBlocks(document);
-    const std::optional<std::vector<Column>> columns = columnMap(document, blocks);
+    const std::optional<std::vector<Column>> columns = columnMap(document, settings, blocks);
     if (!columns)
         return kFailed;
-    document.pipeline.columnMap.clear();
+    run.columnMap.clear();
     for (const Column& column : *columns)
-        document.pipeline.columnMap.push_back(column.rawColumn);
-    if (!document.pipeline.appendPosition) {
+        run.columnMap.push_back(column.rawColumn);
+    if (!run.appendPosition) {
         document.errorText.append("Internal program error appending data to deck file <" +
                                   std::string(deckPath) + ">.\r\n");
         return kFailed;
     }
-    const std::int64_t start = *document.pipeline.appendPosition;
+    const std::int64_t start = *run.appendPosition;
     if (deck.tell() != start && deck.seek(start, SeekOrigin::Start) != sio::kOk) {
         document.errorText.append("An error occured trying to access deck file.\r\nPlease "
                                   "check the file and Try again.\r\n");
@@ -627,12 +639,12 @@ int writeSubsample(Document& document, FileStream& deck, std::string_view deckPa
     // The case count goes on the header at once; only a different number of records
     // written makes it come back to correct the count.
     const bool userSupplied = (document.kelvoOptions & kUserSuppliedDatFile) != 0;
-    const int missingRecord = document.settings.useNullValues != 0 ? 1 : 0;
+    const int missingRecord = settings.useNullValues != 0 ? 1 : 0;
     std::size_t card11 = 0;
-    std::string header = headerCards(document, blocks, static_cast<int>(columns->size()), card11);
+    std::string header = headerCards(job, blocks, static_cast<int>(columns->size()), card11);
     const auto countCard = [](long long count) { return padLeft(decimal(count), 8); };
     header.replace(card11, kCaseCountPlaceholder.size(),
-                   countCard(userSupplied ? document.pipeline.rawCases : expected + missingRecord));
+                   countCard(userSupplied ? document.rawShape().cases : expected + missingRecord));
     if (deck.writeBlock(header.data(), header.size()) != header.size())
         return kDeckWriteError;
 
@@ -640,7 +652,7 @@ int writeSubsample(Document& document, FileStream& deck, std::string_view deckPa
     int status = kOk;
     if (!userSupplied) {
         std::unique_ptr<FileStream> separate;
-        if (document.settings.separateData != 0) {
+        if (settings.separateData != 0) {
             const std::string dataPath = replaceExtension(deckPath, ".DAT");
             separate = FileStream::open(dataPath, OpenMode::Append).stream;
             if (!separate) {
@@ -654,7 +666,7 @@ int writeSubsample(Document& document, FileStream& deck, std::string_view deckPa
         if (separate && separate->close() != sio::kOk && status == kOk)
             status = kDataWriteError;
     }
-    document.pipeline.casesWritten = records;
+    run.casesWritten = records;
     if (status != kOk) {
         document.errorText.append("A file read/write error occured while generating at case " +
                                   decimal(status) + ".\r\n");
@@ -668,8 +680,8 @@ int writeSubsample(Document& document, FileStream& deck, std::string_view deckPa
             deck.seek(end, SeekOrigin::Start) != sio::kOk)
             return kDataWriteError;
     }
-    document.pipeline.appendPosition = end;
-    if ((userSupplied ? document.pipeline.rawCases : records) == 0) {
+    run.appendPosition = end;
+    if ((userSupplied ? document.rawShape().cases : records) == 0) {
         document.errorText.append("No cases selected using case selection or raw data file was "
                                   "empty. No analysis can be performed.\r\n");
         return kFailed;
@@ -679,12 +691,12 @@ int writeSubsample(Document& document, FileStream& deck, std::string_view deckPa
 
 }  // namespace
 
-int prepareDeckGeneration(Document& document, const Project* project)
+int prepareDeckGeneration(Document& document, const RunSettings& settings, RunState& state,
+                          const Project* project)
 {
     const int header = readRawHeader(document, project);
     if (header != kOk)
         return header;
-    PipelineState& state = document.pipeline;
     state.appendPosition.reset();
     state.dataFieldWidth = 0;
     state.totalIndicators = 0;
@@ -692,14 +704,14 @@ int prepareDeckGeneration(Document& document, const Project* project)
     const std::vector<Block> blocks = deckBlocks(document);
     for (const Block& block : blocks)
         state.totalIndicators += block.construct->indicatorCount();
-    state.dataLineLength = document.settings.outputFieldWidth * state.totalIndicators + 10;
+    state.dataLineLength = settings.outputFieldWidth * state.totalIndicators + 10;
     state.blocksWritten = static_cast<std::int32_t>(blocks.size());
 
     if (state.totalIndicators == 0) {
         document.errorText.append("There are no assigned indicators. The minimum case size is 1.");
         return kFailed;
     }
-    const std::string format = dataFormatProblem(document.settings);
+    const std::string format = dataFormatProblem(settings);
     bool failed = !format.empty();
     document.errorText.append(format);
     for (const Block& block : blocks) {
@@ -724,40 +736,44 @@ int prepareDeckGeneration(Document& document, const Project* project)
     return failed ? kFailed : kOk;
 }
 
-int generateDeck(Document& document, std::string_view deckPath, const DeckProgress& progress,
-                 const Project* project)
+int generateDeck(Document& document, const RunSettings& settings, RunState& run,
+                 std::string_view deckPath, const DeckProgress& progress, const Project* project)
 {
     try {
-        return writeDeck(document, deckPath, progress, project, nullptr);
+        return writeDeck({document, settings, run}, deckPath, progress, project, nullptr);
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }
 }
 
-int generateFullSampleDeck(Document& document, std::string_view deckPath,
-                           const DeckProgress& progress, const Project* project)
+int generateFullSampleDeck(Document& document, const RunSettings& settings, RunState& run,
+                           std::string_view deckPath, const DeckProgress& progress,
+                           const Project* project)
 {
     try {
-        return writeDeck(document, deckPath, progress, project, &document.pipeline.caseLines);
+        return writeDeck({document, settings, run}, deckPath, progress, project, &run.caseLines);
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }
 }
 
-int writeSubsampleDeck(Document& document, FileStream& deck, std::string_view deckPath,
-                       int records, const SubsampleRecords& writeRecords)
+int writeSubsampleDeck(Document& document, const RunSettings& settings, RunState& run,
+                       FileStream& deck, std::string_view deckPath, int records,
+                       const SubsampleRecords& writeRecords)
 {
     try {
-        return writeSubsample(document, deck, deckPath, records, writeRecords);
+        return writeSubsample({document, settings, run}, deck, deckPath, records, writeRecords);
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }
 }
 
-int readRunData(Document& document, const Project* project, std::vector<std::vector<double>>& cases)
+int readRunData(Document& document, const RunSettings& settings, const Project* project,
+                std::vector<std::vector<double>>& cases)
 {
     cases.clear();
-    const std::optional<std::vector<Column>> columns = columnMap(document, deckBlocks(document));
+    const std::optional<std::vector<Column>> columns =
+        columnMap(document, settings, deckBlocks(document));
     if (!columns)
         return kFailed;
     std::unique_ptr<FileStream> raw = openRawData(document, project);
@@ -766,17 +782,17 @@ int readRunData(Document& document, const Project* project, std::vector<std::vec
                                   document.files.rawData.str() + ">.\r\n");
         return kFailed;
     }
-    const RunSettings& s = document.settings;
-    const std::optional<int> selectBy = selectionColumn(document);
+    const RunSettings& s = settings;
+    const std::optional<int> selectBy = selectionColumn(document, s);
     FileByteSource source(*raw);
-    RawValueReader reader(source, document.pipeline.rawVariables);
+    RawValueReader reader(source, document.rawShape().variables);
     reader.skipNames();
     std::vector<double> values;
-    for (int rawCase = 1; rawCase <= document.pipeline.rawCases; ++rawCase) {
+    for (int rawCase = 1; rawCase <= document.rawShape().cases; ++rawCase) {
         if (!reader.readCase(values))
             return rawCase;
         bool badOperator = false;
-        const bool selected = caseSelected(document, *columns, selectBy, values, badOperator);
+        const bool selected = caseSelected(s, *columns, selectBy, values, badOperator);
         if (badOperator)
             return kDataWriteError;
         if (!selected)

@@ -1,5 +1,8 @@
-// The deck writer: turns the path model, its run settings and the raw data file into a deck
-// of card images for the estimation engine (CR LF line ends, ending with "STOP").
+// The deck writer: turns the path model, run settings and the raw data file into a deck of
+// card images for the estimation engine (CR LF line ends, ending with "STOP"). The settings
+// a deck is written with are an argument, so a resampling run writes its decks with its own
+// settings while the document's stay as they are; what a generation counts and keeps goes
+// into the run's state.
 // Ghost constructs take no part in a deck: they are neither blocks nor path matrix columns.
 #pragma once
 
@@ -12,6 +15,8 @@ namespace kestrova {
 class Document;
 class FileStream;
 class Project;
+struct RunSettings;
+struct RunState;
 
 // Results of deck writing besides kOk, kFailed, kOutOfMemory and a case number (> 0) whose
 // data held a value that is not a number.
@@ -28,42 +33,48 @@ using DeckProgress = std::function<void(int number, std::string_view format)>;
 // missing values record) in RECORDS. Returns kOk or kDataWriteError.
 using SubsampleRecords = std::function<int(FileStream& out, int& records)>;
 
-// Prepares a generation: reads the raw data file's header (its codes are returned as they
-// are), counts the model into DOCUMENT's pipeline state, forgets the append position of an
-// earlier generation and checks that every block has indicators and every indicator is in
-// the raw data file. Returns kOk, or kFailed with the messages appended to the error text.
-int prepareDeckGeneration(Document& document, const Project* project = nullptr);
+// Prepares a generation of decks written with SETTINGS: reads the raw data file's header
+// (its codes are returned as they are), counts the model into RUN, forgets the append
+// position of an earlier generation and checks the data format, that every block has
+// indicators and that every indicator is in the raw data file. Returns kOk, or kFailed with
+// the messages appended to the error text.
+int prepareDeckGeneration(Document& document, const RunSettings& settings, RunState& run,
+                          const Project* project = nullptr);
 
 // Writes the deck DECK_PATH (and its ".DAT" file when the data go to a separate file) for
-// the whole sample, after prepareDeckGeneration succeeded. Appends to an existing deck when
-// APPEND_TO_PLS_DECK is set. Returns kOk, kFailed (reason in the error text), kOutOfMemory,
+// the whole sample with SETTINGS, after prepareDeckGeneration succeeded. Appends to an
+// existing deck when APPEND_TO_PLS_DECK is set in SETTINGS. No output may replace one of
+// RUN's inputs. Returns kOk, kFailed (reason in the error text), kOutOfMemory,
 // kDeckWriteError, kDataWriteError, or the 1-based number of a raw case holding a value
 // that is not a number.
-int generateDeck(Document& document, std::string_view deckPath, const DeckProgress& progress = {},
+int generateDeck(Document& document, const RunSettings& settings, RunState& run,
+                 std::string_view deckPath, const DeckProgress& progress = {},
                  const Project* project = nullptr);
 
 // generateDeck for the full-sample deck of a jackknife or bootstrap generation: also keeps
-// every data record with its CR LF in the pipeline's caseLines, line 0 the missing values
-// record (empty when missing values are not in use) and line k the k-th case record.
-int generateFullSampleDeck(Document& document, std::string_view deckPath,
-                           const DeckProgress& progress = {}, const Project* project = nullptr);
+// every data record with its CR LF in RUN's caseLines, line 0 the missing values record
+// (empty when missing values are not in use) and line k the k-th case record.
+int generateFullSampleDeck(Document& document, const RunSettings& settings, RunState& run,
+                           std::string_view deckPath, const DeckProgress& progress = {},
+                           const Project* project = nullptr);
 
-// Writes the deck of the pipeline's current subsample into DECK, the open deck file of the
-// generation, at the append position: the header cards with RECORDS as the number of case
+// Writes the deck of RUN's current subsample with SETTINGS into DECK, the open deck file of
+// the generation, at RUN's append position: the header cards with RECORDS as the number of case
 // records, then the records that WRITE_RECORDS writes (to the separate data file when the
 // data go there; the raw data file is not read). The end of the records becomes the append
 // position; the caller ends the file with "STOP" after the last subsample deck, so that
 // consecutive decks go out in large writes. Returns what generateDeck returns.
-int writeSubsampleDeck(Document& document, FileStream& deck, std::string_view deckPath,
-                       int records, const SubsampleRecords& writeRecords);
+int writeSubsampleDeck(Document& document, const RunSettings& settings, RunState& run,
+                       FileStream& deck, std::string_view deckPath, int records,
+                       const SubsampleRecords& writeRecords);
 
-// The data of the run DOCUMENT's deck holds: the raw data file's cases that the case
-// selection keeps, each with one value per deck column as its data field gives it to the
-// engine (OUTPUT_FIELD_WIDTH, DECIMAL_PRECISION), NaN for a missing value when missing values
-// are in use. The raw data header must have been read. Returns kOk, kFailed (reason in the
-// error text), kDataWriteError for a bad selection operator, or the 1-based number of a raw
-// case holding a value that is not a number.
-int readRunData(Document& document, const Project* project,
+// The data the deck of DOCUMENT written with SETTINGS holds: the raw data file's cases that
+// the case selection keeps, each with one value per deck column as its data field gives it
+// to the engine (OUTPUT_FIELD_WIDTH, DECIMAL_PRECISION), NaN for a missing value when missing
+// values are in use. The raw data header must have been read. Returns kOk, kFailed (reason
+// in the error text), kDataWriteError for a bad selection operator, or the 1-based number of
+// a raw case holding a value that is not a number.
+int readRunData(Document& document, const RunSettings& settings, const Project* project,
                 std::vector<std::vector<double>>& cases);
 
 }  // namespace kestrova

@@ -96,8 +96,7 @@ int readRawHeader(Document& document, ByteSource& source)
                                   "use.\r\n");
         return kFailed;
     }
-    document.pipeline.rawVariables = static_cast<std::int32_t>(names);
-    document.pipeline.rawCases = static_cast<std::int32_t>(cases);
+    document.setRawShape({static_cast<std::int32_t>(names), static_cast<std::int32_t>(cases)});
     return kOk;
 }
 

@@ -35,8 +35,8 @@ std::unique_ptr<FileStream> openRawData(const Document& document, const Project*
 
 // Reads the header of the raw data file linked with DOCUMENT (through PROJECT when given):
 // every name of the file is found in or added to the name table (after compacting it) with
-// its raw column and found flag; on success the number of variables and cases are stored in
-// DOCUMENT's pipeline state. Returns kOk, kRawCaseIncomplete, kRawNoNames,
+// its raw column and found flag; on success the number of variables and cases are stored as
+// DOCUMENT's raw data shape. Returns kOk, kRawCaseIncomplete, kRawNoNames,
 // kRawDuplicateName, kRawNotRegularFile, or kFailed with the reason in the error text (file
 // not opened).
 int readRawHeader(Document& document, const Project* project = nullptr);

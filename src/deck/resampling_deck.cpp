@@ -16,6 +16,7 @@
 #include "model/run_settings.h"
 #include "support/file_stream.h"
 #include "support/internal_error.h"
+#include "support/run_state.h"
 
 namespace kestrova {
 
@@ -23,54 +24,47 @@ namespace {
 
 constexpr int kDefaultJackknifeNumber = 1;
 
-// Puts the settings a resampling deck is written with in force for the lifetime of the
-// object, then gives the document back its own values and forgets the stored records and
-// the current subsample, on every way out of a generation.
-class ResamplingScope {
+// The settings the decks of a resampling run are written with: those asked for, with one
+// dimension, the resampling output digits, no appending and, for a bootstrap run, no case
+// selection.
+RunSettings resamplingSettings(const RunSettings& asked, bool bootstrap)
+{
+    RunSettings s = asked;
+    s.dimensions = 1;
+    s.blindfoldOutput = 2;
+    s.outputCycle = 2;
+    s.outputModelSpec = 5;
+    s.outputResults = 4;
+    s.appendToPlsDeck = 0;
+    if (bootstrap)
+        s.acceptanceType = kAcceptNone;
+    return s;
+}
+
+// Forgets the stored records and the current subsample of RUN on every way out of a
+// generation.
+class StoredRecords {
 public:
-    ResamplingScope(Document& document, bool bootstrap)
-        : document_(document), saved_(document.settings)
+    explicit StoredRecords(RunState& run) : run_(run) {}
+    ~StoredRecords()
     {
-        RunSettings& s = document.settings;
-        s.dimensions = 1;
-        s.blindfoldOutput = 2;
-        s.outputCycle = 2;
-        s.outputModelSpec = 5;
-        s.outputResults = 4;
-        s.appendToPlsDeck = 0;
-        if (bootstrap)
-            s.acceptanceType = kAcceptNone;
+        std::vector<std::string>().swap(run_.caseLines);
+        run_.subsample = 0;
     }
-    ~ResamplingScope()
-    {
-        RunSettings& s = document_.settings;
-        s.dimensions = saved_.dimensions;
-        s.blindfoldOutput = saved_.blindfoldOutput;
-        s.outputCycle = saved_.outputCycle;
-        s.outputModelSpec = saved_.outputModelSpec;
-        s.outputResults = saved_.outputResults;
-        s.appendToPlsDeck = saved_.appendToPlsDeck;
-        s.acceptanceType = saved_.acceptanceType;
-        s.bootstrapCases = saved_.bootstrapCases;
-        s.bootstrapDecks = saved_.bootstrapDecks;
-        std::vector<std::string>().swap(document_.pipeline.caseLines);
-        document_.pipeline.subsample = 0;
-    }
-    ResamplingScope(const ResamplingScope&) = delete;
-    ResamplingScope& operator=(const ResamplingScope&) = delete;
+    StoredRecords(const StoredRecords&) = delete;
+    StoredRecords& operator=(const StoredRecords&) = delete;
 
 private:
-    Document& document_;
-    const RunSettings saved_;
+    RunState& run_;
 };
 
 // Makes room for the records of every raw case plus the missing values record. A store
 // beyond kMaxStoredBytes is refused with a message naming DECK_KIND; when memory cannot be
 // had, OUT_OF_MEMORY replaces the error text.
-bool reserveStore(Document& document, std::string_view deckKind, std::string_view outOfMemory)
+bool reserveStore(Document& document, RunState& state, std::string_view deckKind,
+                  std::string_view outOfMemory)
 {
-    const PipelineState& state = document.pipeline;
-    const std::int64_t lines = std::int64_t{state.rawCases} + 1;
+    const std::int64_t lines = std::int64_t{document.rawShape().cases} + 1;
     const std::int64_t lineBytes = std::max<std::int64_t>(state.dataLineLength, 1);
     if (lines * lineBytes > kMaxStoredBytes) {
         document.errorText.append("The raw data file has too many cases for a " +
@@ -80,7 +74,7 @@ bool reserveStore(Document& document, std::string_view deckKind, std::string_vie
         return false;
     }
     try {
-        document.pipeline.caseLines.reserve(static_cast<std::size_t>(lines));
+        state.caseLines.reserve(static_cast<std::size_t>(lines));
     } catch (const std::bad_alloc&) {
         document.errorText.assign(outOfMemory);
         return false;
@@ -100,10 +94,10 @@ std::unique_ptr<FileStream> openForSubsamples(Document& document, std::string_vi
 }
 
 // False, with the reason in the error text, when the file system of DECK_PATH has clearly too
-// little free space for DECKS decks of RECORDS case records each. The estimate leaves
-// out the header cards, so it never asks for more than the decks need.
+// little free space for DECKS decks of RECORDS case records of LINE_LENGTH characters each.
+// The estimate leaves out the header cards, so it never asks for more than the decks need.
 bool enoughFreeSpace(Document& document, std::string_view deckPath, std::string_view kind,
-                     std::int64_t decks, std::int64_t records)
+                     std::int64_t decks, std::int64_t records, std::int32_t lineLength)
 {
     std::error_code error;
     std::filesystem::path directory = std::filesystem::path(std::string(deckPath)).parent_path();
@@ -115,7 +109,7 @@ bool enoughFreeSpace(Document& document, std::string_view deckPath, std::string_
     // Counts as large as a deck allows would overflow any integer product.
     const long double needed = static_cast<long double>(std::max<std::int64_t>(decks, 0)) *
                                static_cast<long double>(std::max<std::int64_t>(records, 0)) *
-                               static_cast<long double>(std::max(document.pipeline.dataLineLength, 0));
+                               static_cast<long double>(std::max(lineLength, 0));
     if (needed <= static_cast<long double>(space.available))
         return true;
     constexpr long double kKilobyte = 1024;
@@ -132,13 +126,13 @@ bool enoughFreeSpace(Document& document, std::string_view deckPath, std::string_
 // Ends DECK after its last subsample deck with "STOP" at the append position and closes it;
 // after a failed deck (RESULT not kOk) the file is closed as it is. Returns RESULT, or
 // kDataWriteError when ending the file failed.
-int finishDeckFile(Document& document, std::unique_ptr<FileStream> deck, int result)
+int finishDeckFile(const RunState& run, std::unique_ptr<FileStream> deck, int result)
 {
     if (result != kOk) {
         sio::close(std::move(deck));
         return result;
     }
-    const std::int64_t end = *document.pipeline.appendPosition;
+    const std::int64_t end = *run.appendPosition;
     if ((deck->tell() != end && deck->seek(end, SeekOrigin::Start) != sio::kOk) ||
         deck->writeLine("STOP") != sio::kOk || sio::close(std::move(deck)) != sio::kOk)
         return kDataWriteError;
@@ -176,45 +170,45 @@ private:
 };
 
 // False, with the message in the error text, when a count of the run is out of its range.
-bool countsInRange(Document& document, bool bootstrap)
+bool countsInRange(Document& document, const RunSettings& settings, bool bootstrap)
 {
-    const std::string problem = resamplingCountProblem(document.settings, bootstrap);
+    const std::string problem = resamplingCountProblem(settings, bootstrap);
     if (problem.empty())
         return true;
     document.errorText.append(problem);
     return false;
 }
 
-int jackknife(Document& document, std::string_view deckPath, const DeckProgress& progress,
-              const Project* project)
+int jackknife(Document& document, RunSettings& asked, RunState& run, std::string_view deckPath,
+              const DeckProgress& progress, const Project* project)
 {
-    if (!countsInRange(document, false))
+    if (!countsInRange(document, asked, false))
         return kFailed;
-    ResamplingScope scope(document, false);
-    if (!reserveStore(document, "Jackknife",
+    const StoredRecords stored(run);
+    RunSettings s = resamplingSettings(asked, false);
+    if (!reserveStore(document, run, "Jackknife",
                       "Ran out of memory before generating Jackknife deck.\r\n"))
         return kFailed;
-    const int full = generateFullSampleDeck(document, deckPath, progress, project);
+    const int full = generateFullSampleDeck(document, s, run, deckPath, progress, project);
     if (full != kOk)
         return full;
 
-    RunSettings& s = document.settings;
-    if (s.jackknifeNumber < 1)
-        s.jackknifeNumber = kDefaultJackknifeNumber;
-    const int n = document.pipeline.casesWritten;
-    const int m = s.jackknifeNumber;
+    if (asked.jackknifeNumber < 1)
+        asked.jackknifeNumber = kDefaultJackknifeNumber;
+    const int n = run.casesWritten;
+    const int m = asked.jackknifeNumber;
     if (m >= n) {
         // No subsample can be formed, so the run could give no statistics.
-        s.jackknifeGroups = 0;
+        run.jackknifeGroups = 0;
         document.errorText.append("The jackknife number requested (" + decimal(m) +
                                   ") is larger than the number of cases.");
-        return document.pipeline.cancel ? kGenerationCancelled : kFailed;
+        return run.cancel ? kGenerationCancelled : kFailed;
     }
-    if (!enoughFreeSpace(document, deckPath, "jackknife", n / m, n - m))
+    if (!enoughFreeSpace(document, deckPath, "jackknife", n / m, n - m, run.dataLineLength))
         return kFailed;
     s.appendToPlsDeck = 1;
-    s.jackknifeGroups = n / m;
-    const std::vector<std::string>& lines = document.pipeline.caseLines;
+    run.jackknifeGroups = n / m;
+    const std::vector<std::string>& lines = run.caseLines;
     const bool missingRecord = s.useNullValues != 0;
     std::unique_ptr<FileStream> deck = openForSubsamples(document, deckPath);
     if (!deck)
@@ -222,13 +216,13 @@ int jackknife(Document& document, std::string_view deckPath, const DeckProgress&
     std::string chunk;
     chunk.reserve(kWriteChunk);
     int result = kOk;
-    for (int g = 1; g <= s.jackknifeGroups && !document.pipeline.cancel && result == kOk; ++g) {
-        document.pipeline.subsample = g;
+    for (int g = 1; g <= run.jackknifeGroups && !run.cancel && result == kOk; ++g) {
+        run.subsample = g;
         const std::string progressText = "Jackknife subsample " + decimal(g) + ": Case: %d";
         const int firstLeftOut = (g - 1) * m + 1;
         const int lastLeftOut = g * m;
         result = writeSubsampleDeck(
-            document, *deck, deckPath, n - m, [&](FileStream& out, int& records) {
+            document, s, run, *deck, deckPath, n - m, [&](FileStream& out, int& records) {
                 RecordWriter writer(out, chunk);
                 if (missingRecord && !writer.add(lines[0]))
                     return kDataWriteError;
@@ -244,26 +238,26 @@ int jackknife(Document& document, std::string_view deckPath, const DeckProgress&
                 return writer.flush() ? kOk : kDataWriteError;
             });
     }
-    result = finishDeckFile(document, std::move(deck), result);
+    result = finishDeckFile(run, std::move(deck), result);
     if (result != kOk)
         return result;
-    return document.pipeline.cancel ? kGenerationCancelled : kOk;
+    return run.cancel ? kGenerationCancelled : kOk;
 }
 
 // Writes the records of one bootstrap sample: line 0 when missing values are in use, then
 // each stored case line as many times as COUNTS holds for it, collected in CHUNK.
 // Consistency faults are reported once per deck and writing goes on.
-int writeBootstrapSample(Document& document, FileStream& out, std::string& chunk,
+int writeBootstrapSample(const Document& document, const std::vector<std::string>& lines,
+                         bool missingValues, FileStream& out, std::string& chunk,
                          const std::vector<std::int32_t>& counts, int perSample,
                          const std::string& progressText, const DeckProgress& progress,
                          int& records)
 {
-    const std::vector<std::string>& lines = document.pipeline.caseLines;
     const int n = static_cast<int>(counts.size()) - 1;
     bool missingReported = false;
     bool excessReported = false;
     RecordWriter writer(out, chunk);
-    if (document.settings.useNullValues != 0 && !writer.add(lines[0]))
+    if (missingValues && !writer.add(lines[0]))
         return kDataWriteError;
     for (int c = 1; c <= n; ++c) {
         const auto line = static_cast<std::size_t>(c);
@@ -292,30 +286,29 @@ int writeBootstrapSample(Document& document, FileStream& out, std::string& chunk
     return kOk;
 }
 
-int bootstrap(Document& document, std::string_view deckPath, const DeckProgress& progress,
-              const Project* project)
+int bootstrap(Document& document, RunSettings& asked, RunState& run, std::string_view deckPath,
+              const DeckProgress& progress, const Project* project)
 {
-    if (!countsInRange(document, true))
+    if (!countsInRange(document, asked, true))
         return kFailed;
-    ResamplingScope scope(document, true);
-    if (!reserveStore(document, "Bootstrap",
+    const StoredRecords stored(run);
+    RunSettings s = resamplingSettings(asked, true);
+    if (!reserveStore(document, run, "Bootstrap",
                       "Ran out of memory before generating Bootstrap deck " +
                           std::string(deckPath) + "\r\n"))
         return kFailed;
     // Bootstrap decks select no cases, so every raw case is in the full-sample deck.
-    const RunSettings& wanted = document.settings;
-    if (!enoughFreeSpace(document, deckPath, "bootstrap", bootstrapSampleCount(wanted) + 1,
-                         wanted.bootstrapCases != 0 ? wanted.bootstrapCases
-                                                    : document.pipeline.rawCases))
+    if (!enoughFreeSpace(document, deckPath, "bootstrap", bootstrapSampleCount(s) + 1,
+                         s.bootstrapCases != 0 ? s.bootstrapCases : document.rawShape().cases,
+                         run.dataLineLength))
         return kFailed;
-    const int full = generateFullSampleDeck(document, deckPath, progress, project);
+    const int full = generateFullSampleDeck(document, s, run, deckPath, progress, project);
     if (full != kOk)
         return full;
 
-    RunSettings& s = document.settings;
     // Draws pick raw cases: with a user-supplied data file no records were written.
     const bool userSupplied = (document.kelvoOptions & kUserSuppliedDatFile) != 0;
-    const int n = userSupplied ? document.pipeline.rawCases : document.pipeline.casesWritten;
+    const int n = userSupplied ? document.rawShape().cases : run.casesWritten;
     const int perSample = s.bootstrapCases != 0 ? s.bootstrapCases : n;
     std::vector<std::int32_t> counts;
     try {
@@ -329,8 +322,7 @@ int bootstrap(Document& document, std::string_view deckPath, const DeckProgress&
     sampler.reseed();
     const std::uint32_t rememberedSeed = s.randomSeed;
     auto seed = static_cast<std::int32_t>(s.randomSeed);
-    document.pipeline.bootstrapDraws =
-        PipelineState::BootstrapDraws{s.randomFunction, seed, n, perSample, samples};
+    run.bootstrapDraws = RunState::BootstrapDraws{s.randomFunction, seed, n, perSample, samples};
 
     std::unique_ptr<FileStream> deck = openForSubsamples(document, deckPath);
     if (!deck)
@@ -338,48 +330,52 @@ int bootstrap(Document& document, std::string_view deckPath, const DeckProgress&
     std::string chunk;
     chunk.reserve(kWriteChunk);
     int result = kOk;
-    for (int i = 1; i <= samples && !document.pipeline.cancel && result == kOk; ++i) {
+    for (int i = 1; i <= samples && !run.cancel && result == kOk; ++i) {
         std::fill(counts.begin(), counts.end(), 0);
         for (int d = 0; d < perSample; ++d)
             ++counts[static_cast<std::size_t>(sampler.draw(seed, n))];
-        document.pipeline.subsample = i;
+        run.subsample = i;
         const std::string progressText = "Bootstrap subsample " + decimal(i) + ": Case: %d";
         result = writeSubsampleDeck(
-            document, *deck, deckPath, perSample, [&](FileStream& out, int& records) {
-                return writeBootstrapSample(document, out, chunk, counts, perSample,
-                                            progressText, progress, records);
+            document, s, run, *deck, deckPath, perSample, [&](FileStream& out, int& records) {
+                return writeBootstrapSample(document, run.caseLines, s.useNullValues != 0, out,
+                                            chunk, counts, perSample, progressText, progress,
+                                            records);
             });
     }
-    result = finishDeckFile(document, std::move(deck), result);
-    s.randomSeed = s.freezeRandomSeed != 0 ? rememberedSeed : static_cast<std::uint32_t>(seed);
+    result = finishDeckFile(run, std::move(deck), result);
+    asked.randomSeed =
+        s.freezeRandomSeed != 0 ? rememberedSeed : static_cast<std::uint32_t>(seed);
     if (result != kOk)
         return result;
-    return document.pipeline.cancel ? kGenerationCancelled : kOk;
+    return run.cancel ? kGenerationCancelled : kOk;
 }
 
 }  // namespace
 
-int generateJackknife(Document& document, std::string_view deckPath, const DeckProgress& progress,
+int generateJackknife(Document& document, RunSettings& settings, RunState& run,
+                      std::string_view deckPath, const DeckProgress& progress,
                       const Project* project)
 {
     try {
-        return jackknife(document, deckPath, progress, project);
+        return jackknife(document, settings, run, deckPath, progress, project);
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }
 }
 
-int generateBootstrap(Document& document, std::string_view deckPath, const DeckProgress& progress,
+int generateBootstrap(Document& document, RunSettings& settings, RunState& run,
+                      std::string_view deckPath, const DeckProgress& progress,
                       const Project* project)
 {
     try {
-        return bootstrap(document, deckPath, progress, project);
+        return bootstrap(document, settings, run, deckPath, progress, project);
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }
 }
 
-void replayBootstrapDraws(const PipelineState::BootstrapDraws& draws,
+void replayBootstrapDraws(const RunState::BootstrapDraws& draws,
                           const std::function<void(const std::vector<std::int32_t>&)>& sample)
 {
     std::vector<std::int32_t> counts(static_cast<std::size_t>(std::max(draws.cases, 0)) + 1);

@@ -59,6 +59,12 @@ CanvasView::CanvasView(QWidget* parent) : QWidget(parent)
     style_.background = backgroundColour(white_);
 }
 
+CanvasView::~CanvasView()
+{
+    if (document_ != nullptr)
+        document_->removeObserver(*this);
+}
+
 void CanvasView::setDocument(Document* document)
 {
     if (document != nullptr && document != document_) {
@@ -69,6 +75,12 @@ void CanvasView::setDocument(Document* document)
         scroll_ = QPoint(std::clamp<int>(document->scrollX, 0, geometry::kMaxScroll),
                          std::clamp<int>(document->scrollY, 0, geometry::kMaxScroll));
         syncScrollBars();
+    }
+    if (document != document_) {
+        if (document_ != nullptr)
+            document_->removeObserver(*this);
+        if (document != nullptr)
+            document->addObserver(*this);
     }
     document_ = document;
     drag_ = Drag::None;
@@ -227,7 +239,7 @@ void CanvasView::paintFeedback(QPainter& painter) const
                 const Indicator& i = *entry.indicator();
                 const geometry::Rect r = geometry::indicatorSquare({i.x, i.y});
                 painter.drawRect(QRectF(r.left, r.top, r.right - r.left, r.bottom - r.top).translated(by));
-                painter.drawRect(texts.nameBox(*document_, i).translated(by));
+                painter.drawRect(texts.nameBox(*document_, i, entry.owner).translated(by));
             } else if (const TextItem* t = entry.textItem(); t != nullptr) {
                 painter.drawRect(texts.textItemBox(*t).translated(by));
             }
@@ -375,8 +387,7 @@ void CanvasView::releaseLeft(QPoint logical, bool shift)
             Construct prototype;
             prototype.x = logical.x();
             prototype.y = logical.y();
-            if (document_->addConstruct(&prototype, kKeepPosition) != nullptr)
-                edited();
+            document_->addConstruct(&prototype, kKeepPosition);
         }
         break;
     case Tool::Link:
@@ -387,8 +398,7 @@ void CanvasView::releaseLeft(QPoint logical, bool shift)
         TextItem prototype;
         prototype.x = logical.x();
         prototype.y = logical.y();
-        if (document_->addTextItem(&prototype, kKeepPosition) != nullptr)
-            edited();
+        document_->addTextItem(&prototype, kKeepPosition);
         break;
     }
     }
@@ -428,50 +438,21 @@ void CanvasView::finishLink(QPoint logical)
     Construct* sourceConstruct = linkSource_->construct();
     Construct* targetConstruct = target->construct();
     if (sourceConstruct != nullptr && targetConstruct != nullptr) {
-        if (geometry::linkAllowed(*document_, *sourceConstruct, *targetConstruct) &&
-            document_->addLink(*sourceConstruct, *targetConstruct) != nullptr)
-            edited();
+        if (geometry::linkAllowed(*document_, *sourceConstruct, *targetConstruct))
+            document_->addLink(*sourceConstruct, *targetConstruct);
         return;
     }
     Construct* construct = sourceConstruct != nullptr ? sourceConstruct : targetConstruct;
     Indicator* indicator = sourceConstruct != nullptr ? target->indicator() : linkSource_->indicator();
     if (construct != nullptr && indicator != nullptr) {
         document_->selection().clear();
-        if (document_->attachIndicator(*construct, *indicator) != nullptr)
-            edited();
+        document_->attachIndicator(*construct, *indicator);
     }
 }
 
 void CanvasView::moveSelection(Point offset)
 {
-    const auto shift = [offset](auto& object) {
-        object.x += offset.x;
-        object.y += offset.y;
-    };
-    for (const SelectionEntry& entry : document_->selection()) {
-        switch (entry.kind) {
-        case SelectionKind::Construct: {
-            Construct& c = *entry.construct();
-            shift(c);
-            if (!c.showIndicators) {
-                for (Indicator& i : c.indicators)
-                    shift(i);
-            }
-            break;
-        }
-        case SelectionKind::UnattachedIndicator:
-        case SelectionKind::AttachedIndicator:
-            shift(*entry.indicator());
-            break;
-        case SelectionKind::TextItem:
-            shift(*entry.textItem());
-            break;
-        case SelectionKind::ConstructLink:
-        case SelectionKind::IndicatorLink:
-            break;
-        }
-    }
-    edited();
+    document_->moveSelection(offset.x, offset.y);
 }
 
 void CanvasView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -496,14 +477,7 @@ void CanvasView::runDoubleClick(const SelectionEntry& entry)
 
 void CanvasView::toggleValueDisplay(const SelectionEntry& entry)
 {
-    if (ConstructLink* link = entry.link()) {
-        link->valueFlag ^= kValueDisplayed;
-    } else if (Indicator* indicator = entry.indicator()) {
-        const bool on = (indicator->valueFlags[kIndicatorWeight] & kValueDisplayed) == 0;
-        for (std::uint8_t& flag : indicator->valueFlags)
-            flag = on ? (flag | kValueDisplayed) : (flag & ~kValueDisplayed);
-    }
-    edited();
+    document_->toggleValueDisplay(entry);
 }
 
 void CanvasView::openPopup(const SelectionEntry& entry, QPoint globalPoint)
@@ -516,10 +490,8 @@ void CanvasView::openPopup(const SelectionEntry& entry, QPoint globalPoint)
     };
     const auto edit = [this, menu](const QString& text, auto apply) {
         menu->addAction(text, this, [this, apply] {
-            if (document_ != nullptr) {
+            if (document_ != nullptr)
                 apply(*document_);
-                edited();
-            }
         });
     };
     switch (entry.kind) {
@@ -563,10 +535,23 @@ void CanvasView::openPopup(const SelectionEntry& entry, QPoint globalPoint)
     menu->popup(globalPoint);
 }
 
-void CanvasView::edited()
+void CanvasView::documentChanged(const DocumentChange& change)
 {
+    // An undo or a deletion may take away the objects a mouse action holds.
+    if (change.kind == ChangeKind::Replaced || change.kind == ChangeKind::Removed) {
+        drag_ = Drag::None;
+        linkSource_.reset();
+    }
     update();
-    emit diagramEdited();
+    emit viewChanged();
+}
+
+void CanvasView::documentClosed()
+{
+    document_ = nullptr;
+    drag_ = Drag::None;
+    linkSource_.reset();
+    update();
     emit viewChanged();
 }
 

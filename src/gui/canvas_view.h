@@ -12,6 +12,7 @@
 
 #include "gui/diagram_painter.h"
 #include "model/diagram_geometry.h"
+#include "model/document_observer.h"
 #include "model/selection.h"
 
 class QMenu;
@@ -29,12 +30,14 @@ enum class Tool { Select = 1, Zoom, Construct, Link, Text };
 // Commands of the pop-up menus and double clicks whose dialogs belong to the window.
 enum class ObjectCommand { Label, Indicators, Font, Blindfold, Deflate, MissingValue };
 
-class CanvasView : public QWidget {
+// The canvas repaints whenever the document reports a change, whoever made it.
+class CanvasView : public QWidget, private DocumentObserver {
     Q_OBJECT
 public:
     explicit CanvasView(QWidget* parent = nullptr);
+    ~CanvasView() override;
 
-    // The document drawn; null while there is none.
+    // The document drawn and observed; null while there is none.
     void setDocument(Document* document);
     Document* document() const { return document_; }
 
@@ -72,10 +75,8 @@ public:
 
 signals:
     void toolChanged(kestrova::gui::Tool tool);
-    // The zoom factor or the scroll position changed.
+    // The zoom factor, the scroll position or the drawing changed.
     void viewChanged();
-    // A mouse action changed the document.
-    void diagramEdited();
     // A pop-up or double-click command that opens a dialog of the window, for ENTRY.
     void objectCommand(kestrova::gui::ObjectCommand command, const kestrova::SelectionEntry& entry);
 
@@ -106,7 +107,8 @@ private:
     void openPopup(const SelectionEntry& entry, QPoint globalPoint);
     void toggleValueDisplay(const SelectionEntry& entry);
     void scrollStep(int dx, int dy);
-    void edited();
+    void documentChanged(const DocumentChange& change) override;
+    void documentClosed() override;
     void paintFeedback(QPainter& painter) const;
     void syncScrollBars();
     QRect viewportRect() const;

@@ -133,7 +133,7 @@ public:
             if (c.showIndicators) {
                 for (const Indicator& i : c.indicators) {
                     indicatorLink(c, i);
-                    indicator(i);
+                    indicator(i, &c);
                 }
             }
             for (const ConstructLink& link : c.links) {
@@ -148,7 +148,7 @@ public:
         }
         for (const Indicator& i : doc_.unattachedIndicators()) {
             if (included_(i))
-                indicator(i);
+                indicator(i, nullptr);
         }
         if (style_.selection)
             selection();
@@ -191,13 +191,13 @@ private:
         setColour(before);
     }
 
-    void indicator(const Indicator& i)
+    void indicator(const Indicator& i, const Construct* owner)
     {
         const geometry::Rect r = geometry::indicatorSquare(at(i));
         p_.drawRect(QRectF(r.left, r.top, r.right - r.left, r.bottom - r.top));
-        // Names stay transparent: the arrowheads of links from below end under them.
         if (!style_.shapesOnly)
-            drawText(p_, texts_.indicatorFont(), texts_.nameBox(doc_, i), nameText(i), Qt::transparent);
+            drawText(p_, texts_.indicatorFont(), texts_.nameBox(doc_, i, owner), nameText(i),
+                     Qt::transparent);
     }
 
     void indicatorLink(const Construct& c, const Indicator& i)
@@ -244,7 +244,7 @@ private:
                 break;
             case SelectionKind::UnattachedIndicator:
             case SelectionKind::AttachedIndicator:
-                indicator(*entry.indicator());
+                indicator(*entry.indicator(), entry.owner);
                 break;
             case SelectionKind::ConstructLink:
                 constructLink(*entry.owner, *entry.link());
@@ -311,11 +311,15 @@ QRect DiagramTexts::rsquaredBox(const Construct& c) const
                         textSize(construct_, QStringLiteral("0.000"), kTextWrap));
 }
 
-QRect DiagramTexts::nameBox(const Document& document, const Indicator& i) const
+QRect DiagramTexts::nameBox(const Document& document, const Indicator& i,
+                            const Construct* owner) const
 {
     const IndicatorName* name = document.nameAt(i.nameIndex);
     const QString text = name != nullptr ? qtext(name->name.str()) : QString();
-    return centredBelow(i.x, i.y + geometry::kSquareAfter, textSize(indicator_, text, kTextWrap));
+    const QSize size = textSize(indicator_, text, kTextWrap);
+    if (owner != nullptr && geometry::nameAbove({owner->x, owner->y}, {i.x, i.y}))
+        return centredAbove(i.x, i.y - geometry::kSquareBefore, size);
+    return centredBelow(i.x, i.y + geometry::kSquareAfter, size);
 }
 
 QRect DiagramTexts::textItemBox(const TextItem& t) const
@@ -349,7 +353,7 @@ QRect diagramExtent(const Document& document, const DiagramStyle& style)
         if (c.showIndicators) {
             for (const Indicator& i : c.indicators) {
                 extent |= qrect(geometry::indicatorSquare({i.x, i.y}));
-                extent |= texts.nameBox(document, i);
+                extent |= texts.nameBox(document, i, &c);
             }
         }
     }
@@ -359,7 +363,8 @@ QRect diagramExtent(const Document& document, const DiagramStyle& style)
     }
     for (const Indicator& i : document.unattachedIndicators()) {
         if (included(i))
-            extent |= qrect(geometry::indicatorSquare({i.x, i.y})) | texts.nameBox(document, i);
+            extent |= qrect(geometry::indicatorSquare({i.x, i.y})) |
+                      texts.nameBox(document, i, nullptr);
     }
     return extent;
 }

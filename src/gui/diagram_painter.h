@@ -60,7 +60,9 @@ public:
     // The boxes of the texts, in logical units.
     QRect labelBox(const Construct& c) const;
     QRect rsquaredBox(const Construct& c) const;
-    QRect nameBox(const Document& document, const Indicator& i) const;
+    // An indicator's name: below its square, or above it when the link from OWNER (null for
+    // an unattached indicator) comes up from below.
+    QRect nameBox(const Document& document, const Indicator& i, const Construct* owner) const;
     QRect textItemBox(const TextItem& t) const;
 
     // A text item's box for hit testing.

@@ -204,7 +204,7 @@ void MainWindow::buildMenus()
     QMenu* edit = newMenu(MenuId::Edit, QStringLiteral("&Edit"));
     addItem(edit, 2001, QStringLiteral("&Undo"), {QKeySequence(Qt::CTRL | Qt::Key_Z)});
     addItem(edit, 2013, QStringLiteral("&Redo"),
-            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     edit->addSeparator();
     addItem(edit, 2003, QStringLiteral("Cu&t"), {QKeySequence(Qt::CTRL | Qt::Key_X)});
     addItem(edit, 2005, QStringLiteral("&Copy"), {QKeySequence(Qt::CTRL | Qt::Key_C)});
@@ -481,12 +481,9 @@ int MainWindow::runWithProcessingDialog(RunKind kind, const std::function<int()>
     runKind_ = kind;
     auto* dialog = new ProcessingDialog(this);
     processing_ = dialog;
-    connect(dialog, &ProcessingDialog::cancelRequested, this, [this] {
-        if (Document* doc = document())
-            doc->pipeline.cancel = true;
-    });
-    if (Document* doc = document())
-        doc->pipeline.cancel = false;
+    connect(dialog, &ProcessingDialog::cancelRequested, this,
+            [this] { commands_.pipeline().run.cancel = true; });
+    commands_.pipeline().run.cancel = false;
     setBusyLook(true);
     dialog->adjustSize();
     dialog->move(geometry().center() - dialog->rect().center());
@@ -619,7 +616,7 @@ void MainWindow::updateProgress()
     const Document* doc = document();
     if (doc == nullptr || processing_.isNull() || runKind_ == RunKind::Standard)
         return;
-    const PipelineState& state = doc->pipeline;
+    const RunState& state = commands_.pipeline().run;
     int total = 0;
     int done = 0;
     QString format;
@@ -629,7 +626,7 @@ void MainWindow::updateProgress()
         format = QStringLiteral("Deck %v of %m");
     } else {
         total = runKind_ == RunKind::Bootstrap ? bootstrapSampleCount(doc->settings)
-                                               : doc->settings.jackknifeGroups;
+                                               : state.jackknifeGroups;
         done = state.subsample;
         format = QStringLiteral("Subsample %v of %m");
     }

@@ -106,6 +106,13 @@ Arrow indicatorLink(Point construct, Point indicator, bool inward)
     return a;
 }
 
+bool nameAbove(Point construct, Point indicator)
+{
+    const int rise = construct.y - indicator.y;
+    const int run = std::abs(construct.x - indicator.x);
+    return rise > 0 && 3 * rise > 2 * run;
+}
+
 Rect constructBox(Point c)
 {
     return {c.x - kConstructRadius, c.y - kConstructRadius, c.x + kConstructRadius,

@@ -67,6 +67,11 @@ Arrow constructLink(Point source, Point target);
 // points at the indicator for a reflective block (INWARD false), else at the construct.
 Arrow indicatorLink(Point construct, Point indicator, bool inward);
 
+// True when the name of the indicator at INDICATOR stands above its square instead of
+// below it: when the link from its construct at CONSTRUCT comes up from below so steeply
+// that the line and its arrowhead would run through a name set below the square.
+bool nameAbove(Point construct, Point indicator);
+
 // The 50-by-50 box around a construct, and an indicator's square.
 Rect constructBox(Point centre);
 Rect indicatorSquare(Point centre);

@@ -440,6 +440,69 @@ int Document::moveObject(const SelectionEntry& entry, int x, int y, MergeKey dra
     return kOk;
 }
 
+void Document::moveSelection(int dx, int dy)
+{
+    if (dx == 0 && dy == 0)
+        return;
+    EditGroup group(*this);
+    const auto shift = [this, dx, dy](const SelectionEntry& entry, auto& object) {
+        moveObject(entry, object.x + dx, object.y + dy);
+    };
+    // Copied: nothing here changes the selection, but moving must not depend on that.
+    const std::vector<SelectionEntry> entries(selection_.begin(), selection_.end());
+    for (const SelectionEntry& entry : entries) {
+        switch (entry.kind) {
+        case SelectionKind::Construct: {
+            Construct& c = *entry.construct();
+            shift(entry, c);
+            if (!c.showIndicators)
+                for (Indicator& i : c.indicators)
+                    shift(SelectionEntry::forAttachedIndicator(c, i), i);
+            break;
+        }
+        case SelectionKind::UnattachedIndicator:
+        case SelectionKind::AttachedIndicator:
+            shift(entry, *entry.indicator());
+            break;
+        case SelectionKind::TextItem:
+            shift(entry, *entry.textItem());
+            break;
+        case SelectionKind::ConstructLink:
+        case SelectionKind::IndicatorLink:
+            break;
+        }
+    }
+}
+
+int Document::toggleValueDisplay(const SelectionEntry& entry)
+{
+    const auto flip = [](std::uint8_t flag, bool on) {
+        return static_cast<std::uint8_t>(on ? flag | kValueDisplayed : flag & ~kValueDisplayed);
+    };
+    if (entry.kind == SelectionKind::ConstructLink) {
+        ConstructLink* link = entry.link();
+        if (entry.owner == nullptr || !entry.owner->links.contains(link)) {
+            KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg4)");
+            return kFailed;
+        }
+        link->valueFlag = flip(link->valueFlag, (link->valueFlag & kValueDisplayed) == 0);
+    } else if (entry.kind == SelectionKind::IndicatorLink) {
+        Indicator* indicator = entry.indicator();
+        if (entry.owner == nullptr || !entry.owner->indicators.contains(indicator)) {
+            KESTROVA_INTERNAL_ERROR(host_, "PLS - Internal Error (pg4)");
+            return kFailed;
+        }
+        const bool on = (indicator->valueFlags[kIndicatorWeight] & kValueDisplayed) == 0;
+        for (std::uint8_t& flag : indicator->valueFlags)
+            flag = flip(flag, on);
+    } else {
+        return kFailed;
+    }
+    // Like the values themselves, what is displayed is not part of the graph file.
+    changedOutside(ChangeKind::Values, {refOf(entry)});
+    return kOk;
+}
+
 int Document::relabelConstruct(Construct& c, std::string_view label)
 {
     if (!constructs_.contains(&c)) {
@@ -576,6 +639,14 @@ void Document::setKelvoOptions(std::uint32_t options)
     changed(ChangeKind::Settings);
 }
 
+void Document::setSettingsFromRun(const RunSettings& newSettings)
+{
+    if (settings == newSettings)
+        return;
+    settings = newSettings;
+    changedOutside(ChangeKind::Settings);
+}
+
 void Document::setLinkedFiles(const LinkedFiles& newFiles)
 {
     if (files == newFiles)
@@ -704,6 +775,12 @@ void Document::notify(const DocumentChange& change)
 {
     for (DocumentObserver* observer : std::vector<DocumentObserver*>(observers_))
         observer->documentChanged(change);
+}
+
+Document::~Document()
+{
+    for (DocumentObserver* observer : std::vector<DocumentObserver*>(observers_))
+        observer->documentClosed();
 }
 
 void Document::addObserver(DocumentObserver& observer)

@@ -1,6 +1,7 @@
 // Document: the one open path model. It holds the constructs with their indicators and
 // links, the text items, the unattached indicators and the indicator-name table, the run
-// settings, the linked file names, the pipeline's per-run state and the error text. Every
+// settings, the linked file names with the shape of the raw data file and the error text.
+// The state of a run is not the document's: the pipeline keeps it (support/run_state.h). Every
 // editing operation keeps list lengths, references by index and the selection consistent,
 // records an undo step, sets the modified flag and tells the observers what changed.
 #pragma once
@@ -20,7 +21,6 @@
 #include "model/object_list.h"
 #include "model/run_settings.h"
 #include "model/selection.h"
-#include "support/file_identity.h"
 
 namespace kestrova {
 
@@ -31,46 +31,11 @@ inline constexpr int kOk = 0;
 inline constexpr int kFailed = -32000;
 inline constexpr int kOutOfMemory = -31999;
 
-// State that deck generation and the pipeline keep in the document during one run.
-// (The resampling flags word is RunSettings::resamplingFlags; the dimension shown and the
-// jackknife group count are RunSettings fields too.)
-struct PipelineState {
-    bool cancel = false;                 // set by the processing dialog
-    std::int32_t subsample = 0;          // current subsample number, 0 for the full sample
-    std::optional<std::int64_t> appendPosition;  // where the next deck of a generation starts
-    std::int32_t rawCases = 0;           // cases in the raw data file
-    std::int32_t rawVariables = 0;       // variables in the raw data file
-    bool compactCards = false;           // the deck holds block and case counts on one card
-    std::int32_t casesWritten = 0;
-    std::int32_t blocksWritten = 0;
-    std::int32_t totalLinks = 0;
-    std::int32_t totalIndicators = 0;    // attached indicators
-    std::int32_t dataLineLength = 0;     // OUTPUT_FIELD_WIDTH times indicators, plus 10
-    // Width of the data fields of this generation's decks: OUTPUT_FIELD_WIDTH, or more when
-    // a raw value needs more columns (0 before the full-sample deck is written).
-    std::int32_t dataFieldWidth = 0;
-    std::vector<std::int32_t> columnMap;  // raw column of each deck column
-    std::vector<std::string> caseLines;   // stored records: 0 the missing values, k case k
-    std::int32_t decksExpected = 0;       // subsample decks of the run (0 for a standard run)
-    std::vector<std::int32_t> deckStatus;  // per deck: 5 ran clean, 6 ended in error
-    std::int32_t decksReported = 0;       // status entries filled so far
-    std::int32_t goodDecks = 0;
-    // The deck outcomes of the last engine run, kept after the status array is released so
-    // that a separate Extract can read a resampling listing; KEPT_DECK_KIND is the deck kind
-    // (file naming) of that run, -1 before any.
-    std::vector<std::int32_t> keptDeckStatus;
-    int keptDeckKind = -1;
-    // The files the stage in progress reads; every writer refuses to replace one of them.
-    RunInputs inputs;
-    // How the last bootstrap generation drew its samples, so that they can be drawn again.
-    struct BootstrapDraws {
-        std::int32_t randomFunction = 0;  // RANDOM_FUNCTION
-        std::int32_t firstSeed = 0;       // the seed the first draw started from
-        std::int32_t cases = 0;           // cases drawn from
-        std::int32_t perSample = 0;       // cases per sample
-        std::int32_t samples = 0;
-    };
-    std::optional<BootstrapDraws> bootstrapDraws;
+// What the header of the linked raw data file holds: its variables and cases (0 before a
+// header was read).
+struct RawDataShape {
+    std::int32_t variables = 0;
+    std::int32_t cases = 0;
 };
 
 // The error text into which deck generation collects its messages (500 characters).
@@ -106,6 +71,8 @@ public:
     explicit Document(Host* host = nullptr);
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
+    // Tells the observers that are still registered that the document is going away.
+    ~Document();
 
     // The host that receives internal-error reports, or null.
     Host* host() const { return host_; }
@@ -122,7 +89,6 @@ public:
     std::int16_t scrollX = 0;
     std::int16_t scrollY = 0;
     std::int16_t zoomPercent = 100;
-    PipelineState pipeline;
     ErrorText errorText;
     std::uint32_t kelvoOptions = 0;  // kKelvo* bits
 
@@ -225,6 +191,13 @@ public:
     // Moves the object of ENTRY (a construct, an indicator or a text item) to X, Y. Moves
     // with the same nonzero DRAG that follow one another are undone as one step.
     int moveObject(const SelectionEntry& entry, int x, int y, MergeKey drag = 0);
+    // Shifts every selected construct (with the indicators of a collapsed one), indicator
+    // and text item by DX, DY: one undo step, one change notification.
+    void moveSelection(int dx, int dy);
+    // Flips whether the value of the link of ENTRY is displayed: a construct link's path
+    // coefficient, or all values of an indicator link (shown when the weight is hidden).
+    // Like the values, the display bits are no undo step.
+    int toggleValueDisplay(const SelectionEntry& entry);
     // Gives construct C the label LABEL.
     int relabelConstruct(Construct& c, std::string_view label);
     // Gives text item T the text TEXT.
@@ -247,6 +220,16 @@ public:
     void setAcceptanceVariable(std::string_view name);
     void setKelvoOptions(std::uint32_t options);
     void setLinkedFiles(const LinkedFiles& newFiles);
+    // A run moved settings on (the random generator's seed, a jackknife number of 0 taken
+    // as 1): replaces the settings as setSettings does, but outside the undo history.
+    void setSettingsFromRun(const RunSettings& newSettings);
+
+    // --- The linked raw data file -------------------------------------------------------
+    // What the last header read of the raw data file found.
+    const RawDataShape& rawShape() const { return rawShape_; }
+    // Records what a header read found. A fact of the linked file, not an edit: no undo
+    // step, and the modified flag stays as it is.
+    void setRawShape(RawDataShape shape) { rawShape_ = shape; }
 
     // --- Edit groups, undo and redo -----------------------------------------------------
     // Edits made between beginEdit() and the matching endEdit() form one undo step, and
@@ -332,6 +315,7 @@ private:
     ObjectRef refOf(const SelectionEntry& entry) const;
 
     Host* host_;
+    RawDataShape rawShape_;
     ObjectList<IndicatorName> names_;
     ObjectList<Construct> constructs_;
     ObjectList<TextItem> texts_;

@@ -59,6 +59,8 @@ public:
     // The modified flag became MODIFIED (an edit after saving, a save, an undo back to the
     // saved state).
     virtual void modifiedChanged(bool modified) { static_cast<void>(modified); }
+    // The document is being destroyed; it must not be used, nor the observer removed from it.
+    virtual void documentClosed() {}
 };
 
 }  // namespace kestrova

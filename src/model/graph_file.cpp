@@ -237,7 +237,7 @@ std::string settingsBlock(const Document& doc)
     b.putI16(block::kRandomFunction, s.randomFunction);
     b.putI16(block::kFreezeRandomSeed, s.freezeRandomSeed);
     b.putI32(block::kRandomSeed, s.randomSeed);
-    b.putI16(block::kRawVariables, doc.pipeline.rawVariables);
+    b.putI16(block::kRawVariables, doc.rawShape().variables);
     b.putI16(block::kNameCount, doc.nameCount());
     b.putI16(block::kConstructCount, doc.constructCount());
     b.putI16(block::kTextCount, doc.textCount());
@@ -404,7 +404,7 @@ void applySettingsBlock(Document& doc, const RecordView& b)
     s.randomFunction = b.i16(block::kRandomFunction);
     s.freezeRandomSeed = b.i16(block::kFreezeRandomSeed);
     s.randomSeed = static_cast<std::uint32_t>(b.i32(block::kRandomSeed));
-    doc.pipeline.rawVariables = b.i16(block::kRawVariables);
+    doc.setRawShape({b.i16(block::kRawVariables), doc.rawShape().cases});
     doc.scrollX = b.i16(block::kScrollX);
     doc.scrollY = b.i16(block::kScrollY);
     doc.zoomPercent = b.i16(block::kZoom);

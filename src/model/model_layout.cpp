@@ -9,6 +9,7 @@
 #include <tuple>
 #include <utility>
 
+#include "model/diagram_geometry.h"
 #include "model/model_text.h"
 
 namespace kestrova {
@@ -167,12 +168,15 @@ void constructRects(const Node& n, double x, double y, std::vector<Rect>& out)
                    y + kRadius + kLayoutLineHeight});
 }
 
-// The rectangles an indicator at (X, Y) with a name WIDTH wide occupies.
-void indicatorRects(double x, double y, int width, std::vector<Rect>& out)
+// The rectangles an indicator at (X, Y) with a name WIDTH wide occupies; its construct is
+// at (X - DX, Y - DY).
+void indicatorRects(double x, double y, double dx, double dy, int width, std::vector<Rect>& out)
 {
     out.push_back({x - kSquareLow, y - kSquareLow, x + kSquareHigh, y + kSquareHigh});
-    out.push_back({x - width / 2.0, y + kSquareHigh, x + width / 2.0,
-                   y + kSquareHigh + kLayoutLineHeight});
+    const geometry::Point offset{static_cast<int>(std::lround(dx)), static_cast<int>(std::lround(dy))};
+    const double top = geometry::nameAbove({0, 0}, offset) ? y - kSquareLow - kLayoutLineHeight
+                                                           : y + kSquareHigh;
+    out.push_back({x - width / 2.0, top, x + width / 2.0, top + kLayoutLineHeight});
 }
 
 struct Link {
@@ -346,7 +350,7 @@ private:
         const std::size_t k = n.nameWidths.size();
         for (std::size_t j = 0; j < k; ++j) {
             const LayoutPoint o = indicatorOffset(n, side, j, k);
-            indicatorRects(x + o.x, y + o.y, n.nameWidths[j], rects);
+            indicatorRects(x + o.x, y + o.y, o.x, o.y, n.nameWidths[j], rects);
         }
         return rects;
     }

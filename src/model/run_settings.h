@@ -63,7 +63,6 @@ struct RunSettings {
     std::int16_t appendToPlsDeck = 0;     // APPEND_TO_PLS_DECK
     std::int16_t dimensionShown = 0;      // (no key) dimension whose results are drawn
     std::int32_t jackknifeNumber = 1;     // JACKKNIFE_NUMBER, cases omitted per subsample
-    std::int32_t jackknifeGroups = 0;     // (no key) computed at generation
     std::int32_t bootstrapCases = 0;      // BOOTSTRAP_CASES, 0: all cases of the raw data
     std::int32_t bootstrapDecks = 100;    // BOOTSTRAP_DECKS, 0 is taken as 100
     std::int32_t randomFunction = 111;    // RANDOM_FUNCTION: 111, 112 or 113

@@ -7,7 +7,7 @@
 #include "deck/deck_writer.h"
 #include "deck/file_naming.h"
 #include "deck/resampling_deck.h"
-#include "engine/entry_monitor.h"
+#include "engine/engine_entry.h"
 #include "model/document.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/run_progress.h"
@@ -58,38 +58,36 @@ std::string leaveOneOutDeckPath(const std::string& bootstrapDeck)
     return bootstrapDeck.substr(0, dot) + "_jack1" + bootstrapDeck.substr(dot);
 }
 
-std::int32_t extensionLength(std::string_view path)
+int estimateLeavingOneOut(Document& document, const RunSettings& asked, RunState& state,
+                          Host& host, const PipelineContext& context, std::string_view deckPath,
+                          int groupSize, ResultSet& jackknife)
 {
-    const std::size_t dot = path.rfind('.');
-    const std::size_t slash = path.rfind('/');
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
-        return 0;
-    return static_cast<std::int32_t>(path.size() - dot - 1);
-}
-
-int estimateLeavingOneOut(Document& document, Host& host, const PipelineContext& context,
-                          std::string_view deckPath, int groupSize, ResultSet& jackknife)
-{
-    document.settings.jackknifeNumber = groupSize;
-    if (prepareDeckGeneration(document, context.project) != kOk ||
-        generateJackknife(document, deckPath, {}, context.project) != kOk)
+    RunSettings settings = asked;
+    settings.jackknifeNumber = groupSize;
+    if (prepareDeckGeneration(document, settings, state, context.project) != kOk ||
+        generateJackknife(document, settings, state, deckPath, {}, context.project) != kOk)
         return kFailed;
     const DeckCheck check = checkDeck(deckPath);
     if (check.status != kOk)
         return kFailed;
-    PipelineState& state = document.pipeline;
-    state.decksExpected = std::max(document.settings.jackknifeGroups, 0);
+    state.decksExpected = std::max(state.jackknifeGroups, 0);
     state.deckStatus.assign(static_cast<std::size_t>(state.decksExpected) + 1, 0);
     state.decksReported = 0;
     state.compactCards = check.compact;
-    RunProgress progress(document, host);
+    RunProgress progress(state, host);
     const std::string path(deckPath);
-    const std::int32_t entry = engine::GOPLS(
-        &progress, static_cast<std::int32_t>(path.size()), engine::kEngineProgressMessage,
-        context.options.memoryReal, context.options.memoryInteger,
-        context.options.memoryCharacter, check.compact ? 0 : 1, extensionLength(path),
-        path.c_str(), context.engine);
-    if (entry != engine::kEntryDone || state.deckStatus.empty() || state.deckStatus[0] != kDeckGood)
+    engine::EngineRequest request;
+    request.deckPath = path;
+    request.workspace = {context.options.memoryReal, context.options.memoryInteger,
+                         context.options.memoryCharacter};
+    request.cardStyle =
+        check.compact ? engine::CardStyle::SingleCard : engine::CardStyle::ParameterCards;
+    request.progress = &progress;
+    const engine::EngineResult result = engine::runEngine(request, &context.engine);
+    if (result.outcome != engine::EntryOutcome::Done)
+        return kFailed;
+    recordDeckOutcomes(state, result.decks);
+    if (state.deckStatus.empty() || state.deckStatus[0] != kDeckGood)
         return kFailed;
     std::size_t good = 0;
     for (std::size_t i = 1; i < state.deckStatus.size(); ++i)
@@ -103,20 +101,20 @@ int estimateLeavingOneOut(Document& document, Host& host, const PipelineContext&
     FileStream::Opened listing = FileStream::open(listingPathFor(path), OpenMode::Read);
     if (!listing.stream)
         return kFailed;
-    readAllDecks(*listing.stream, document, jackknife);
+    readAllDecks(*listing.stream, document, state.deckStatus, jackknife);
     return kOk;
 }
 
 // The HTMT matrices of the bootstrap samples of the last generation (good decks only) and of
 // CASES with each group of GROUP_SIZE consecutive cases left out; none when the samples
 // cannot be drawn again for these cases and results.
-HtmtResamples htmtResamples(const Document& document, const ResultSet& results,
-                            const ResultLayout& layout, const std::vector<DataCase>& cases,
-                            int groupSize)
+HtmtResamples htmtResamples(const Document& document, const RunState& run,
+                            const ResultSet& results, const ResultLayout& layout,
+                            const std::vector<DataCase>& cases, int groupSize)
 {
     HtmtResamples htmt;
-    const auto& draws = document.pipeline.bootstrapDraws;
-    const std::vector<std::int32_t>& status = document.pipeline.keptDeckStatus;
+    const auto& draws = run.bootstrapDraws;
+    const std::vector<std::int32_t>& status = run.keptDeckStatus;
     if (!draws || draws->cases != static_cast<std::int32_t>(cases.size()) ||
         status.size() != static_cast<std::size_t>(draws->samples) + 1)
         return htmt;
@@ -145,25 +143,6 @@ HtmtResamples htmtResamples(const Document& document, const ResultSet& results,
     return htmt;
 }
 
-// Switches case selection off for the length of an export of a bootstrap run, whose decks
-// are written without it.
-class SelectionOff {
-public:
-    SelectionOff(Document& document, bool off)
-        : document_(document), saved_(document.settings.acceptanceType)
-    {
-        if (off)
-            document.settings.acceptanceType = kAcceptNone;
-    }
-    ~SelectionOff() { document_.settings.acceptanceType = saved_; }
-    SelectionOff(const SelectionOff&) = delete;
-    SelectionOff& operator=(const SelectionOff&) = delete;
-
-private:
-    Document& document_;
-    std::int16_t saved_;
-};
-
 }  // namespace
 
 int leaveOutGroupSize(std::size_t cases)
@@ -174,15 +153,14 @@ int leaveOutGroupSize(std::size_t cases)
     return static_cast<int>((cases + groups - 1) / groups);
 }
 
-int EstimateLeavingOneOut(Document& document, Host& host, const PipelineContext& context,
-                          std::string_view deckPath, int groupSize, ResultSet& jackknife)
+int EstimateLeavingOneOut(Document& document, const RunSettings& settings, Host& host,
+                          const PipelineContext& context, std::string_view deckPath,
+                          int groupSize, ResultSet& jackknife)
 {
-    const RunSettings settings = document.settings;
-    PipelineState state = document.pipeline;
-    const int status =
-        estimateLeavingOneOut(document, host, context, deckPath, groupSize, jackknife);
-    document.settings = settings;
-    document.pipeline = std::move(state);
+    // A run of its own: the state of the run whose results are exported stays as it is.
+    RunState state = context.run;
+    const int status = estimateLeavingOneOut(document, settings, state, host, context, deckPath,
+                                             groupSize, jackknife);
     document.errorText.clear();
     return status;
 }
@@ -198,9 +176,11 @@ int ExportResults(Document& document, Host& host, PipelineContext& context,
     }
     // A bootstrap deck holds every case of the raw data: its samples ignore case selection.
     const bool bootstrap = *context.extracted == RunKind::Bootstrap;
-    const SelectionOff selectionOff(document, bootstrap);
+    RunSettings settings = document.settings;
+    if (bootstrap)
+        settings.acceptanceType = kAcceptNone;
     std::vector<std::vector<double>> cases;
-    const int read = readRunData(document, context.project, cases);
+    const int read = readRunData(document, settings, context.project, cases);
     document.errorText.clear();
     if (read != kOk || cases.empty()) {
         showBox(host, kCaption,
@@ -216,7 +196,7 @@ int ExportResults(Document& document, Host& host, PipelineContext& context,
         const std::string deckPath = leaveOneOutDeckPath(
             nameForKind(document, kBootstrapDeckKind, context.options.workingDirectory));
         haveJackknife =
-            EstimateLeavingOneOut(document, host, context, deckPath,
+            EstimateLeavingOneOut(document, settings, host, context, deckPath,
                                   leaveOutGroupSize(cases.size()), jackknife) == kOk;
         if (!haveJackknife)
             showWarning(host, "Kestrova Warning",
@@ -226,7 +206,7 @@ int ExportResults(Document& document, Host& host, PipelineContext& context,
 
     const ResultLayout layout = resultLayoutOf(document);
     const HtmtResamples htmt =
-        bootstrap ? htmtResamples(document, context.results, layout, cases,
+        bootstrap ? htmtResamples(document, context.run, context.results, layout, cases,
                                   leaveOutGroupSize(cases.size()))
                   : HtmtResamples{};
     const ResultsReport report =

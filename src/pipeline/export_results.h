@@ -14,6 +14,7 @@ class Document;
 class Host;
 class ResultSet;
 struct PipelineContext;
+struct RunSettings;
 
 // Status of an export when there is nothing to export: no extraction since the model was
 // opened, or the model changed since.
@@ -39,11 +40,12 @@ inline constexpr std::size_t kMaxLeaveOutRecords = 1000000;
 // kMaxLeaveOutRecords case records (with at least 20 groups).
 int leaveOutGroupSize(std::size_t cases);
 
-// Estimates DOCUMENT's model with each group of GROUP_SIZE consecutive cases of the run left
-// out in turn, from the jackknife deck DECK_PATH, into JACKKNIFE (deck row 0 the full sample,
-// then one row per good deck). The document's run settings and pipeline state are as before
-// afterwards. Returns kOk or kFailed.
-int EstimateLeavingOneOut(Document& document, Host& host, const PipelineContext& context,
-                          std::string_view deckPath, int groupSize, ResultSet& jackknife);
+// Estimates DOCUMENT's model with each group of GROUP_SIZE consecutive cases of the run
+// written with SETTINGS left out in turn, from the jackknife deck DECK_PATH, into JACKKNIFE
+// (deck row 0 the full sample, then one row per good deck). The document's run settings and
+// CONTEXT's run state are not changed. Returns kOk or kFailed.
+int EstimateLeavingOneOut(Document& document, const RunSettings& settings, Host& host,
+                          const PipelineContext& context, std::string_view deckPath,
+                          int groupSize, ResultSet& jackknife);
 
 }  // namespace kestrova

@@ -1,7 +1,6 @@
 #include "pipeline/pipeline.h"
 
 #include <algorithm>
-#include <array>
 #include <memory>
 #include <new>
 #include <optional>
@@ -73,12 +72,12 @@ int listingKind(RunKind kind)
 }
 
 // The subsample decks a run of KIND holds: none for a standard run, the jackknife groups
-// counted at generation, or the bootstrap samples asked for.
-std::int32_t decksExpected(const Document& document, RunKind kind)
+// RUN's generation counted, or the bootstrap samples asked for.
+std::int32_t decksExpected(const Document& document, const RunState& run, RunKind kind)
 {
     switch (kind) {
     case RunKind::Jackknife:
-        return std::max(document.settings.jackknifeGroups, 0);
+        return std::max(run.jackknifeGroups, 0);
     case RunKind::Bootstrap:
         return bootstrapSampleCount(document.settings);
     case RunKind::Standard:
@@ -107,10 +106,10 @@ void reportGeneration(Document& document, int status, Host& host, const Pipeline
 {
     if (status == kOk) {
         if (context.options.showStatusDialogs) {
-            const std::int32_t width = document.pipeline.dataFieldWidth;
+            const std::int32_t width = context.run.dataFieldWidth;
             host.deckGenerationResults(
                 {document.constructCount(), document.nameCount(),
-                 document.pipeline.totalIndicators, document.pipeline.rawCases,
+                 context.run.totalIndicators, document.rawShape().cases,
                  width > document.settings.outputFieldWidth ? width : 0});
         }
         return;
@@ -150,18 +149,8 @@ void reportGeneration(Document& document, int status, Host& host, const Pipeline
     showBox(host, kGenerationError, "The deck generation failed.");
 }
 
-// The length of the extension of PATH's file part (the characters after its last period).
-std::int32_t extensionLength(std::string_view path)
-{
-    const std::size_t slash = path.rfind('/');
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
-        return 0;
-    return static_cast<std::int32_t>(path.size() - dot - 1);
-}
-
 // The subsample decks among the first REPORTED status entries that ran clean.
-std::int32_t goodSubsampleDecks(const PipelineState& state)
+std::int32_t goodSubsampleDecks(const RunState& state)
 {
     const std::size_t reported =
         std::min(static_cast<std::size_t>(std::max(state.decksReported, 0)), state.deckStatus.size());
@@ -169,6 +158,20 @@ std::int32_t goodSubsampleDecks(const PipelineState& state)
     for (std::size_t deck = 1; deck < reported; ++deck)
         good += state.deckStatus[deck] == kDeckGood;
     return good;
+}
+
+// The engine request for the deck DECK_PATH with WORKSPACE, its cards compact or not, whose
+// progress goes to PROGRESS.
+engine::EngineRequest engineRequest(const std::string& deckPath, const WorkspaceSizes& workspace,
+                                    bool compactCards, engine::ProgressSink& progress)
+{
+    engine::EngineRequest request;
+    request.deckPath = deckPath;
+    request.workspace = {workspace.real, workspace.integer, workspace.character};
+    request.cardStyle =
+        compactCards ? engine::CardStyle::SingleCard : engine::CardStyle::ParameterCards;
+    request.progress = &progress;
+    return request;
 }
 
 // SETUP with a cross-loading writer that hands every dimension's table to FILE before
@@ -189,14 +192,14 @@ engine::EngineSetup withCrossLoadings(const engine::EngineSetup& setup, CrossLoa
 // The stages of a run, in the order in which they read and write files.
 enum class Stage { Generate, Run, Extract };
 
-// Fills DOCUMENT's run inputs with the files that STAGE of a run with the deck DECK_PATH and
+// Fills INPUTS with the files that STAGE of a run of DOCUMENT with the deck DECK_PATH and
 // the listing LISTING reads: the raw data file, the graph file, the batch file, the
 // user-supplied data file, "parameters.sub", and for the stages after Generate the deck (and
 // for Extract the listing).
-void noteInputs(Document& document, Stage stage, const std::string& deckPath,
-                const std::string& listing, const PipelineContext& context)
+void noteInputs(const Document& document, RunInputs& inputs, Stage stage,
+                const std::string& deckPath, const std::string& listing,
+                const PipelineContext& context)
 {
-    RunInputs& inputs = document.pipeline.inputs;
     inputs.clear();
     inputs.add(rawDataPath(document, context.project));
     inputs.add(document.graphPath.view());
@@ -210,11 +213,11 @@ void noteInputs(Document& document, Stage stage, const std::string& deckPath,
         inputs.add(listing);
 }
 
-// True, after one message box with CAPTION, when OUTPUT would replace one of the run's inputs.
-bool refuseReplacement(const Document& document, std::string_view output, Host& host,
+// True, after one message box with CAPTION, when OUTPUT would replace one of INPUTS.
+bool refuseReplacement(const RunInputs& inputs, std::string_view output, Host& host,
                        std::string_view caption)
 {
-    const std::string_view input = document.pipeline.inputs.replacedBy(output);
+    const std::string_view input = inputs.replacedBy(output);
     if (input.empty())
         return false;
     showBox(host, caption, replacedInputMessage(output, input));
@@ -323,7 +326,7 @@ std::optional<WorkspaceSizes> runWorkspace(const DeckCheck& check, RunKind kind,
 // Run without releasing the deck status array, so that Execute can look at it.
 int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& context)
 {
-    PipelineState& state = document.pipeline;
+    RunState& state = context.run;
     if (kind != RunKind::Standard) {
         const std::string problem =
             resamplingCountProblem(document.settings, kind == RunKind::Bootstrap);
@@ -332,7 +335,7 @@ int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& con
             return kFailed;
         }
     }
-    state.decksExpected = decksExpected(document, kind);
+    state.decksExpected = decksExpected(document, state, kind);
     const std::string deckPath =
         nameForKind(document, deckKind(kind), context.options.workingDirectory);
 
@@ -358,11 +361,11 @@ int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& con
         showBox(host, kExecutionError, "The deck file is not valid. Cannot process.");
         return kDeckInvalid;
     }
-    noteInputs(document, Stage::Run, deckPath,
+    noteInputs(document, state.inputs, Stage::Run, deckPath,
                nameForKind(document, listingKind(kind), context.options.workingDirectory), context);
-    if (refuseReplacement(document, listingPathFor(deckPath), host, kExecutionError) ||
+    if (refuseReplacement(state.inputs, listingPathFor(deckPath), host, kExecutionError) ||
         ((document.kelvoOptions & kOutputCrossloadings) != 0 &&
-         refuseReplacement(document, fileBeside(deckPath, kCrossLoadingFile), host,
+         refuseReplacement(state.inputs, fileBeside(deckPath, kCrossLoadingFile), host,
                            kExecutionError)))
         return kFailed;
 
@@ -396,36 +399,35 @@ int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& con
     partial.add(extractionOutputs(
         document, kind, nameForKind(document, listingKind(kind), context.options.workingDirectory),
         context));
-    RunProgress progress(document, host);
-    CrossLoadingFile crossLoadings(document, deckPath);
+    RunProgress progress(state, host);
+    CrossLoadingFile crossLoadings(document, state.inputs, deckPath);
     engine::EngineSetup setup = withCrossLoadings(context.engine, crossLoadings);
     std::vector<std::int32_t> deckErrors;
     setup.moduleErrors = [&deckErrors](std::int32_t errors) { deckErrors.push_back(errors); };
-    const std::int32_t entry = engine::GOPLS(
-        &progress, static_cast<std::int32_t>(deckPath.size()), engine::kEngineProgressMessage,
-        workspace->real, workspace->integer, workspace->character, state.compactCards ? 0 : 1,
-        extensionLength(deckPath), deckPath.c_str(), setup);
-    if (entry == engine::kEntryOutOfMemory) {
+    const engine::EngineResult result =
+        engine::runEngine(engineRequest(deckPath, *workspace, state.compactCards, progress), &setup);
+    switch (result.outcome) {
+    case engine::EntryOutcome::Done:
+        break;
+    case engine::EntryOutcome::OutOfMemory:
         showBox(host, kGenerationError, "The decks could not be processed - out of memory.");
         return kOutOfMemory;
-    }
-    if (entry == engine::kEntryWriteFailed) {
+    case engine::EntryOutcome::WriteFailed:
         showBox(host, kExecutionError,
                 "The listing <" + listingPathFor(deckPath) + "> or the cross loadings <" +
                     crossLoadings.path() +
                     "> could not be written in full; the disk may be full. The run's results "
                     "are incomplete and were not extracted.");
         return kFailed;
-    }
-    if (entry == engine::kEntryListingIsDeck) {
+    case engine::EntryOutcome::ListingIsDeck:
         showBox(host, kExecutionError,
                 replacedInputMessage(listingPathFor(deckPath), deckPath));
         return kFailed;
-    }
-    if (entry != engine::kEntryDone) {
+    case engine::EntryOutcome::FilesNotOpened:
         showBox(host, kGenerationError, "The PLS processing failed due to unknown reason.\r\n");
         return kFailed;
     }
+    recordDeckOutcomes(state, result.decks);
 
     // A deck that ran clean while the engine reported errors in it (a singular predictor
     // correlation) has estimates that cannot be trusted: the user is told of the full
@@ -460,7 +462,7 @@ int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& con
 // Releases the deck status array when it goes out of scope.
 class StatusArrayRelease {
 public:
-    explicit StatusArrayRelease(PipelineState& state) : state_(state) {}
+    explicit StatusArrayRelease(RunState& state) : state_(state) {}
     StatusArrayRelease(const StatusArrayRelease&) = delete;
     StatusArrayRelease& operator=(const StatusArrayRelease&) = delete;
     ~StatusArrayRelease()
@@ -470,7 +472,7 @@ public:
     }
 
 private:
-    PipelineState& state_;
+    RunState& state_;
 };
 
 // The caption's title of the graph file: its file name, or "(untitled)" without one.
@@ -531,13 +533,13 @@ int generateStage(Document& document, RunKind kind, Host& host, PipelineContext&
 {
     host.helpLine("Generating a PLS File...");
     document.renumber();
-    RunProgress progress(document, host);
+    RunProgress progress(context.run, host);
     const DeckProgress deckProgress = [&progress](int number, std::string_view format) {
         progress.deckProgress(number, std::string(format).c_str());
     };
 
     const std::string deckPath = deckPathOf(document, kind, context);
-    noteInputs(document, Stage::Generate, deckPath,
+    noteInputs(document, context.run.inputs, Stage::Generate, deckPath,
                nameForKind(document, listingKind(kind), context.options.workingDirectory), context);
     // What the later stages write must not land on the deck this stage writes.
     std::vector<std::string> later = extractionOutputs(
@@ -562,7 +564,7 @@ int generateStage(Document& document, RunKind kind, Host& host, PipelineContext&
             (document.kelvoOptions & kUserSuppliedDatFile) == 0)
             partial.add(replaceExtension(deckPath, ".DAT"));
     }
-    int status = prepareDeckGeneration(document, context.project);
+    int status = prepareDeckGeneration(document, document.settings, context.run, context.project);
     if (status == kOk && kind != RunKind::Standard) {
         const std::string problem =
             resamplingCountProblem(document.settings, kind == RunKind::Bootstrap);
@@ -574,14 +576,21 @@ int generateStage(Document& document, RunKind kind, Host& host, PipelineContext&
     if (status == kOk) {
         switch (kind) {
         case RunKind::Standard:
-            status = generateDeck(document, deckPath, deckProgress, context.project);
+            status = generateDeck(document, document.settings, context.run, deckPath,
+                                  deckProgress, context.project);
             break;
         case RunKind::Jackknife:
-            status = context.jackknifeDeckWriter(document, deckPath, deckProgress, context.project);
+        case RunKind::Bootstrap: {
+            // The generation moves the random seed on and takes a jackknife number of 0 as 1.
+            RunSettings settings = document.settings;
+            const ResamplingDeckWriter& writer = kind == RunKind::Jackknife
+                                                     ? context.jackknifeDeckWriter
+                                                     : context.bootstrapDeckWriter;
+            status = writer(document, settings, context.run, deckPath, deckProgress,
+                            context.project);
+            document.setSettingsFromRun(settings);
             break;
-        case RunKind::Bootstrap:
-            status = context.bootstrapDeckWriter(document, deckPath, deckProgress, context.project);
-            break;
+        }
         }
     }
     reportGeneration(document, status, host, context);
@@ -593,27 +602,29 @@ int extractStage(Document& document, RunKind kind, Host& host, PipelineContext& 
 {
     const std::string listing =
         nameForKind(document, listingKind(kind), context.options.workingDirectory);
-    noteInputs(document, Stage::Extract, deckPathOf(document, kind, context), listing, context);
+    RunState& state = context.run;
+    noteInputs(document, state.inputs, Stage::Extract, deckPathOf(document, kind, context),
+               listing, context);
     if (kind != RunKind::Standard) {
         const std::string report = resamplingReportPath(listing);
-        if (refuseReplacement(document, report, host, "Kestrova Error"))
+        if (refuseReplacement(state.inputs, report, host, "Kestrova Error"))
             return kFailed;
         if ((document.settings.resamplingFlags & kOutputRawData) != 0) {
             const RawFileNames raw = rawFileNames(report, context.options.appendRawFileNames);
             for (const std::string* path : {&raw.weights, &raw.loadings, &raw.paths})
-                if (refuseReplacement(document, *path, host, "Kestrova Error"))
+                if (refuseReplacement(state.inputs, *path, host, "Kestrova Error"))
                     return kFailed;
         }
     }
     if ((document.kelvoOptions & kNewLstOutput) != 0 &&
-        refuseReplacement(document, fileBeside(listing, kNewListingFile), host, "Kestrova Error"))
+        refuseReplacement(state.inputs, fileBeside(listing, kNewListingFile), host,
+                          "Kestrova Error"))
         return kFailed;
 
     const interruption::Activity activity("the extraction of <" + listing + ">");
     PartialFiles partial;
     partial.add(extractionOutputs(document, kind, listing, context));
 
-    PipelineState& state = document.pipeline;
     // A separate Extract of a resampling run reads with the outcomes its Run kept.
     std::optional<StatusArrayRelease> restored;
     if (kind != RunKind::Standard && state.deckStatus.empty() &&
@@ -624,10 +635,10 @@ int extractStage(Document& document, RunKind kind, Host& host, PipelineContext& 
     std::int16_t& shown = document.settings.dimensionShown;
     shown = shown <= 0 ? std::int16_t{1} : static_cast<std::int16_t>(shown + 1);
     context.extracted.reset();
-    int status = extractResults(document, context.results, kind, listing, shown);
+    int status = extractResults(document, state, context.results, kind, listing, shown);
     if (status == kDimensionNotFound) {
         shown = 1;
-        status = extractResults(document, context.results, kind, listing, shown);
+        status = extractResults(document, state, context.results, kind, listing, shown);
     }
     if (status != kOk) {
         // The message names the dimension that failed; the counter starts again afterwards.
@@ -674,7 +685,8 @@ int extractStage(Document& document, RunKind kind, Host& host, PipelineContext& 
         ResamplingFiles files;
         files.appendRawFileNames = context.options.appendRawFileNames;
         files.suppliedValues = fileBeside(listing, kSuppliedValuesFile);
-        if (writeResamplingResults(document, context.results, kind, listing, files) != kOk) {
+        if (writeResamplingResults(document, state, context.results, kind, listing, files) !=
+            kOk) {
             shown = 0;
             showBox(host, "Kestrova Error",
                     "The resampling report <" + resamplingReportPath(listing) +
@@ -682,7 +694,7 @@ int extractStage(Document& document, RunKind kind, Host& host, PipelineContext& 
             return kFailed;
         }
     }
-    writeNewListingFile(document, context.results, listing);
+    writeNewListingFile(document, state.inputs, context.results, listing);
     context.extracted = kind;
     if (!document.errorText.empty()) {
         showWarning(host, "Kestrova Warnings", document.errorText.str());
@@ -704,7 +716,7 @@ int Generate(Document& document, RunKind kind, Host& host, PipelineContext& cont
 
 int Run(Document& document, RunKind kind, Host& host, PipelineContext& context)
 {
-    const StatusArrayRelease release(document.pipeline);
+    const StatusArrayRelease release(context.run);
     RunLocks locks;
     if (!locks.take(deckPathOf(document, kind, context), host))
         return kFailed;
@@ -721,7 +733,7 @@ int Extract(Document& document, RunKind kind, bool, Host& host, PipelineContext&
 
 int Execute(Document& document, RunKind kind, Host& host, PipelineContext& context)
 {
-    PipelineState& state = document.pipeline;
+    RunState& state = context.run;
     const StatusArrayRelease release(state);
     RunLocks locks;
     if (!locks.take(deckPathOf(document, kind, context), host))
@@ -880,12 +892,14 @@ int ExecuteInMemory(Document& document, Host& host, PipelineContext& context)
     RunLocks locks;
     if (!locks.take(deckPath, host))
         return kInMemoryDeckFailed;
-    noteInputs(copy, Stage::Generate, deckPath, listing, context);
+    // The copy's run keeps its own state: the document's run state is left as it is.
+    RunState run;
+    noteInputs(copy, run.inputs, Stage::Generate, deckPath, listing, context);
     const interruption::Activity activity("the run of <" + deckPath + ">");
     auto partialDeck = std::make_unique<interruption::PartialFile>(deckPath);
-    int status = prepareDeckGeneration(copy, context.project);
+    int status = prepareDeckGeneration(copy, copy.settings, run, context.project);
     if (status == kOk)
-        status = generateDeck(copy, deckPath, {}, context.project);
+        status = generateDeck(copy, copy.settings, run, deckPath, {}, context.project);
     const std::string reason = copy.errorText.str();
     copy.errorText.clear();
     if (status != kOk) {
@@ -895,12 +909,12 @@ int ExecuteInMemory(Document& document, Host& host, PipelineContext& context)
         return kInMemoryDeckFailed;
     }
     partialDeck.reset();
-    noteInputs(copy, Stage::Run, deckPath, listing, context);
+    noteInputs(copy, run.inputs, Stage::Run, deckPath, listing, context);
     PartialFiles partial;
     partial.add(listing);
     partial.add(newListing);
-    if (refuseReplacement(copy, listing, host, kCaption) ||
-        refuseReplacement(copy, newListing, host, kCaption))
+    if (refuseReplacement(run.inputs, listing, host, kCaption) ||
+        refuseReplacement(run.inputs, newListing, host, kCaption))
         return kInMemoryEngineFailed;
 
     const DeckCheck check = checkDeck(deckPath);
@@ -908,24 +922,23 @@ int ExecuteInMemory(Document& document, Host& host, PipelineContext& context)
         runWorkspace(check, RunKind::Standard, copy, kInMemoryWorkspace, context.options, host);
     if (!workspace)
         return kInMemoryEngineFailed;
-    // Element 1: the module runs expected; element 2: the last element filled.
-    std::array<std::int32_t, 3> runs{1, 2, 0};
-    RunProgress progress(copy, host);
-    const std::int32_t entry = engine::GOPLS2(
-        &progress, static_cast<std::int32_t>(deckPath.size()), engine::kEngineProgressMessage,
-        workspace->real, workspace->integer, workspace->character,
-        check.status == kOk && check.compact ? 0 : 1, runs, extensionLength(deckPath),
-        deckPath.c_str(), context.engine);
+    RunProgress progress(run, host);
+    engine::EngineRequest request =
+        engineRequest(deckPath, *workspace, check.status == kOk && check.compact, progress);
+    request.banner = engine::EntryBanner::Second;
+    const engine::EngineResult ran = engine::runEngine(request, &context.engine);
     ResultSet results;
-    if (entry != engine::kEntryDone || runs[1] != runs[0] + 2 ||
-        extractResults(copy, results, RunKind::Standard, listing, 1) != kOk) {
+    // The deck holds one module run.
+    if (ran.outcome != engine::EntryOutcome::Done || ran.decks.size() != 1 ||
+        extractResults(copy, run, results, RunKind::Standard, listing, 1) != kOk) {
         showBox(host, kCaption,
                 "The run of the deck file <" + deckPath + "> failed. Check the listing <" +
                     listing + "> for details.");
         return kInMemoryEngineFailed;
     }
 
-    if (writeNewListing(copy, results, 1, newListing, NewListingKind::SecondPath) != kOk) {
+    if (writeNewListing(copy, run.inputs, results, 1, newListing, NewListingKind::SecondPath) !=
+        kOk) {
         showBox(host, kCaption,
                 "The new listing <" + newListing +
                     "> could not be written in full; the disk may be full. No estimates were "

@@ -17,6 +17,7 @@
 #include "engine/entry_monitor.h"
 #include "results/listing_reader.h"
 #include "results/result_set.h"
+#include "support/run_state.h"
 
 namespace kestrova {
 
@@ -31,10 +32,13 @@ inline constexpr int kCancelled = kGenerationCancelled;
 // Fewest good subsample decks a resampling run needs before its results are extracted.
 inline constexpr int kMinimumGoodDecks = 3;
 
-// Writes the deck of a resampling run (the full sample followed by the subsample decks).
-using ResamplingDeckWriter = std::function<int(Document& document, std::string_view deckPath,
-                                               const DeckProgress& progress,
-                                               const Project* project)>;
+// Writes the deck of a resampling run (the full sample followed by the subsample decks) for
+// the run SETTINGS asks for, keeping what it counts in RUN; SETTINGS receives what the
+// generation moves on (see generateJackknife and generateBootstrap).
+using ResamplingDeckWriter =
+    std::function<int(Document& document, RunSettings& settings, RunState& run,
+                      std::string_view deckPath, const DeckProgress& progress,
+                      const Project* project)>;
 
 // How the front end wants the pipeline to behave.
 struct PipelineOptions {
@@ -57,10 +61,13 @@ struct PipelineOptions {
     std::string batchFile;
 };
 
-// What the pipeline keeps between its stages besides the document: the results of the last
-// extraction, the options, the current project (may be null; the shell owns it), the
-// engine's module table and clock, and the resampling deck writers.
+// The run context: what the pipeline keeps between its stages besides the document, held by
+// whoever drives the pipeline for the document (the shell's DocumentCommands): the state of
+// the run (deck counts, deck outcomes, the files the stage reads, the cancel flag), the
+// results of the last extraction, the options, the current project (may be null; the shell
+// owns it), the engine's module table and clock, and the resampling deck writers.
 struct PipelineContext {
+    RunState run;
     ResultSet results;
     PipelineOptions options;
     const Project* project = nullptr;
@@ -82,7 +89,7 @@ int Generate(Document& document, RunKind kind, Host& host, PipelineContext& cont
 
 // Checks the deck of KIND and runs the engine on it, recording each deck's outcome in the
 // deck status array, which is released again before Run returns; the outcomes are kept in
-// the document (PipelineState::keptDeckStatus) so that a later Extract of the same kind can
+// the run state (RunState::keptDeckStatus) so that a later Extract of the same kind can
 // tell the good decks of a resampling listing. Counts the good subsample decks, hides every
 // value of the model and sets the dimension shown to 0. Each engine run writes the cross
 // loadings ("crosslds.txt" beside the deck) when OUTPUT_CROSSLOADINGS is on; a listing or
@@ -106,7 +113,7 @@ int Extract(Document& document, RunKind kind, bool erase, Host& host,
 // Every stage, and Execute from its first stage to its last, holds the advisory locks of the
 // deck of KIND and of the listing beside it; a stage whose files another run holds refuses
 // at once with one message and returns kFailed. A stage records the files it reads in the
-// document's run inputs and refuses, with one message naming both files, an output that
+// run state's inputs and refuses, with one message naming both files, an output that
 // would replace one of them (or, in Generate, a later output that would replace the deck).
 // The files a stage is writing are registered with the interruption handlers, so that an
 // interrupted headless run leaves no partial deck or listing and no outdated report.
@@ -147,10 +154,10 @@ inline constexpr double kIndicatorNotFound = 10101.10101;
 inline constexpr std::string_view kInMemoryListingFile = "new_fmt.lst";
 
 // Runs DOCUMENT's model without its ghosts: writes the deck beside the standard deck with
-// "_new" added to its base name, enters the engine through GOPLS2 expecting one module run
-// (with 100,000,000 real, 20,000,000 integer and 40,000,000 character words, or more when
-// the deck needs more; no cross loadings are written), reads the listing into a result set that
-// lives only for this call, writes "new_fmt.lst" beside the deck and stores each attached
+// "_new" added to its base name, enters the engine (with the second entry's banner) expecting
+// one module run (with 100,000,000 real, 20,000,000 integer and 40,000,000 character words,
+// or more when the deck needs more; no cross loadings are written), reads the listing into a
+// result set that lives only for this call, writes "new_fmt.lst" beside the deck and stores each attached
 // indicator's loading in its loading slot (kIndicatorNotFound for one the copy lacks). After a
 // failure nothing is written or stored and one message is shown. Returns kOk,
 // kInMemoryNoDeck, kInMemoryDeckFailed, kInMemoryEngineFailed or kOutOfMemory.

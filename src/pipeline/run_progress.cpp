@@ -1,9 +1,11 @@
 #include "pipeline/run_progress.h"
 
+#include <algorithm>
 #include <charconv>
 
-#include "model/document.h"
+#include "results/listing_reader.h"
 #include "support/host.h"
+#include "support/run_state.h"
 
 namespace kestrova {
 
@@ -73,12 +75,12 @@ std::string deckProgressText(std::int32_t number, const char* format)
     return text;
 }
 
-RunProgress::RunProgress(Document& document, Host& host) : document_(document), host_(host) {}
+RunProgress::RunProgress(RunState& run, Host& host) : run_(run), host_(host) {}
 
 void RunProgress::engineProgress(std::int32_t, std::int32_t number, std::int32_t phase)
 {
     if (phase == 5 || phase == 6) {
-        auto& state = document_.pipeline;
+        RunState& state = run_;
         // The array holds the decks the run expects; a deck beyond them is counted (so the
         // pipeline sees the mismatch) but never written past the end.
         if (!state.deckStatus.empty()) {
@@ -89,6 +91,14 @@ void RunProgress::engineProgress(std::int32_t, std::int32_t number, std::int32_t
         }
     }
     show(engineProgressText(number, phase));
+}
+
+void recordDeckOutcomes(RunState& run, const std::vector<engine::DeckOutcome>& decks)
+{
+    run.decksReported = static_cast<std::int32_t>(decks.size());
+    const std::size_t recorded = std::min(decks.size(), run.deckStatus.size());
+    for (std::size_t deck = 0; deck < recorded; ++deck)
+        run.deckStatus[deck] = decks[deck] == engine::DeckOutcome::Clean ? kDeckGood : kDeckFailed;
 }
 
 void RunProgress::deckProgress(std::int32_t number, const char* format)

@@ -1,6 +1,6 @@
 // Progress of a run as the user sees it: the engine's and the deck generator's reports
-// become help-line texts, each deck's outcome is recorded in the document's deck status
-// array, and pending user-interface events are dispatched so that the processing dialog's
+// become help-line texts, the decks the engine reported on are counted in the run state, and
+// pending user-interface events are dispatched so that the processing dialog's
 // Cancel stays live while the work goes on.
 #pragma once
 
@@ -8,12 +8,14 @@
 #include <string>
 #include <string_view>
 
-#include "engine/engine.h"
+#include <vector>
+
+#include "engine/engine_entry.h"
 
 namespace kestrova {
 
-class Document;
 class Host;
+struct RunState;
 
 // Longest help-line text; a longer text is cut.
 inline constexpr std::size_t kHelpLineLength = 80;
@@ -30,10 +32,10 @@ std::string deckProgressText(std::int32_t number, const char* format);
 // copied as they stand. Every "%d" receives NUMBER.
 std::string formatWithNumber(std::string_view format, std::int32_t number);
 
-// Receives the progress of one run for DOCUMENT and shows it through HOST.
+// Receives the progress of the run RUN and shows it through HOST.
 class RunProgress : public engine::ProgressSink {
 public:
-    RunProgress(Document& document, Host& host);
+    RunProgress(RunState& run, Host& host);
 
     // An engine report: NUMBER with phase code PHASE. Phases 5 (clean) and 6 (error) are
     // recorded in the deck status array while it exists.
@@ -44,8 +46,13 @@ public:
 private:
     void show(const std::string& text);
 
-    Document& document_;
+    RunState& run_;
     Host& host_;
 };
+
+// Records DECKS, the outcome of each module run an engine entry reported, in RUN: the number
+// of decks reported and, while the deck status array exists, each deck's entry (5 clean, 6
+// failed) up to the array's end.
+void recordDeckOutcomes(RunState& run, const std::vector<engine::DeckOutcome>& decks);
 
 }  // namespace kestrova

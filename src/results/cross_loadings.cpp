@@ -20,8 +20,12 @@ constexpr int kDecimals = 6;
 
 }  // namespace
 
-CrossLoadingFile::CrossLoadingFile(const Document& document, std::string_view deckPath)
-    : document_(document), path_(fileBeside(deckPath, kCrossLoadingFile)), deckPath_(deckPath)
+CrossLoadingFile::CrossLoadingFile(const Document& document, const RunInputs& inputs,
+                                   std::string_view deckPath)
+    : document_(document),
+      inputs_(inputs),
+      path_(fileBeside(deckPath, kCrossLoadingFile)),
+      deckPath_(deckPath)
 {
 }
 
@@ -29,7 +33,7 @@ bool CrossLoadingFile::write(std::span<const double> table, std::size_t rows, st
 {
     if ((document_.kelvoOptions & kOutputCrossloadings) == 0)
         return true;
-    if (!document_.pipeline.inputs.replacedBy(path_).empty() || sameFile(path_, deckPath_))
+    if (!inputs_.replacedBy(path_).empty() || sameFile(path_, deckPath_))
         return false;
     FileStream::Opened opened =
         FileStream::open(path_, started_ ? OpenMode::Append : OpenMode::Write);

@@ -10,6 +10,7 @@
 namespace kestrova {
 
 class Document;
+class RunInputs;
 
 // The file the cross loadings go to, beside the deck being run.
 inline constexpr std::string_view kCrossLoadingFile = "crosslds.txt";
@@ -24,9 +25,10 @@ inline constexpr std::size_t kCrossLoadingRows = 100;
 // to it. Nothing is written unless the document's OUTPUT_CROSSLOADINGS option is on.
 class CrossLoadingFile {
 public:
-    // The writer for a run of the deck at DECK_PATH for DOCUMENT's model; DOCUMENT must outlive
-    // it. The file is "crosslds.txt" in the deck's directory.
-    CrossLoadingFile(const Document& document, std::string_view deckPath);
+    // The writer for a run of the deck at DECK_PATH for DOCUMENT's model, refusing to replace
+    // one of INPUTS; DOCUMENT and INPUTS must outlive it. The file is "crosslds.txt" in the
+    // deck's directory.
+    CrossLoadingFile(const Document& document, const RunInputs& inputs, std::string_view deckPath);
 
     // Writes the header and the ROWS by COLUMNS matrix held in TABLE (column stride
     // kCrossLoadingRows). The header names the deck's constructs (ghosts are not in the deck)
@@ -39,6 +41,7 @@ public:
 
 private:
     const Document& document_;
+    const RunInputs& inputs_;
     std::string path_;
     std::string deckPath_;
     bool started_ = false;

@@ -10,6 +10,7 @@
 #include "model/elements.h"
 #include "support/file_stream.h"
 #include "support/internal_error.h"
+#include "support/run_state.h"
 
 namespace kestrova {
 namespace {
@@ -458,11 +459,11 @@ std::string describe(const Document& document, const OverflowedValue& overflowed
     return "a value";
 }
 
-// Good subsample decks in DOCUMENT's deck status array.
-std::size_t goodSubsampleDecks(const Document& document)
+// Good subsample decks in RUN's deck status array.
+std::size_t goodSubsampleDecks(const RunState& run)
 {
-    const std::vector<std::int32_t>& status = document.pipeline.deckStatus;
-    const auto expected = static_cast<std::size_t>(std::max(document.pipeline.decksExpected, 0));
+    const std::vector<std::int32_t>& status = run.deckStatus;
+    const auto expected = static_cast<std::size_t>(std::max(run.decksExpected, 0));
     const std::size_t last = std::min(status.size(), expected + 1);
     std::size_t good = 0;
     for (std::size_t i = 1; i < last; ++i)
@@ -551,9 +552,9 @@ int readDeckResults(FileStream& listing, const Document& document, ResultSet& re
     return kOk;
 }
 
-int readAllDecks(FileStream& listing, const Document& document, ResultSet& results)
+int readAllDecks(FileStream& listing, const Document& document,
+                 const std::vector<std::int32_t>& status, ResultSet& results)
 {
-    const std::vector<std::int32_t>& status = document.pipeline.deckStatus;
     auto good = [&](std::size_t deck) {
         return deck < status.size() && status[deck] == kDeckGood;
     };
@@ -599,7 +600,7 @@ int readAllDecks(FileStream& listing, const Document& document, ResultSet& resul
     return kOk;
 }
 
-int extractResults(Document& document, ResultSet& results, RunKind kind,
+int extractResults(Document& document, const RunState& run, ResultSet& results, RunKind kind,
                    std::string_view listingPath, int dimension)
 {
     if (modelIsEmpty(document))
@@ -607,19 +608,19 @@ int extractResults(Document& document, ResultSet& results, RunKind kind,
     FileStream::Opened opened = FileStream::open(listingPath, OpenMode::Read);
     if (opened.stream == nullptr)
         return kFailed;
-    return extractResults(document, results, kind, *opened.stream, dimension);
+    return extractResults(document, run, results, kind, *opened.stream, dimension);
 }
 
-int extractResults(Document& document, ResultSet& results, RunKind kind, FileStream& listing,
-                   int dimension)
+int extractResults(Document& document, const RunState& run, ResultSet& results, RunKind kind,
+                   FileStream& listing, int dimension)
 {
     if (modelIsEmpty(document))
         return kOk;
     document.renumber();
     const bool standard = kind == RunKind::Standard;
     const std::size_t subsamples =
-        standard ? 0 : static_cast<std::size_t>(std::max(document.pipeline.decksExpected, 0));
-    const std::size_t good = standard ? 0 : goodSubsampleDecks(document);
+        standard ? 0 : static_cast<std::size_t>(std::max(run.decksExpected, 0));
+    const std::size_t good = standard ? 0 : goodSubsampleDecks(run);
     const int created = results.create(static_cast<std::size_t>(document.constructCount()),
                                        static_cast<std::size_t>(document.totalAttachedIndicators()),
                                        static_cast<std::size_t>(document.totalLinks()), good,
@@ -628,7 +629,7 @@ int extractResults(Document& document, ResultSet& results, RunKind kind, FileStr
         return created;
     document.setDisplayBits(ValueClass::All, false);
     if (!standard)
-        return readAllDecks(listing, document, results);
+        return readAllDecks(listing, document, run.deckStatus, results);
     DeckFlags flags;
     ListingPosition position;
     position.dimension = dimension;

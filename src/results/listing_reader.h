@@ -17,6 +17,7 @@ namespace kestrova {
 
 class Document;
 class FileStream;
+struct RunState;
 
 // Kinds of run whose listing is read.
 enum class RunKind : int { Standard = 0, Jackknife = 1, Bootstrap = 2 };
@@ -61,16 +62,17 @@ struct ListingPosition {
 std::string listingPathFor(std::string_view deckPath);
 
 // Reads the results of DIMENSION from the listing at LISTING_PATH into RESULTS and, for a
-// standard run of KIND, into DOCUMENT's value slots; a resampling KIND reads every good deck
-// (dimension 1) into the deck rows and leaves the display bits clear. A value the listing
+// standard run of KIND, into DOCUMENT's value slots; a resampling KIND reads every deck that
+// RUN's deck status array marks good (dimension 1) into the deck rows, RUN's expected decks
+// giving the subsample count, and leaves the display bits clear. A value the listing
 // printed as asterisks is not shown, and the error text says which. The tables stay
 // filled until the next extraction or RESULTS.releaseTables(). Returns 0, kFailed,
 // kOutOfMemory, kDimensionHadError or kDimensionNotFound.
-int extractResults(Document& document, ResultSet& results, RunKind kind,
+int extractResults(Document& document, const RunState& run, ResultSet& results, RunKind kind,
                    std::string_view listingPath, int dimension);
 // As above, reading the open LISTING from its current position.
-int extractResults(Document& document, ResultSet& results, RunKind kind, FileStream& listing,
-                   int dimension);
+int extractResults(Document& document, const RunState& run, ResultSet& results, RunKind kind,
+                   FileStream& listing, int dimension);
 
 // Reads one deck's results from LISTING into deck row ROW of RESULTS, positioning first on
 // POSITION's subsample and dimension; FLAGS (may be null) receives the present bits.
@@ -82,12 +84,13 @@ int readDeckResults(FileStream& listing, const Document& document, ResultSet& re
                     std::size_t row, ListingPosition& position, DeckFlags* flags,
                     std::vector<OverflowedValue>* overflowed = nullptr);
 
-// Reads every deck of a resampling LISTING whose status in DOCUMENT is good into the deck
+// Reads every deck of a resampling LISTING whose entry in DECK_STATUS is good into the deck
 // rows of RESULTS: the full sample into row 0, each good subsample deck into the next row,
 // counting the bad ones in RESULTS.skipped. A good subsample deck whose results cannot all
 // be read is left out (listed in RESULTS.unreadableDecks, its row taken by the next deck and
 // the good subsample count lowered). Returns kOk, kListingUnreadable when the full sample
 // cannot be read whole, or kFailed when the listing cannot be read again.
-int readAllDecks(FileStream& listing, const Document& document, ResultSet& results);
+int readAllDecks(FileStream& listing, const Document& document,
+                 const std::vector<std::int32_t>& deckStatus, ResultSet& results);
 
 }  // namespace kestrova

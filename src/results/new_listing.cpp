@@ -11,6 +11,7 @@
 #include "results/report_text.h"
 #include "results/result_file_names.h"
 #include "results/result_set.h"
+#include "support/file_identity.h"
 #include "support/file_stream.h"
 
 namespace kestrova {
@@ -142,10 +143,10 @@ bool fitsModel(const Document& document, const ResultSet& results, std::size_t b
 
 }  // namespace
 
-int writeNewListing(const Document& document, const ResultSet& results, std::size_t blocks,
-                    std::string_view path, NewListingKind kind)
+int writeNewListing(const Document& document, const RunInputs& inputs, const ResultSet& results,
+                    std::size_t blocks, std::string_view path, NewListingKind kind)
 {
-    if (!fitsModel(document, results, blocks) || !document.pipeline.inputs.replacedBy(path).empty())
+    if (!fitsModel(document, results, blocks) || !inputs.replacedBy(path).empty())
         return kFailed;
     FileStream::Opened opened = FileStream::open(path, OpenMode::Write);
     if (opened.stream == nullptr)
@@ -167,12 +168,13 @@ int writeNewListing(const Document& document, const ResultSet& results, std::siz
     return written && closed == sio::kOk ? kOk : kFailed;
 }
 
-void writeNewListingFile(const Document& document, const ResultSet& results,
-                         std::string_view listingPath)
+void writeNewListingFile(const Document& document, const RunInputs& inputs,
+                         const ResultSet& results, std::string_view listingPath)
 {
     if ((document.kelvoOptions & kNewLstOutput) == 0)
         return;
-    writeNewListing(document, results, results.table(TableId::PathCoefficients).deckRows(),
+    writeNewListing(document, inputs, results,
+                    results.table(TableId::PathCoefficients).deckRows(),
                     fileBeside(listingPath, kNewListingFile));
 }
 

@@ -10,6 +10,7 @@ namespace kestrova {
 
 class Document;
 class ResultSet;
+class RunInputs;
 
 // The file the extraction writes when NEW_LST_OUTPUT is on, beside the listing it read.
 inline constexpr std::string_view kNewListingFile = "newlst.txt";
@@ -22,15 +23,16 @@ enum class NewListingKind {
 
 // Writes the first BLOCKS deck rows of RESULTS (created for DOCUMENT's model) in the new
 // listing format to PATH. Returns 0, or kFailed when the file cannot be written in full or
-// is one of the files the run reads (DOCUMENT's run inputs).
-int writeNewListing(const Document& document, const ResultSet& results, std::size_t blocks,
-                    std::string_view path, NewListingKind kind = NewListingKind::Extraction);
+// is one of the files the run reads (INPUTS).
+int writeNewListing(const Document& document, const RunInputs& inputs, const ResultSet& results,
+                    std::size_t blocks, std::string_view path,
+                    NewListingKind kind = NewListingKind::Extraction);
 
 // What an extraction calls after it succeeded: when DOCUMENT's NEW_LST_OUTPUT option is on,
 // writes every deck row RESULTS holds to "newlst.txt" in the directory of the listing at
 // LISTING_PATH (the directory of the deck that ran). A file that cannot be written is
 // skipped; the extraction's result does not change.
-void writeNewListingFile(const Document& document, const ResultSet& results,
-                         std::string_view listingPath);
+void writeNewListingFile(const Document& document, const RunInputs& inputs,
+                         const ResultSet& results, std::string_view listingPath);
 
 }  // namespace kestrova

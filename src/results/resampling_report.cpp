@@ -16,6 +16,7 @@
 #include "support/file_identity.h"
 #include "support/file_stream.h"
 #include "support/interruption.h"
+#include "support/run_state.h"
 #include "support/temporary_name.h"
 
 namespace kestrova {
@@ -94,11 +95,12 @@ std::string_view nameOf(const Document& document, const Indicator& indicator)
 }
 
 // The head of the report and of each raw file.
-std::string header(const Document& document, const ResultSet& results, RunKind kind)
+std::string header(const Document& document, const RunState& run, const ResultSet& results,
+                   RunKind kind)
 {
     const bool jackknife = kind == RunKind::Jackknife;
     const RunSettings& settings = document.settings;
-    const long long cases = document.pipeline.rawCases;
+    const long long cases = document.rawShape().cases;
     std::string text;
     auto line = [&](std::string_view part) {
         text += part;
@@ -114,7 +116,7 @@ std::string header(const Document& document, const ResultSet& results, RunKind k
              number(settings.bootstrapCases != 0 ? settings.bootstrapCases : cases));
     line("Number of samples generated: " + number(static_cast<long long>(results.subsamples)));
     line("Number of good samples: " + number(static_cast<long long>(results.goodSubsamples)));
-    const std::vector<std::int32_t>& status = document.pipeline.deckStatus;
+    const std::vector<std::int32_t>& status = run.deckStatus;
     if (results.goodSubsamples != results.subsamples && !status.empty()) {
         std::vector<std::size_t> excluded(results.unreadableDecks);
         for (std::size_t deck = 1; deck <= results.subsamples && deck < status.size(); ++deck)
@@ -377,15 +379,15 @@ bool fitsModel(const Document& document, const ResultSet& results)
 
 }  // namespace
 
-int writeResamplingReport(Document& document, ResultSet& results, RunKind kind,
-                          std::string_view reportPath, bool appendRawFileNames)
+int writeResamplingReport(Document& document, const RunState& run, ResultSet& results,
+                          RunKind kind, std::string_view reportPath, bool appendRawFileNames)
 {
     if (results.goodSubsamples < 2 || !fitsModel(document, results) ||
         (kind != RunKind::Jackknife && kind != RunKind::Bootstrap))
         return kFailed;
     const std::vector<RawFile> raw = rawFiles(reportPath, appendRawFileNames);
     const std::uint32_t flags = document.settings.resamplingFlags;
-    const RunInputs& inputs = document.pipeline.inputs;
+    const RunInputs& inputs = run.inputs;
     if (!inputs.replacedBy(reportPath).empty())
         return kFailed;
     if ((flags & kOutputRawData) != 0)
@@ -395,7 +397,7 @@ int writeResamplingReport(Document& document, ResultSet& results, RunKind kind,
     OutputFile report{std::string(reportPath)};
     if (!report.isOpen())
         return kFailed;
-    const std::string head = header(document, results, kind);
+    const std::string head = header(document, run, results, kind);
     computeReliabilities(document, results);
 
     // The raw files stay open until the report is complete: their last section follows the
@@ -466,11 +468,11 @@ int writeResamplingReport(Document& document, ResultSet& results, RunKind kind,
     return status;
 }
 
-int writeResamplingResults(Document& document, ResultSet& results, RunKind kind,
-                           std::string_view listingPath, const ResamplingFiles& files)
+int writeResamplingResults(Document& document, const RunState& run, ResultSet& results,
+                           RunKind kind, std::string_view listingPath, const ResamplingFiles& files)
 {
     readSuppliedValues(results, files.suppliedValues);
-    return writeResamplingReport(document, results, kind, resamplingReportPath(listingPath),
+    return writeResamplingReport(document, run, results, kind, resamplingReportPath(listingPath),
                                  files.appendRawFileNames);
 }
 

@@ -77,6 +77,7 @@ Document& DocumentCommands::newDocument()
     slot_.release();
     Document* document = slot_.create(&host_);
     initialiseDocument(profile_, preferences_, *document);
+    context_.run = RunState{};
     context_.results.releaseTables();
     context_.extracted.reset();
     setRawDataReady(false);
@@ -343,7 +344,7 @@ int DocumentCommands::runStage(int (*stage)(Document&, RunKind, Host&, PipelineC
     if (document == nullptr)
         return kFailed;
     applyBatchSettings();
-    document->pipeline.cancel = false;
+    context_.run.cancel = false;
     return stage(*document, kind, host_, context_);
 }
 
@@ -412,7 +413,7 @@ int DocumentCommands::runStandardInMemory(const Command&)
     if (document == nullptr || !rawDataRead())
         return kFailed;
     applyBatchSettings();
-    document->pipeline.cancel = false;
+    context_.run.cancel = false;
     return ExecuteInMemory(*document, host_, context_);
 }
 

@@ -14,6 +14,7 @@
 #include "deck/deck_check.h"
 #include "deck/raw_data.h"
 #include "model/document.h"
+#include "support/run_state.h"
 #include "model_builder.h"
 #include "../common/ecsi_model.h"
 #include "../common/text_lines.h"
@@ -47,12 +48,13 @@ protected:
     {
         writeFile(dir / "data.raw", raw);
         document.files.rawData = (dir / "data.raw").string();
-        const int prepared = prepareDeckGeneration(document);
+        const int prepared = prepareDeckGeneration(document, document.settings, run);
         if (prepared != kOk)
             return prepared;
-        return generateDeck(document, deckPath(), [this](int n, std::string_view format) {
-            progress.emplace_back(n, std::string(format));
-        });
+        return generateDeck(document, document.settings, run, deckPath(),
+                            [this](int n, std::string_view format) {
+                                progress.emplace_back(n, std::string(format));
+                            });
     }
     std::string deckPath() const { return (dir / "model.pls").string(); }
     std::string deck() const { return readFile(dir / "model.pls"); }
@@ -69,6 +71,7 @@ protected:
 
     TempDir dir;
     Document document;
+    RunState run;
     std::vector<std::pair<int, std::string>> progress;
 };
 
@@ -77,7 +80,7 @@ TEST_F(DeckWriterTest, TwoConstructDeckMatchesTheFixture)
     buildTwoConstructs(document);
     ASSERT_EQ(generate(kTwoConstructData), kOk) << document.errorText.str();
     EXPECT_EQ(deck(), readFile(KESTROVA_TEST_DATA "/deck/two_constructs.pls"));
-    EXPECT_EQ(document.pipeline.casesWritten, 3);
+    EXPECT_EQ(run.casesWritten, 3);
     const std::vector<std::pair<int, std::string>> expected = {
         {1, "Writing PLS Deck - Case: %d"},
         {2, "Writing PLS Deck - Case: %d"},
@@ -143,7 +146,7 @@ TEST_F(DeckWriterTest, AppendingOverwritesALowerCaseStop)
         "COMM\r\nold deck\r\n" + readFile(KESTROVA_TEST_DATA "/deck/two_constructs.pls");
     EXPECT_EQ(deck().substr(0, expected.size()), expected);
     EXPECT_EQ(deck().substr(expected.size()).find_first_not_of(" \r\n"), std::string::npos);
-    EXPECT_EQ(document.pipeline.appendPosition,
+    EXPECT_EQ(run.appendPosition,
               static_cast<std::int64_t>(expected.size() - 6));
 }
 
@@ -253,11 +256,12 @@ TEST_F(DeckWriterTest, RunDataAreTheDecksSelectedCasesAsItsFieldsGiveThem)
     document.settings.nullValue = -99;
     writeFile(dir / "data.raw", "a1 a2 b1\n1 2 3\n4.5 -99 9\n7 8 9.126\n");
     document.files.rawData = (dir / "data.raw").string();
-    ASSERT_EQ(prepareDeckGeneration(document), kOk) << document.errorText.str();
+    ASSERT_EQ(prepareDeckGeneration(document, document.settings, run), kOk)
+        << document.errorText.str();
     document.nameAt(document.findName("b1"))->useGlobalMissingValue = false;
     document.nameAt(document.findName("b1"))->missingValue = 9;
     std::vector<std::vector<double>> cases;
-    ASSERT_EQ(readRunData(document, nullptr, cases), kOk);
+    ASSERT_EQ(readRunData(document, document.settings, nullptr, cases), kOk);
     ASSERT_EQ(cases.size(), 2u);
     EXPECT_EQ(cases[0][0], 4.5);
     EXPECT_TRUE(std::isnan(cases[0][1]));
@@ -273,7 +277,7 @@ TEST_F(DeckWriterTest, RunDataOfAModelWhoseIndicatorIsNotInTheRawData)
     document.files.rawData = (dir / "data.raw").string();
     ASSERT_EQ(readRawHeader(document), kOk);
     std::vector<std::vector<double>> cases{{1.0}};
-    EXPECT_EQ(readRunData(document, nullptr, cases), kFailed);
+    EXPECT_EQ(readRunData(document, document.settings, nullptr, cases), kFailed);
     EXPECT_TRUE(cases.empty());
 }
 
@@ -354,7 +358,7 @@ TEST_F(DeckWriterTest, PreparationReportsModelErrors)
     addBlock(document, "C", {"zz"});
     writeFile(dir / "data.raw", kTwoConstructData);
     document.files.rawData = (dir / "data.raw").string();
-    EXPECT_EQ(prepareDeckGeneration(document), kFailed);
+    EXPECT_EQ(prepareDeckGeneration(document, document.settings, run), kFailed);
     EXPECT_EQ(document.errorText.str(),
               "Construct <Empty bl> has no assigned Indicators.\r\n"
               "Indicator: <zz      > used by construct <C       > not in raw data file.\r\n");
@@ -362,7 +366,7 @@ TEST_F(DeckWriterTest, PreparationReportsModelErrors)
     Document empty;
     addBlock(empty, "A", {});
     empty.files.rawData = document.files.rawData;
-    EXPECT_EQ(prepareDeckGeneration(empty), kFailed);
+    EXPECT_EQ(prepareDeckGeneration(empty, empty.settings, run), kFailed);
     EXPECT_EQ(empty.errorText.str(), "There are no assigned indicators. The minimum case size is 1.");
 }
 
@@ -377,9 +381,9 @@ TEST_F(DeckWriterTest, UnwritableDeckFails)
     buildTwoConstructs(document);
     writeFile(dir / "data.raw", kTwoConstructData);
     document.files.rawData = (dir / "data.raw").string();
-    ASSERT_EQ(prepareDeckGeneration(document), kOk);
+    ASSERT_EQ(prepareDeckGeneration(document, document.settings, run), kOk);
     const std::string path = (dir / "missing" / "model.pls").string();
-    EXPECT_EQ(generateDeck(document, path), kFailed);
+    EXPECT_EQ(generateDeck(document, document.settings, run, path), kFailed);
     EXPECT_EQ(document.errorText.str(), "Could not open deck file <" + path + ">.\r\n");
 }
 
@@ -393,9 +397,11 @@ TEST_F(DeckWriterTest, EcsiDeckPassesTheDeckCheck)
 {
     buildEcsi(document);
     ASSERT_EQ(document.constructCount(), 7);
-    ASSERT_EQ(prepareDeckGeneration(document), kOk) << document.errorText.str();
-    ASSERT_EQ(generateDeck(document, deckPath()), kOk) << document.errorText.str();
-    EXPECT_EQ(document.pipeline.casesWritten, 250);
+    ASSERT_EQ(prepareDeckGeneration(document, document.settings, run), kOk)
+        << document.errorText.str();
+    ASSERT_EQ(generateDeck(document, document.settings, run, deckPath()), kOk)
+        << document.errorText.str();
+    EXPECT_EQ(run.casesWritten, 250);
     const DeckCheck check = checkDeck(deckPath());
     EXPECT_EQ(check.status, kOk);
     EXPECT_FALSE(check.compact);
@@ -409,14 +415,14 @@ TEST_F(DeckWriterTest, EcsiDeckDoesNotDependOnTheLocale)
     buildEcsi(document);
     document.settings.useNullValues = 1;
     document.settings.nullValue = -0.5;
-    ASSERT_EQ(prepareDeckGeneration(document), kOk);
-    ASSERT_EQ(generateDeck(document, deckPath()), kOk);
+    ASSERT_EQ(prepareDeckGeneration(document, document.settings, run), kOk);
+    ASSERT_EQ(generateDeck(document, document.settings, run, deckPath()), kOk);
     const std::string inCLocale = deck();
 
     const std::string previous = std::setlocale(LC_ALL, nullptr);
     if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
         GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
-    const int result = generateDeck(document, (dir / "de.pls").string());
+    const int result = generateDeck(document, document.settings, run, (dir / "de.pls").string());
     std::setlocale(LC_ALL, previous.c_str());
     ASSERT_EQ(result, kOk);
     EXPECT_EQ(readFile(dir / "de.pls"), inCLocale);

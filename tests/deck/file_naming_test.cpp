@@ -182,7 +182,7 @@ TEST_F(ProjectTest, RawDataIsOpenedThroughTheProject)
     Document document;
     document.files.rawData = "/elsewhere/x.raw";
     EXPECT_EQ(readRawHeader(document, project.get()), kOk);
-    EXPECT_EQ(document.pipeline.rawCases, 1);
+    EXPECT_EQ(document.rawShape().cases, 1);
 }
 
 }  // namespace

@@ -74,12 +74,11 @@ TEST_P(RawHeaderTable, ReadsNamesCountsCasesAndValues)
 {
     const HeaderCase& c = GetParam();
     Document document;
-    document.pipeline.rawVariables = 99;
-    document.pipeline.rawCases = 99;
+    document.setRawShape({99, 99});
     StringSource source(c.data);
     EXPECT_EQ(readRawHeader(document, source), c.result);
-    EXPECT_EQ(document.pipeline.rawVariables, c.result == kOk ? c.variables : 99);
-    EXPECT_EQ(document.pipeline.rawCases, c.result == kOk ? c.cases : 99);
+    EXPECT_EQ(document.rawShape().variables, c.result == kOk ? c.variables : 99);
+    EXPECT_EQ(document.rawShape().cases, c.result == kOk ? c.cases : 99);
     if (c.result != kOk || c.cases == 0)
         return;
     StringSource values(c.data);
@@ -129,7 +128,7 @@ TEST(RawHeader, ByteOrderMarkIsPassedOverWhateverTheReadSize)
         StringSource source("\xEF\xBB\xBFIMAG1 IMAG2\n7 8\n", chunk);
         ASSERT_EQ(readRawHeader(document, source), kOk);
         EXPECT_EQ(document.findName("IMAG1"), 0);
-        EXPECT_EQ(document.pipeline.rawCases, 1);
+        EXPECT_EQ(document.rawShape().cases, 1);
     }
 }
 
@@ -160,8 +159,8 @@ TEST(RawHeader, CountsFilesWithMoreThanAThousandVariables)
     Document document;
     StringSource source(data, 4096);
     ASSERT_EQ(readRawHeader(document, source), kOk);
-    EXPECT_EQ(document.pipeline.rawVariables, 1500);
-    EXPECT_EQ(document.pipeline.rawCases, 3);
+    EXPECT_EQ(document.rawShape().variables, 1500);
+    EXPECT_EQ(document.rawShape().cases, 3);
 }
 
 TEST(RawValues, NonNumberEndsTheCase)
@@ -244,8 +243,8 @@ TEST(RawHeader, EcsiDataHas250CasesOf24Variables)
     Document document;
     document.files.rawData = KESTROVA_TEST_DATA "/ecsi/mobi.raw";
     ASSERT_EQ(readRawHeader(document), kOk);
-    EXPECT_EQ(document.pipeline.rawVariables, 24);
-    EXPECT_EQ(document.pipeline.rawCases, 250);
+    EXPECT_EQ(document.rawShape().variables, 24);
+    EXPECT_EQ(document.rawShape().cases, 250);
     EXPECT_EQ(document.nameAt(23)->name, "PERV2");
 }
 

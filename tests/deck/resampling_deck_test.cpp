@@ -14,6 +14,7 @@
 #include "model/document.h"
 #include "model_builder.h"
 #include "doubles/recording_host.h"
+#include "doubles/recording_observer.h"
 #include "../common/text_lines.h"
 #include "../support/temp_dir.h"
 
@@ -76,7 +77,8 @@ protected:
     {
         writeFile(dir / "data.raw", raw);
         document.files.rawData = (dir / "data.raw").string();
-        ASSERT_EQ(prepareDeckGeneration(document), kOk) << document.errorText.str();
+        ASSERT_EQ(prepareDeckGeneration(document, document.settings, run), kOk)
+            << document.errorText.str();
     }
     DeckProgress recorder()
     {
@@ -86,8 +88,18 @@ protected:
                 onProgress(format);
         };
     }
-    int jackknife() { return generateJackknife(document, deckPath(), recorder()); }
-    int bootstrap() { return generateBootstrap(document, deckPath(), recorder()); }
+    int jackknife() { return generate(generateJackknife); }
+    int bootstrap() { return generate(generateBootstrap); }
+    // Generates as the pipeline does: with a copy of the document's settings, whose moved-on
+    // values (the seed, a jackknife number of 0) the document then takes over.
+    int generate(int (*writer)(Document&, RunSettings&, RunState&, std::string_view,
+                               const DeckProgress&, const Project*))
+    {
+        RunSettings settings = document.settings;
+        const int result = writer(document, settings, run, deckPath(), recorder(), nullptr);
+        document.setSettingsFromRun(settings);
+        return result;
+    }
 
     std::string deckPath() const { return (dir / "model.pls").string(); }
     std::string deckText() const { return readFile(dir / "model.pls"); }
@@ -106,6 +118,7 @@ protected:
     TempDir dir;
     RecordingHost host;
     Document document;
+    RunState run;
     std::vector<std::pair<int, std::string>> progress;
     std::function<void(std::string_view)> onProgress;
 };
@@ -136,7 +149,7 @@ TEST_P(Jackknife, LeavesOutOneGroupOfConsecutiveCasesPerSubsample)
     document.settings.jackknifeNumber = c.number;
     // Without a subsample the run could give no statistics: generation fails with the reason.
     ASSERT_EQ(jackknife(), c.groups == 0 ? kFailed : kOk) << document.errorText.str();
-    EXPECT_EQ(document.settings.jackknifeGroups, c.groups);
+    EXPECT_EQ(run.jackknifeGroups, c.groups);
     const std::vector<DeckLines> all = decks();
     ASSERT_EQ(all.size(), c.kept.size() + 1);
     std::vector<int> everyCase;
@@ -331,7 +344,7 @@ TEST_P(RandomSeed, FrozenSeedRepeatsTheDeck)
     document.settings.bootstrapDecks = 3;
     ASSERT_EQ(bootstrap(), kOk);
     const std::string first = deckText();
-    ASSERT_EQ(prepareDeckGeneration(document), kOk);
+    ASSERT_EQ(prepareDeckGeneration(document, document.settings, run), kOk);
     ASSERT_EQ(bootstrap(), kOk);
     EXPECT_EQ(deckText() == first, c.identical);
     if (c.freeze) {
@@ -365,7 +378,7 @@ TEST_F(ResamplingDeckTest, CancellingAfterTheThirdSampleEndsTheDeckThere)
     document.settings.bootstrapDecks = 10;
     onProgress = [this](std::string_view format) {
         if (format.rfind("Bootstrap subsample 3:", 0) == 0)
-            document.pipeline.cancel = true;
+            run.cancel = true;
     };
     EXPECT_EQ(bootstrap(), kGenerationCancelled);
     const std::vector<DeckLines> all = decks();
@@ -380,7 +393,7 @@ TEST_F(ResamplingDeckTest, JackknifeCancellationStopsBeforeTheNextSubsample)
     link(rawData(10));
     onProgress = [this](std::string_view format) {
         if (format.rfind("Jackknife subsample 2:", 0) == 0)
-            document.pipeline.cancel = true;
+            run.cancel = true;
     };
     EXPECT_EQ(jackknife(), kGenerationCancelled);
     EXPECT_EQ(decks().size(), 3u);
@@ -419,20 +432,29 @@ TEST_P(SettingsRestored, AfterEveryOutcome)
     if (c.outcome == Outcome::Cancelled)
         onProgress = [this](std::string_view format) {
             if (format.rfind("Writing", 0) == 0)
-                document.pipeline.cancel = true;
+                run.cancel = true;
         };
     const RunSettings before = s;
     writeFile(dir / "model.pls", "not a deck\r\n");
-    const int result = c.bootstrap ? bootstrap() : jackknife();
+    // The decks are written with the resampling settings without the document hearing of it.
+    document.markSaved();
+    RecordingObserver observer;
+    document.addObserver(observer);
+    RunSettings given = s;
+    const int result =
+        c.bootstrap ? generateBootstrap(document, given, run, deckPath(), recorder())
+                    : generateJackknife(document, given, run, deckPath(), recorder());
+    document.removeObserver(observer);
     const int expected = c.outcome == Outcome::Success   ? kOk
                          : c.outcome == Outcome::Failure ? 5
                                                          : kGenerationCancelled;
     EXPECT_EQ(result, expected) << document.errorText.str();
-    RunSettings after = s;
-    after.jackknifeGroups = before.jackknifeGroups;
-    EXPECT_EQ(after, before);
-    EXPECT_TRUE(document.pipeline.caseLines.empty());
-    EXPECT_EQ(document.pipeline.subsample, 0);
+    EXPECT_EQ(s, before);
+    EXPECT_EQ(given, before);
+    EXPECT_TRUE(observer.changes.empty());
+    EXPECT_FALSE(document.modified());
+    EXPECT_TRUE(run.caseLines.empty());
+    EXPECT_EQ(run.subsample, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -450,7 +472,7 @@ TEST_F(ResamplingDeckTest, TooManyCasesToKeepIsRefusedBeforeWriting)
     // Records of 96,010 characters (three fields 32,000 wide): 20,000 cases exceed what
     // may be kept.
     link(rawData(20000));
-    document.pipeline.dataLineLength = 3 * 32000 + 10;
+    run.dataLineLength = 3 * 32000 + 10;
     for (const bool boot : {false, true}) {
         document.errorText.clear();
         EXPECT_EQ(boot ? bootstrap() : jackknife(), kFailed);

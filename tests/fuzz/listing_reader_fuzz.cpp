@@ -10,6 +10,7 @@
 
 #include "model/document.h"
 #include "results/listing_reader.h"
+#include "support/run_state.h"
 #include "support/file_stream.h"
 
 namespace {
@@ -81,22 +82,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Document document;
     buildModel(document);
     ResultSet results;
+    RunState run;
     FileStream::Opened opened =
         FileStream::openMemory(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
     if ((selector & 0x80) == 0) {
-        const int status = extractResults(document, results, RunKind::Standard, *opened.stream,
-                                          selector % 4);
+        const int status = extractResults(document, run, results, RunKind::Standard,
+                                          *opened.stream, selector % 4);
         check(status == kOk || status == kFailed || status == kDimensionHadError ||
               status == kDimensionNotFound);
         checkSlots(document, status);
     } else {
-        document.pipeline.decksExpected = selector & 0x0F;
-        for (int deck = 0; deck <= document.pipeline.decksExpected; ++deck)
-            document.pipeline.deckStatus.push_back(((selector >> 4) + deck) % 3 == 0 ? 6 : kDeckGood);
+        run.decksExpected = selector & 0x0F;
+        for (int deck = 0; deck <= run.decksExpected; ++deck)
+            run.deckStatus.push_back(((selector >> 4) + deck) % 3 == 0 ? 6 : kDeckGood);
         // A full-sample deck that cannot be read stops the extraction; otherwise every good
         // deck that can be read makes a row.
         const int status =
-            extractResults(document, results, RunKind::Jackknife, *opened.stream, 1);
+            extractResults(document, run, results, RunKind::Jackknife, *opened.stream, 1);
         check(status == kOk || status == kListingUnreadable);
         if (status != kOk)
             return 0;

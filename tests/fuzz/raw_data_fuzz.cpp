@@ -43,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     if (result != kestrova::kOk)
         return 0;
-    const int variables = document.pipeline.rawVariables;
-    const int cases = document.pipeline.rawCases;
+    const int variables = document.rawShape().variables;
+    const int cases = document.rawShape().cases;
     if (variables <= 0 || cases < 0 || document.nameCount() < variables)
         std::abort();
     MemorySource values(data, size);

@@ -8,6 +8,7 @@
 
 #include "gui/canvas_view.h"
 #include "model/document.h"
+#include "model/graph_file.h"
 #include "doubles/recording_host.h"
 
 namespace kestrova::gui {
@@ -86,32 +87,46 @@ std::vector<int> targets(const Construct& c)
 void CanvasTest::drawLinkAttachMoveSelectDeleteAndZoom()
 {
     Canvas c;
+    // The graph file after each edit, to walk back and forth through the history.
+    std::vector<std::string> states{encodeGraphFile(c.doc)};
+    const auto edited = [&c, &states] {
+        QCOMPARE(c.doc.history().undoCount(), states.size());
+        states.push_back(encodeGraphFile(c.doc));
+    };
+
     c.click(Tool::Construct, 200, 200);
+    edited();
     QCOMPARE(c.view.tool(), Tool::Select);  // "Select On" is the default
     c.click(Tool::Construct, 500, 220);
+    edited();
     QCOMPARE(c.doc.constructCount(), 2);
     QCOMPARE(c.construct(1).x, 500);
     QCOMPARE(c.construct(1).y, 220);
     QCOMPARE(c.construct(0).label.str(), std::string("Construct_0"));
 
     c.drag(Tool::Link, {200, 200}, {500, 220});
+    edited();
     QCOMPARE(targets(c.construct(0)), std::vector<int>{1});
 
     Indicator* loose = c.looseIndicator(200, 400);
     QVERIFY(loose != nullptr);
+    edited();
     c.drag(Tool::Link, {200, 400}, {200, 200});
+    edited();
     QCOMPARE(c.doc.unattachedCount(), 0);
     QCOMPARE(c.construct(0).indicatorCount(), 1);
     QCOMPARE(c.construct(0).indicators.begin()->y, 400);
 
     c.click(Tool::Text, 350, 100);
+    edited();
     QCOMPARE(c.doc.textCount(), 1);
 
-    // Move the first construct with its indicator (shift extends the selection).
+    // Move the first construct with its indicator (shift extends the selection): one step.
     c.click(Tool::Select, 200, 200);
     c.click(Tool::Select, 200, 400, Qt::LeftButton, Qt::ShiftModifier);
     QCOMPARE(c.doc.selection().size(), std::size_t{2});
     c.drag(Tool::Select, {200, 200}, {260, 240});
+    edited();
     QCOMPARE(c.construct(0).x, 260);
     QCOMPARE(c.construct(0).y, 240);
     QCOMPARE(c.construct(0).indicators.begin()->x, 260);
@@ -124,9 +139,11 @@ void CanvasTest::drawLinkAttachMoveSelectDeleteAndZoom()
     QCOMPARE(c.doc.selection().size(), std::size_t{5});
     c.drag(Tool::Select, {450, 150}, {560, 300});
     QCOMPARE(c.doc.selection().size(), std::size_t{1});
+    QCOMPARE(c.doc.history().undoCount(), states.size() - 1);  // selecting is no edit
 
     // Deleting the second construct takes its link with it.
     c.doc.deleteSelection();
+    edited();
     QCOMPARE(c.doc.constructCount(), 1);
     QVERIFY(c.construct(0).links.empty());
 
@@ -134,6 +151,42 @@ void CanvasTest::drawLinkAttachMoveSelectDeleteAndZoom()
     QCOMPARE(c.view.zoom(), 1.1);
     c.click(Tool::Zoom, 300, 300, Qt::RightButton);
     QCOMPARE(c.view.zoom(), 1.0);
+
+    // Undo all of it back to the empty document, then redo it.
+    for (std::size_t step = states.size() - 1; step > 0; --step) {
+        QVERIFY(c.doc.undo());
+        QCOMPARE(encodeGraphFile(c.doc), states[step - 1]);
+    }
+    QVERIFY(!c.doc.canUndo());
+    QCOMPARE(c.doc.constructCount(), 0);
+    QVERIFY(!c.doc.modified());
+    for (std::size_t step = 1; step < states.size(); ++step) {
+        QVERIFY(c.doc.redo());
+        QCOMPARE(encodeGraphFile(c.doc), states[step]);
+    }
+    QVERIFY(!c.doc.canRedo());
+}
+
+void CanvasTest::anEditFromOutsideRepaintsTheCanvas()
+{
+    Canvas c;
+    QSignalSpy repaints(&c.view, &CanvasView::viewChanged);
+    c.doc.addConstruct();
+    QCOMPARE(repaints.count(), 1);
+    c.doc.undo();
+    QCOMPARE(repaints.count(), 2);
+}
+
+void CanvasTest::theCanvasOutlivesItsDocument()
+{
+    CanvasView view;
+    {
+        Document doc;
+        view.setDocument(&doc);
+    }
+    QVERIFY(view.document() == nullptr);
+    view.resize(200, 200);
+    view.grab();  // paints nothing, reads nothing freed
 }
 
 void CanvasTest::constructsAreCreatedBelow4900()

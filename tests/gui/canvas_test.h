@@ -9,6 +9,8 @@ class CanvasTest : public QObject {
     Q_OBJECT
 private slots:
     void drawLinkAttachMoveSelectDeleteAndZoom();
+    void anEditFromOutsideRepaintsTheCanvas();
+    void theCanvasOutlivesItsDocument();
     void constructsAreCreatedBelow4900();
     void dragsStopAtTheEdgeAndSmallDragsMoveNothing();
     void linkToolRules();

@@ -357,7 +357,7 @@ void MainWindowTest::cancellingBootstrapGenerationStopsBeforeTheEngine()
 
     QVERIFY(pressed);
     QCOMPARE(progressMaximum, 1000);
-    QVERIFY(doc->pipeline.cancel);
+    QVERIFY(w.window->commands().pipeline().run.cancel);
     QVERIFY(w.helpLines.filter("Computation begins").isEmpty());
     QVERIFY(w.helpLines.filter("Bootstrap subsample 10:").isEmpty());
     QVERIFY(!fs::exists(nameForKind(*doc, kBootstrapListingKind, ".")));

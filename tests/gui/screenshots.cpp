@@ -129,9 +129,8 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
     }
 
-    Document* document = window.document();
     window.runWithProcessingDialog(RunKind::Bootstrap, [&] {
-        document->pipeline.subsample = 37;
+        window.commands().pipeline().run.subsample = 37;
         window.host().helpLine("Bootstrap subsample 37: Case: 120");
         ok = save(compose(window, window.processingDialog()), out,
                   QStringLiteral("processing-dialog.png")) && ok;

@@ -88,6 +88,27 @@ TEST(DiagramGeometry, IndicatorArrowsPointOutwardForReflectiveAndInwardForFormat
     EXPECT_EQ(diag.to, (Point{88, 44}));
 }
 
+TEST(DiagramGeometry, NamesGoAboveTheSquareWhenTheLinkComesSteeplyFromBelow)
+{
+    struct Case {
+        Point construct;
+        bool above;
+    };
+    const Point indicator{500, 500};
+    for (const Case& c : {
+             Case{{500, 700}, true},    // straight below
+             Case{{615, 683}, true},    // steeply below, to the right
+             Case{{385, 683}, true},    // and to the left
+             Case{{530, 520}, false},   // 3 rise = 2 run: the line clears the name
+             Case{{700, 600}, false},   // shallow, from the side
+             Case{{300, 500}, false},   // level
+             Case{{500, 300}, false},   // above: the name below is clear of the link
+         }) {
+        EXPECT_EQ(nameAbove(c.construct, indicator), c.above)
+            << c.construct.x << "," << c.construct.y;
+    }
+}
+
 TEST(DiagramGeometry, LinesAreHitWithinThreeUnits)
 {
     struct Case {

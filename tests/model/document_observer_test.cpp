@@ -6,18 +6,10 @@
 
 #include "model/document.h"
 #include "model/object_text.h"
+#include "doubles/recording_observer.h"
 
 namespace kestrova {
 namespace {
-
-class RecordingObserver : public DocumentObserver {
-public:
-    std::vector<DocumentChange> changes;
-    std::vector<bool> modifiedStates;
-
-    void documentChanged(const DocumentChange& change) override { changes.push_back(change); }
-    void modifiedChanged(bool modified) override { modifiedStates.push_back(modified); }
-};
 
 // Two constructs A -> B, A with indicators a0 and a1, one text item, one unattached
 // indicator "loose"; name table: indicator, a0, a1, loose.
@@ -94,6 +86,18 @@ INSTANTIATE_TEST_SUITE_P(
                                     1, 2);
                    },
                    {ChangeKind::Moved, {attached(0, 1)}}},
+        ChangeCase{"MoveSelection",
+                   [](Document& d) {
+                       d.select(SelectionEntry::forConstruct(at(d, 0)));
+                       d.select(SelectionEntry::forTextItem(*d.textItems().elementAt(0)));
+                       d.moveSelection(10, 0);
+                   },
+                   {ChangeKind::Moved, {construct(0), textRef(0)}}},
+        ChangeCase{"ToggleLinkValueDisplay",
+                   [](Document& d) {
+                       d.toggleValueDisplay(SelectionEntry::forLink(at(d, 0), *at(d, 0).links.elementAt(0)));
+                   },
+                   {ChangeKind::Values, {linkRef(0, 0)}}},
         ChangeCase{"RelabelConstruct", [](Document& d) { d.relabelConstruct(at(d, 1), "B"); },
                    {ChangeKind::Renamed, {construct(1)}}},
         ChangeCase{"RenameUnattachedIndicator",

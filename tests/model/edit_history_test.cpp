@@ -82,6 +82,14 @@ const std::vector<EditCase>& editCases()
          [](Document& d) { d.moveObject(SelectionEntry::forUnattachedIndicator(loose(d)), 7, 8); }},
         {"MoveTextItem",
          [](Document& d) { d.moveObject(SelectionEntry::forTextItem(text(d)), 900, 20); }},
+        {"MoveSelection",
+         [](Document& d) {
+             d.select(SelectionEntry::forConstruct(at(d, 0)));
+             d.select(SelectionEntry::forUnattachedIndicator(loose(d)));
+             d.select(SelectionEntry::forTextItem(text(d)));
+             d.select(SelectionEntry::forLink(at(d, 0), link(d, 0)));
+             d.moveSelection(15, -5);
+         }},
         {"RelabelConstruct", [](Document& d) { d.relabelConstruct(at(d, 0), "Loyalty"); }},
         {"SetText", [](Document& d) { d.setText(text(d), "a note\r\nover two lines"); }},
         {"RenameIndicatorToNewName",
@@ -179,6 +187,24 @@ TEST(UndoRedo, ADragOfTwentyMovesUndoesInOneStep)
     EXPECT_EQ(encodeGraphFile(doc), before);
     EXPECT_FALSE(doc.canUndo());
     EXPECT_FALSE(doc.modified());
+}
+
+TEST(UndoRedo, MovingACollapsedConstructTakesItsHiddenIndicatorsAlong)
+{
+    Document doc;
+    buildModel(doc);
+    doc.toggleShowIndicators(at(doc, 1));
+    doc.select(SelectionEntry::forConstruct(at(doc, 1)));
+    const int indicatorX = indicatorOf(doc, 1, 0).x;
+    const int constructY = at(doc, 1).y;
+    const std::size_t steps = doc.history().undoCount();
+
+    doc.moveSelection(-20, 30);
+    EXPECT_EQ(indicatorOf(doc, 1, 0).x, indicatorX - 20);
+    EXPECT_EQ(at(doc, 1).y, constructY + 30);
+    EXPECT_EQ(doc.history().undoCount(), steps + 1);
+    doc.undo();
+    EXPECT_EQ(indicatorOf(doc, 1, 0).x, indicatorX);
 }
 
 TEST(UndoRedo, MovesOfTwoDragsOrAroundAnotherEditAreSeparateSteps)

@@ -160,7 +160,7 @@ TEST(GraphFile, ReadsTheGoldenFile)
     expected.randomSeed = 0xDEADBEEF;
     EXPECT_EQ(doc.settings, expected);
 
-    EXPECT_EQ(doc.pipeline.rawVariables, 5);
+    EXPECT_EQ(doc.rawShape().variables, 5);
     EXPECT_EQ(doc.scrollX, -15);
     EXPECT_EQ(doc.scrollY, 30);
     EXPECT_EQ(doc.zoomPercent, 150);
@@ -260,7 +260,7 @@ void buildModel(Document& doc)
     doc.scrollX = 12;
     doc.scrollY = -7;
     doc.zoomPercent = 75;
-    doc.pipeline.rawVariables = 9;
+    doc.setRawShape({9, 0});
 
     Construct* a = doc.addConstruct();
     Construct* b = doc.addConstruct();
@@ -355,7 +355,7 @@ TEST(GraphFile, SavedDocumentReadsBackFieldByField)
     EXPECT_EQ(read.scrollX, 12);
     EXPECT_EQ(read.scrollY, -7);
     EXPECT_EQ(read.zoomPercent, 75);
-    EXPECT_EQ(read.pipeline.rawVariables, 9);
+    EXPECT_EQ(read.rawShape().variables, 9);
 
     ASSERT_EQ(read.nameCount(), written.nameCount());
     for (int i = 0; i < written.nameCount(); ++i) {

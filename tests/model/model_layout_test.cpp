@@ -55,7 +55,8 @@ struct Box {
 };
 
 // The boxes of every drawn object: circles, squares, labels above circles, R-squared below
-// them, names below squares; texts measured at 8 units a character and 16 a line.
+// them, names below squares (above them when the construct is steeply below); texts
+// measured at 8 units a character and 16 a line.
 std::vector<Box> boxesOf(const ModelSpec& model, const ModelLayout& layout)
 {
     std::vector<Box> boxes;
@@ -75,8 +76,10 @@ std::vector<Box> boxesOf(const ModelSpec& model, const ModelLayout& layout)
             const double ix = layout.indicators[b][i].x, iy = layout.indicators[b][i].y;
             const double nw = 8.0 * static_cast<double>(block.indicators[i].size());
             boxes.push_back({ix - 12, iy - 12, ix + 13, iy + 13, block.indicators[i] + " square"});
+            const bool above = y > iy && 3 * (y - iy) > 2 * std::abs(x - ix);
+            const double top = above ? iy - 28 : iy + 13;
             boxes.push_back(
-                {ix - nw / 2, iy + 13, ix + nw / 2, iy + 29, block.indicators[i] + " name"});
+                {ix - nw / 2, top, ix + nw / 2, top + 16, block.indicators[i] + " name"});
         }
     }
     return boxes;

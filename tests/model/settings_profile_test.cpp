@@ -194,7 +194,7 @@ TEST(SaveCurrent, WritesOnlyNonDefaultRunSettingsInTheirFormats)
          {{"PREPROCESS_NORMAL", "1"}, {"PREPROCESS_IND", "1"}, {"PREPROCESS_REPORT", "1"},
           {"OUTPUT_RAW_DATA", "1"}}},
         {[](RunSettings& s) { s.resamplingFlags |= kSignCorrection; }, {}},
-        {[](RunSettings& s) { s.dimensionShown = 2; s.nrow = 60; s.jackknifeGroups = 4; }, {}},
+        {[](RunSettings& s) { s.dimensionShown = 2; s.nrow = 60; }, {}},
         {[](RunSettings& s) { chooseBlindfoldConstruct(s, 2, 30); },
          {{"BLINDFOLD_BLOCK", "1"}, {"BLINDFOLD_DISTANCE", "30"}}},
     };

@@ -506,12 +506,12 @@ TEST_F(ExportResultsTest, EcsiBootstrapIntervalsEqualTheRawFiles)
     ASSERT_EQ(Execute(document, RunKind::Jackknife, host, context), kOk);
     ASSERT_EQ(Execute(document, RunKind::Bootstrap, host, context), kOk);
     const RunSettings settings = document.settings;
-    const std::vector<std::int32_t> kept = document.pipeline.keptDeckStatus;
+    const std::vector<std::int32_t> kept = context.run.keptDeckStatus;
     ASSERT_EQ(ExportResults(document, host, context, dir.path().string()), kOk);
     EXPECT_TRUE(host.boxes.empty()) << host.boxes.front().text;
     // The leave-one-out run for the acceleration leaves the run's settings and outcomes.
     EXPECT_EQ(document.settings, settings);
-    EXPECT_EQ(document.pipeline.keptDeckStatus, kept);
+    EXPECT_EQ(context.run.keptDeckStatus, kept);
 
     auto rawPaths = [&](int listingKind) {
         const std::string listing = nameForKind(document, listingKind, dir.path().string());

@@ -21,6 +21,7 @@
 #include "results/result_file_names.h"
 #include "model/document.h"
 #include "doubles/recording_host.h"
+#include "doubles/recording_observer.h"
 
 namespace kestrova {
 namespace {
@@ -76,8 +77,8 @@ protected:
         context.options.workingDirectory = dir.path().string();
         // What the status array held at the last progress report, before Execute released it.
         host.onDispatch = [this] {
-            lastStatus = document.pipeline.deckStatus;
-            lastReported = document.pipeline.decksReported;
+            lastStatus = context.run.deckStatus;
+            lastReported = context.run.decksReported;
         };
     }
 
@@ -98,21 +99,22 @@ protected:
     // the end. The jackknife group count becomes GROUPS.
     ResamplingDeckWriter repeatingWriter(int subsamples, int groups)
     {
-        return [subsamples, groups](Document& d, std::string_view path, const DeckProgress&,
+        return [subsamples, groups](Document& d, RunSettings& settings, RunState& run,
+                                    std::string_view path, const DeckProgress&,
                                     const Project* project) {
             std::string all;
             for (int i = 0; i <= subsamples; ++i) {
-                d.pipeline.subsample = i;
-                const int status = generateDeck(d, path, {}, project);
+                run.subsample = i;
+                const int status = generateDeck(d, settings, run, path, {}, project);
                 if (status != kOk)
                     return status;
                 std::string deck = readFile(std::filesystem::path(path));
                 deck.erase(deck.rfind("STOP"));
                 all += deck;
             }
-            d.pipeline.subsample = 0;
+            run.subsample = 0;
             writeFile(std::filesystem::path(path), all + "STOP\r\n");
-            d.settings.jackknifeGroups = groups;
+            run.jackknifeGroups = groups;
             return kOk;
         };
     }
@@ -191,7 +193,7 @@ TEST_F(PipelineTest, EcsiStandardRunShowsTheEnginesEstimatesInTheValueSlots)
     EXPECT_EQ(captions(), std::vector<std::string>{"Kestrova - mobi.gph (1)"});
     EXPECT_EQ(host.helpLines.front(), "Generating a PLS File...");
     EXPECT_EQ(host.helpLines.back(), "No error - processing clean  , (1)");
-    EXPECT_TRUE(document.pipeline.deckStatus.empty());
+    EXPECT_TRUE(context.run.deckStatus.empty());
 
     // Paths: row r (the target) column c (the source), 7 constructs in one block.
     const auto paths = sectionNumbers(listing, "0B  .. Path coefficients");
@@ -378,8 +380,8 @@ TEST_P(WriterOutcome, EachFailureIsShownOnceAndNothingRuns)
     int runs = 0;
     context.engine = countingModule(runs);
     const int status = GetParam().status;
-    context.jackknifeDeckWriter = [status](Document&, std::string_view, const DeckProgress&,
-                                           const Project*) { return status; };
+    context.jackknifeDeckWriter = [status](Document&, RunSettings&, RunState&, std::string_view,
+                                           const DeckProgress&, const Project*) { return status; };
     EXPECT_EQ(Execute(document, RunKind::Jackknife, host, context), status);
     std::vector<std::string> expected;
     for (const char* box : {GetParam().generateBox, GetParam().executeBox})
@@ -416,7 +418,7 @@ TEST_F(PipelineTest, CancelDuringJackknifeGenerationShowsNothingAndRunsNoEngine)
     // Cancel is pressed while the second subsample deck is written.
     host.onDispatch = [this] {
         if (host.helpLines.back().rfind("Jackknife subsample 2:", 0) == 0)
-            document.pipeline.cancel = true;
+            context.run.cancel = true;
     };
     EXPECT_EQ(Execute(document, RunKind::Jackknife, host, context), kCancelled);
     EXPECT_TRUE(host.boxes.empty());
@@ -501,10 +503,10 @@ TEST_F(PipelineTest, RunHidesTheValuesAndReleasesTheStatusArray)
     ASSERT_EQ(kestrova::Run(document, RunKind::Standard, host, context), kOk);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(lastStatus, std::vector<std::int32_t>{5});
-    EXPECT_TRUE(document.pipeline.deckStatus.empty());
+    EXPECT_TRUE(context.run.deckStatus.empty());
     EXPECT_EQ(document.settings.dimensionShown, 0);
     EXPECT_EQ(document.constructAt(0)->links.elementAt(0)->valueFlag & kValueDisplayed, 0);
-    EXPECT_EQ(document.pipeline.goodDecks, 0);
+    EXPECT_EQ(context.run.goodDecks, 0);
 }
 
 TEST_F(PipelineTest, ListingThatCannotBeWrittenStopsExecuteWithOneMessage)
@@ -527,14 +529,97 @@ TEST_F(PipelineTest, JackknifeStatusArrayRecordsEveryDeckInFileOrder)
     buildSmallModel(manyCases(10));
     document.settings.jackknifeNumber = 1;
     EXPECT_EQ(Execute(document, RunKind::Jackknife, host, context), kOk);
-    EXPECT_EQ(document.settings.jackknifeGroups, 10);
+    EXPECT_EQ(context.run.jackknifeGroups, 10);
     EXPECT_EQ(lastStatus, (std::vector<std::int32_t>{5, 5, 5, 5, 6, 5, 5, 5, 5, 5, 5}));
     EXPECT_EQ(lastReported, 11);
-    EXPECT_EQ(document.pipeline.goodDecks, 9);
+    EXPECT_EQ(context.run.goodDecks, 9);
     EXPECT_TRUE(host.boxes.empty());
     EXPECT_EQ(captions(), std::vector<std::string>{"Kestrova - model.gph (1)"});
-    EXPECT_TRUE(document.pipeline.deckStatus.empty());
+    EXPECT_TRUE(context.run.deckStatus.empty());
 }
+
+// Each run context keeps its own run: a separate Extract reads a resampling listing with the
+// deck outcomes its own Run kept, and another context on the same document has none to use.
+TEST_F(PipelineTest, RunContextsOnOneDocumentDoNotShareTheirRunState)
+{
+    int runs = 0;
+    context.engine = failingRuns(runs, [](int run) { return run == 4; });
+    buildSmallModel(manyCases(10));
+    document.settings.jackknifeNumber = 1;
+    ASSERT_EQ(Generate(document, RunKind::Jackknife, host, context), kOk);
+    ASSERT_EQ(kestrova::Run(document, RunKind::Jackknife, host, context), kOk);
+    const std::vector<std::int32_t> kept{5, 5, 5, 5, 6, 5, 5, 5, 5, 5, 5};
+    EXPECT_EQ(context.run.keptDeckStatus, kept);
+
+    PipelineContext other;
+    other.options = context.options;
+    EXPECT_EQ(Extract(document, RunKind::Jackknife, false, host, other), kFailed);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{
+                              "PLS Generation Error|PLS processing generated 0 good decks.\r\n"
+                              "Results are not extracted for less than 3 decks."});
+    EXPECT_TRUE(other.run.keptDeckStatus.empty());
+    EXPECT_EQ(context.run.keptDeckStatus, kept);
+
+    host.boxes.clear();
+    EXPECT_EQ(Extract(document, RunKind::Jackknife, false, host, context), kOk);
+    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_EQ(context.results.goodSubsamples, 9u);
+}
+
+struct MovedOnCase {
+    const char* what;
+    RunKind kind;
+    std::int32_t jackknifeNumber;
+    bool freezeSeed;
+    bool changes;  // the generation moves a setting on
+};
+
+class SettingsMovedOnByAGeneration : public PipelineTest,
+                                     public ::testing::WithParamInterface<MovedOnCase> {};
+
+// A resampling generation writes its decks with its own settings; the document hears only of
+// what the generation moves on (the seed, a jackknife number of 0), as a change outside the
+// undo history.
+TEST_P(SettingsMovedOnByAGeneration, ReachTheDocumentOutsideTheUndoHistory)
+{
+    const MovedOnCase& c = GetParam();
+    buildSmallModel(manyCases(10));
+    document.settings.bootstrapDecks = 5;
+    // A first generation reads the raw data header into the name table.
+    ASSERT_EQ(Generate(document, c.kind, host, context), kOk) << document.errorText.str();
+    document.settings.jackknifeNumber = c.jackknifeNumber;
+    document.settings.randomSeed = 1234;
+    document.settings.freezeRandomSeed = c.freezeSeed ? 1 : 0;
+    document.resetHistory();
+    const RunSettings before = document.settings;
+    RecordingObserver observer;
+    document.addObserver(observer);
+    ASSERT_EQ(Generate(document, c.kind, host, context), kOk) << document.errorText.str();
+    document.removeObserver(observer);
+
+    EXPECT_EQ(document.modified(), c.changes);
+    EXPECT_FALSE(document.canUndo());
+    if (!c.changes) {
+        EXPECT_TRUE(observer.changes.empty());
+        EXPECT_EQ(document.settings, before);
+        return;
+    }
+    const std::vector<DocumentChange> settingsChange{{ChangeKind::Settings, {}}};
+    EXPECT_EQ(observer.changes, settingsChange);
+    RunSettings expected = before;
+    expected.jackknifeNumber = 1;
+    expected.randomSeed = document.settings.randomSeed;
+    EXPECT_EQ(document.settings, expected);
+    EXPECT_EQ(document.settings.randomSeed != 1234u, c.kind == RunKind::Bootstrap);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Generations, SettingsMovedOnByAGeneration,
+    ::testing::Values(MovedOnCase{"jackknife", RunKind::Jackknife, 2, false, false},
+                      MovedOnCase{"jackknife_number_zero", RunKind::Jackknife, 0, false, true},
+                      MovedOnCase{"bootstrap_frozen_seed", RunKind::Bootstrap, 1, true, false},
+                      MovedOnCase{"bootstrap_free_seed", RunKind::Bootstrap, 1, false, true}),
+    [](const ::testing::TestParamInfo<MovedOnCase>& info) { return std::string(info.param.what); });
 
 TEST_F(PipelineTest, EngineReportingFewerDecksIsShownAndOnlyReportedCleanDecksCount)
 {
@@ -546,7 +631,7 @@ TEST_F(PipelineTest, EngineReportingFewerDecksIsShownAndOnlyReportedCleanDecksCo
     EXPECT_EQ(boxTexts(), std::vector<std::string>{
                               "PLS Generation Error|PLS processsing caused internal errors: Only 6 "
                               "\r\nprocessed for 11 decks passed in."});
-    EXPECT_EQ(document.pipeline.goodDecks, 4);
+    EXPECT_EQ(context.run.goodDecks, 4);
     EXPECT_EQ(captions().size(), 1u);
 }
 
@@ -595,7 +680,7 @@ TEST_P(BootstrapGoodDecks, FewerThanThreeGoodDecksAreNotExtracted)
     context.bootstrapDeckWriter = repeatingWriter(100, 0);
     const int status = Execute(document, RunKind::Bootstrap, host, context);
     EXPECT_EQ(runs, 101);
-    EXPECT_EQ(document.pipeline.goodDecks, good);
+    EXPECT_EQ(context.run.goodDecks, good);
     if (GetParam().extracts) {
         EXPECT_EQ(status, kOk);
         EXPECT_TRUE(host.boxes.empty());
@@ -608,7 +693,7 @@ TEST_P(BootstrapGoodDecks, FewerThanThreeGoodDecksAreNotExtracted)
                                   "Results are not extracted for less than 3 decks."});
         EXPECT_TRUE(captions().empty());
     }
-    EXPECT_TRUE(document.pipeline.deckStatus.empty());
+    EXPECT_TRUE(context.run.deckStatus.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(TwoAndThree, BootstrapGoodDecks,
@@ -693,7 +778,7 @@ TEST_P(EcsiResamplingReport, ReportRawFilesAndNewListingBesideTheListing)
     if (run.separateStages) {
         ASSERT_EQ(Generate(document, run.kind, host, context), kOk);
         ASSERT_EQ(kestrova::Run(document, run.kind, host, context), kOk);
-        EXPECT_TRUE(document.pipeline.deckStatus.empty());
+        EXPECT_TRUE(context.run.deckStatus.empty());
         ASSERT_EQ(Extract(document, run.kind, true, host, context), kOk);
     } else {
         ASSERT_EQ(Execute(document, run.kind, host, context), kOk);
@@ -936,7 +1021,7 @@ TEST_P(CountOutOfRange, IsRefusedWithItsRangeBeforeAnyDeckIsWritten)
     EXPECT_EQ(host.deckErrors, std::vector<std::string>{c.message});
     EXPECT_FALSE(std::filesystem::exists(dir / "BOOT.pls"));
     EXPECT_FALSE(std::filesystem::exists(dir / "JACK.pls"));
-    EXPECT_TRUE(document.pipeline.deckStatus.empty());
+    EXPECT_TRUE(context.run.deckStatus.empty());
 
     // Run alone refuses the same counts before the engine is entered.
     host.boxes.clear();

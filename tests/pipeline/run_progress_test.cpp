@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "model/document.h"
+#include "support/run_state.h"
 #include "pipeline/run_progress.h"
 #include "doubles/recording_host.h"
 
@@ -44,16 +44,16 @@ TEST(RunProgress, DeckGeneratorTexts)
 TEST(RunProgress, RecordsEachDeckOutcomeInTheStatusArray)
 {
     RecordingHost host;
-    Document document;
-    document.pipeline.deckStatus.assign(11, 0);
-    RunProgress progress(document, host);
+    RunState run;
+    run.deckStatus.assign(11, 0);
+    RunProgress progress(run, host);
     for (int deck = 0; deck <= 10; ++deck) {
         progress.engineProgress(1024, 0, 1);
         progress.engineProgress(1024, deck == 4 ? 2 : 1, deck == 4 ? 6 : 5);
     }
-    EXPECT_EQ(document.pipeline.deckStatus,
+    EXPECT_EQ(run.deckStatus,
               (std::vector<std::int32_t>{5, 5, 5, 5, 6, 5, 5, 5, 5, 5, 5}));
-    EXPECT_EQ(document.pipeline.decksReported, 11);
+    EXPECT_EQ(run.decksReported, 11);
     EXPECT_EQ(host.helpLines.back(), "No error - processing clean  , (1)");
     EXPECT_EQ(host.dispatchCount, 22);
 }
@@ -61,35 +61,56 @@ TEST(RunProgress, RecordsEachDeckOutcomeInTheStatusArray)
 TEST(RunProgress, NothingRecordedWithoutAStatusArrayAndNothingPastItsEnd)
 {
     RecordingHost host;
-    Document document;
-    RunProgress progress(document, host);
+    RunState run;
+    RunProgress progress(run, host);
     progress.engineProgress(1024, 1, 5);
-    EXPECT_EQ(document.pipeline.decksReported, 0);
+    EXPECT_EQ(run.decksReported, 0);
 
-    document.pipeline.deckStatus.assign(1, 0);
+    run.deckStatus.assign(1, 0);
     progress.engineProgress(1024, 1, 5);
     progress.engineProgress(1024, 2, 6);
-    EXPECT_EQ(document.pipeline.deckStatus, (std::vector<std::int32_t>{5}));
-    EXPECT_EQ(document.pipeline.decksReported, 2);
+    EXPECT_EQ(run.deckStatus, (std::vector<std::int32_t>{5}));
+    EXPECT_EQ(run.decksReported, 2);
+}
+
+// The deck outcomes an engine entry returns fill the status array the run expects, and no
+// further; every outcome counts as reported.
+TEST(RunProgress, DeckOutcomesOfAnEntryFillTheStatusArrayUpToItsEnd)
+{
+    using engine::DeckOutcome;
+    const std::vector<DeckOutcome> decks{DeckOutcome::Clean, DeckOutcome::Failed,
+                                         DeckOutcome::Clean, DeckOutcome::Failed};
+    struct Case {
+        std::size_t arraySize;
+        std::vector<std::int32_t> expected;
+    };
+    for (const Case& c : {Case{0, {}}, Case{2, {5, 6}}, Case{4, {5, 6, 5, 6}},
+                          Case{6, {5, 6, 5, 6, 0, 0}}}) {
+        RunState run;
+        run.deckStatus.assign(c.arraySize, 0);
+        recordDeckOutcomes(run, decks);
+        EXPECT_EQ(run.deckStatus, c.expected) << c.arraySize;
+        EXPECT_EQ(run.decksReported, 4) << c.arraySize;
+    }
 }
 
 TEST(RunProgress, HelpLineTextIsCutToEightyCharacters)
 {
     RecordingHost host;
-    Document document;
-    RunProgress progress(document, host);
+    RunState run;
+    RunProgress progress(run, host);
     progress.deckProgress(1, std::string(100, 'x').c_str());
     EXPECT_EQ(host.helpLines.back(), std::string(80, 'x'));
 }
 
-TEST(RunProgress, CancelPressedDuringAReportReachesTheDocument)
+TEST(RunProgress, CancelPressedDuringAReportReachesTheRun)
 {
     RecordingHost host;
-    Document document;
-    host.onDispatch = [&] { document.pipeline.cancel = true; };
-    RunProgress progress(document, host);
+    RunState run;
+    host.onDispatch = [&] { run.cancel = true; };
+    RunProgress progress(run, host);
     progress.deckProgress(10, "Bootstrap subsample 1: Case: %d");
-    EXPECT_TRUE(document.pipeline.cancel);
+    EXPECT_TRUE(run.cancel);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "../support/temp_dir.h"
 #include "model/document.h"
+#include "support/file_identity.h"
 #include "named_model.h"
 #include "results/cross_loadings.h"
 
@@ -48,10 +49,11 @@ TEST(CrossLoadingsTest, EachCallOfARunAppendsAHeaderAndItsMatrix)
 {
     TempDir dir;
     Document document;
+    const RunInputs inputs;
     buildNamedModel(document, kModel);
     document.kelvoOptions |= kOutputCrossloadings;
     const std::vector<double> table = engineTable();
-    CrossLoadingFile file(document, (dir / "model.pls").string());
+    CrossLoadingFile file(document, inputs, (dir / "model.pls").string());
     EXPECT_EQ(file.path(), (dir / "crosslds.txt").string());
     file.write(table, 4, 3);
     EXPECT_EQ(readFile(dir / "crosslds.txt"), kMatrix);
@@ -63,13 +65,14 @@ TEST(CrossLoadingsTest, ANewRunReplacesTheMatricesOfTheLastOne)
 {
     TempDir dir;
     Document document;
+    const RunInputs inputs;
     buildNamedModel(document, kModel);
     document.kelvoOptions |= kOutputCrossloadings;
     const std::vector<double> table = engineTable();
     // Two standard runs with one dimension each: the first with three constructs' columns,
     // the second with two.
     for (std::size_t columns : {3u, 2u}) {
-        CrossLoadingFile file(document, (dir / "model.pls").string());
+        CrossLoadingFile file(document, inputs, (dir / "model.pls").string());
         file.write(table, 4, columns);
     }
     EXPECT_EQ(readFile(dir / "crosslds.txt"),
@@ -86,8 +89,9 @@ TEST(CrossLoadingsTest, NothingIsWrittenWhenTheOptionIsOff)
 {
     TempDir dir;
     Document document;
+    const RunInputs inputs;
     buildNamedModel(document, kModel);
-    CrossLoadingFile file(document, (dir / "model.pls").string());
+    CrossLoadingFile file(document, inputs, (dir / "model.pls").string());
     const std::vector<double> table = engineTable();
     file.write(table, 4, 3);
     EXPECT_FALSE(std::filesystem::exists(dir / "crosslds.txt"));
@@ -97,13 +101,14 @@ TEST(CrossLoadingsTest, GhostConstructsAreLeftOutOfHeaderAndRows)
 {
     TempDir dir;
     Document document;
+    const RunInputs inputs;
     buildNamedModel(document, {{{"Satisfaction", {"customer_satisfaction_1", "s2"}},
                                 {"Ghost", {"x1", "x2"}, true},
                                 {"Loyal", {"l1"}},
                                 {"Image", {"i1"}}},
                                {}});
     document.kelvoOptions |= kOutputCrossloadings;
-    CrossLoadingFile file(document, (dir / "model.pls").string());
+    CrossLoadingFile file(document, inputs, (dir / "model.pls").string());
     file.write(engineTable(), 4, 3);
     EXPECT_EQ(readFile(dir / "crosslds.txt"), kMatrix);
 }
@@ -112,10 +117,11 @@ TEST(CrossLoadingsTest, CountsBeyondTheEngineTableAreHeldToIt)
 {
     TempDir dir;
     Document document;
+    const RunInputs inputs;
     buildNamedModel(document, kModel);
     document.kelvoOptions |= kOutputCrossloadings;
     const std::vector<double> table = engineTable();
-    CrossLoadingFile file(document, (dir / "model.pls").string());
+    CrossLoadingFile file(document, inputs, (dir / "model.pls").string());
     file.write(table, 250, 400);
     const std::string text = readFile(dir / "crosslds.txt");
     std::size_t lines = 0, tabs = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/document.h"
+#include "support/run_state.h"
 #include "model_fixture.h"
 #include "results/listing_reader.h"
 #include "support/file_stream.h"
@@ -76,13 +77,15 @@ void fillWithOldValues(Document& document)
 
 int extract(Document& document, ResultSet& results, const std::string& listing, int dimension)
 {
-    return extractResults(document, results, RunKind::Standard, fixture(listing), dimension);
+    return extractResults(document, RunState{}, results, RunKind::Standard, fixture(listing),
+                          dimension);
 }
 
 int extractText(Document& document, ResultSet& results, std::string text, int dimension)
 {
     FileStream::Opened opened = FileStream::openMemory(std::move(text));
-    return extractResults(document, results, RunKind::Standard, *opened.stream, dimension);
+    return extractResults(document, RunState{}, results, RunKind::Standard, *opened.stream,
+                          dimension);
 }
 
 TEST(ListingPathTest, ReplacesTheExtensionByLowerCaseLst)
@@ -325,11 +328,12 @@ TEST_P(ResamplingTest, GoodDecksFillTheRowsInOrder)
 {
     Document document;
     buildModel(document, kThreeBlocks);
-    document.pipeline.decksExpected = 6;
-    document.pipeline.deckStatus = GetParam().status;
+    RunState run;
+    run.decksExpected = 6;
+    run.deckStatus = GetParam().status;
     fillWithOldValues(document);
     ResultSet results;
-    ASSERT_EQ(extractResults(document, results, RunKind::Bootstrap,
+    ASSERT_EQ(extractResults(document, run, results, RunKind::Bootstrap,
                              fixture("resampling_deck_4_bad.lst"), 1),
               kOk);
     const std::vector<int>& deckOfRow = GetParam().deckOfRow;
@@ -389,11 +393,10 @@ TEST(ResamplingTest, RowsBeyondTheTablesAreAnInternalErrorNotAWrite)
     Document document(&host);
     buildModel(document, kThreeBlocks);
     document.renumber();
-    document.pipeline.deckStatus = {5, 5, 5};
     ResultSet results;
     ASSERT_EQ(results.create(3, 5, 2, 1, 2), kOk);
     FileStream::Opened opened = FileStream::open(fixture("resampling_deck_4_bad.lst"), OpenMode::Read);
-    readAllDecks(*opened.stream, document, results);
+    readAllDecks(*opened.stream, document, {5, 5, 5}, results);
     EXPECT_EQ(host.boxes.size(), 1u);
     EXPECT_DOUBLE_EQ(results.table(TableId::PathCoefficients).deckRow(1)[0], pathValue(0, 1, 1));
 }

@@ -6,6 +6,7 @@
 
 #include "../support/temp_dir.h"
 #include "model/document.h"
+#include "support/file_identity.h"
 #include "model_fixture.h"
 #include "named_model.h"
 #include "results/new_listing.h"
@@ -51,7 +52,7 @@ TEST(NewListingTest, ThreeConstructsMatchTheFixture)
     ResultSet results;
     fillThreeConstructs(document, results, 0);
     const std::string path = (dir / "newlst.txt").string();
-    ASSERT_EQ(writeNewListing(document, results, 1, path), kOk);
+    ASSERT_EQ(writeNewListing(document, RunInputs{}, results, 1, path), kOk);
     const std::string text = readFile(path);
     EXPECT_EQ(text, readFile(fixture("three_constructs_newlst.txt")));
     // Rules of 40 "=" and data rows of 10 + 3 x 10 characters around the path matrix.
@@ -68,7 +69,7 @@ TEST(NewListingTest, EveryDeckRowIsABlockAndTheSecondPathHasItsOwnDashLine)
     ResultSet results;
     fillThreeConstructs(document, results, 2);
     const std::string path = (dir / "new_fmt.lst").string();
-    ASSERT_EQ(writeNewListing(document, results, 3, path, NewListingKind::SecondPath), kOk);
+    ASSERT_EQ(writeNewListing(document, RunInputs{}, results, 3, path, NewListingKind::SecondPath), kOk);
     const std::string text = readFile(path);
     EXPECT_EQ(text.rfind("Subsamples: 3\r\nDimensions: 0\r\n\r\n\r\n\r\nSubsample: 0\r\n", 0), 0u);
     EXPECT_NE(text.find("\r\n\r\n\r\nSubsample: 2\r\n\r\n\r\n\r\nPath Coefficients\r\n"),
@@ -86,13 +87,13 @@ TEST(NewListingTest, WrittenBesideTheListingOnlyWhenTheOptionIsOn)
     ResultSet results;
     fillThreeConstructs(document, results, 2);
     const std::string listing = (dir / "BOOTmodel.lst").string();
-    writeNewListingFile(document, results, listing);
+    writeNewListingFile(document, RunInputs{}, results, listing);
     EXPECT_FALSE(std::filesystem::exists(dir / "newlst.txt"));
     document.kelvoOptions |= kNewLstOutput;
-    writeNewListingFile(document, results, listing);
+    writeNewListingFile(document, RunInputs{}, results, listing);
     EXPECT_EQ(readFile(dir / "newlst.txt").rfind("Subsamples: 3\r\n", 0), 0u);
     // A directory that does not exist is skipped quietly.
-    writeNewListingFile(document, results, (dir / "gone" / "model.lst").string());
+    writeNewListingFile(document, RunInputs{}, results, (dir / "gone" / "model.lst").string());
 }
 
 TEST(NewListingTest, TablesOfAnotherModelAreRefused)
@@ -101,9 +102,9 @@ TEST(NewListingTest, TablesOfAnotherModelAreRefused)
     Document document;
     ResultSet results;
     fillThreeConstructs(document, results, 0);
-    EXPECT_EQ(writeNewListing(document, results, 2, (dir / "a.txt").string()), kFailed);
+    EXPECT_EQ(writeNewListing(document, RunInputs{}, results, 2, (dir / "a.txt").string()), kFailed);
     document.addConstruct();
-    EXPECT_EQ(writeNewListing(document, results, 1, (dir / "b.txt").string()), kFailed);
+    EXPECT_EQ(writeNewListing(document, RunInputs{}, results, 1, (dir / "b.txt").string()), kFailed);
     EXPECT_FALSE(std::filesystem::exists(dir / "b.txt"));
 }
 

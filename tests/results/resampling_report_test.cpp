@@ -9,6 +9,7 @@
 #include "../common/text_lines.h"
 #include "../support/temp_dir.h"
 #include "model/document.h"
+#include "support/run_state.h"
 #include "model/number_text.h"
 #include "model_fixture.h"
 #include "named_model.h"
@@ -47,12 +48,12 @@ std::vector<std::string> linesStartingWith(const std::string& text,
 // Alpha (a1, a2) -> Beta (b1), bootstrap of 4 samples of which sample 2 failed.
 const NamedModel kTwoBlocks{{{"Alpha", {"a1", "a2"}}, {"Beta", {"b1"}}}, {{0, 1}}};
 
-void fillTwoBlocks(Document& document, ResultSet& results)
+void fillTwoBlocks(Document& document, RunState& run, ResultSet& results)
 {
     buildNamedModel(document, kTwoBlocks);
     document.ownerLine = "tester";
-    document.pipeline.rawCases = 50;
-    document.pipeline.deckStatus = {5, 5, 6, 5, 5};
+    document.setRawShape({0, 50});
+    run.deckStatus = {5, 5, 6, 5, 5};
     fillResults(document, results,
                 {{0.6, 0.5, 1.0}, {0.62, 0.48, 1.0}, {0.58, 0.52, 1.0}, {0.6, 0.5, 1.0}},
                 {{0.8, 0.6, 1.0}, {0.82, 0.58, 1.0}, {0.78, 0.62, 1.0}, {0.8, 0.6, 1.0}},
@@ -77,18 +78,19 @@ TEST_P(ReportFixtureTest, ReportMatchesTheFixtureLineByLine)
         GTEST_SKIP() << "no " << GetParam().locale << " locale";
     TempDir dir;
     Document document;
+    RunState run;
     ResultSet results;
-    fillTwoBlocks(document, results);
+    fillTwoBlocks(document, run, results);
     document.settings.resamplingFlags = kPreprocessNormal;
     if (GetParam().kind == RunKind::Jackknife) {
         // Three jackknife groups of 10 cases, all good.
-        document.pipeline.rawCases = 30;
+        document.setRawShape({0, 30});
         document.settings.jackknifeNumber = 10;
-        document.pipeline.deckStatus = {5, 5, 5, 5};
+        run.deckStatus = {5, 5, 5, 5};
         results.subsamples = 3;
     }
     const std::string report = (dir / "model.out").string();
-    const int status = writeResamplingReport(document, results, GetParam().kind, report, false);
+    const int status = writeResamplingReport(document, run, results, GetParam().kind, report, false);
     std::setlocale(LC_ALL, saved.c_str());
     ASSERT_EQ(status, kOk);
     EXPECT_EQ(crlfLines(readFile(report)), crlfLines(readFile(fixture(GetParam().fixture))));
@@ -108,8 +110,9 @@ TEST(ResamplingReportTest, JackknifeWithAllModesWritesThreeBlocksInOrder)
 {
     TempDir dir;
     Document document;
+    RunState run;
     ResultSet results;
-    fillTwoBlocks(document, results);
+    fillTwoBlocks(document, run, results);
     // Sample 1 reverses Alpha: individual and construct-level changes both apply.
     results.table(TableId::Loadings).deckRow(1)[0] = -0.82;
     results.table(TableId::Loadings).deckRow(1)[1] = -0.58;
@@ -117,7 +120,7 @@ TEST(ResamplingReportTest, JackknifeWithAllModesWritesThreeBlocksInOrder)
     document.settings.resamplingFlags =
         kPreprocessNormal | kPreprocessInd | kPreprocessCst | kPreprocessReport;
     const std::string report = (dir / "JACKmodel.out").string();
-    ASSERT_EQ(writeResamplingReport(document, results, RunKind::Jackknife, report, false), kOk);
+    ASSERT_EQ(writeResamplingReport(document, run, results, RunKind::Jackknife, report, false), kOk);
     const std::string text = readFile(report);
     const std::vector<std::string> matrices{
         "Path Coefficients Table (Original Sample Estimate):",
@@ -172,12 +175,13 @@ TEST(ResamplingReportTest, ConstructWithoutIndicatorsShowsNotANumberForItsReliab
 {
     TempDir dir;
     Document document;
+    RunState run;
     buildNamedModel(document, {{{"Alpha", {"a1"}}, {"Empty", {}}}, {}});
     ResultSet results;
     fillResults(document, results, {{0.5}, {0.5}, {0.5}}, {{0.9}, {0.9}, {0.9}}, {{}, {}, {}}, 2);
     document.settings.resamplingFlags = kPreprocessNormal;
     const std::string report = (dir / "r.out").string();
-    ASSERT_EQ(writeResamplingReport(document, results, RunKind::Bootstrap, report, false), kOk);
+    ASSERT_EQ(writeResamplingReport(document, run, results, RunKind::Bootstrap, report, false), kOk);
     const std::string text = readFile(report);
     EXPECT_NE(text.find("Empty   :\r\n(Composite Reliability =        n/a , AVE =        n/a )\r\n"
                         "====="),
@@ -190,18 +194,19 @@ TEST(ResamplingReportTest, ExcludedSamplesAreListedFifteenPerLine)
 {
     TempDir dir;
     Document document;
+    RunState run;
     buildNamedModel(document, kTwoBlocks);
     document.ownerLine = "tester";
     std::vector<std::vector<double>> rows(4, std::vector<double>{0.5, 0.5, 0.5});
     ResultSet results;
     fillResults(document, results, rows, rows, {{0.1}, {0.1}, {0.1}, {0.1}}, 20);
-    document.pipeline.deckStatus.assign(21, 6);
-    document.pipeline.deckStatus[0] = 5;
-    document.pipeline.deckStatus[3] = document.pipeline.deckStatus[9] =
-        document.pipeline.deckStatus[20] = 5;
+    run.deckStatus.assign(21, 6);
+    run.deckStatus[0] = 5;
+    run.deckStatus[3] = run.deckStatus[9] =
+        run.deckStatus[20] = 5;
     document.settings.resamplingFlags = kPreprocessNormal;
     const std::string report = (dir / "r.out").string();
-    ASSERT_EQ(writeResamplingReport(document, results, RunKind::Bootstrap, report, false), kOk);
+    ASSERT_EQ(writeResamplingReport(document, run, results, RunKind::Bootstrap, report, false), kOk);
     EXPECT_NE(readFile(report).find(
                   "Number of samples generated: 20\r\n\r\nNumber of good samples: 3\r\n\r\n"
                   "The following samples were not included in the calculations due\r\n"
@@ -215,36 +220,38 @@ TEST(ResamplingReportTest, RefusesTooFewSamplesAndAReportThatCannotBeCreated)
 {
     TempDir dir;
     Document document;
+    RunState run;
     buildNamedModel(document, kTwoBlocks);
     ResultSet results;
     fillResults(document, results, {{0.5, 0.5, 0.5}, {0.5, 0.5, 0.5}},
                 {{0.5, 0.5, 0.5}, {0.5, 0.5, 0.5}}, {{0.1}, {0.1}}, 1);
     const std::string report = (dir / "r.out").string();
-    EXPECT_EQ(writeResamplingReport(document, results, RunKind::Bootstrap, report, false), kFailed);
+    EXPECT_EQ(writeResamplingReport(document, run, results, RunKind::Bootstrap, report, false), kFailed);
     EXPECT_FALSE(std::filesystem::exists(report));
 
     ResultSet enough;
     fillResults(document, enough, {{0.5, 0.5, 0.5}, {0.5, 0.5, 0.5}, {0.5, 0.5, 0.5}},
                 {{0.5, 0.5, 0.5}, {0.5, 0.5, 0.5}, {0.5, 0.5, 0.5}}, {{0.1}, {0.1}, {0.1}}, 2);
-    EXPECT_EQ(writeResamplingReport(document, enough, RunKind::Bootstrap,
+    EXPECT_EQ(writeResamplingReport(document, run, enough, RunKind::Bootstrap,
                                     (dir / "missing" / "r.out").string(), false),
               kFailed);
     // Tables made for another model are refused rather than read past their ends.
     document.addIndicator(document.constructAt(1))->nameIndex = document.findOrAddName("b2");
-    EXPECT_EQ(writeResamplingReport(document, enough, RunKind::Bootstrap, report, false), kFailed);
+    EXPECT_EQ(writeResamplingReport(document, run, enough, RunKind::Bootstrap, report, false), kFailed);
 }
 
 TEST(ResamplingReportTest, SuppliedValuesReplaceTheMeanOfSubsamples)
 {
     TempDir dir;
     Document document;
+    RunState run;
     ResultSet results;
-    fillTwoBlocks(document, results);
+    fillTwoBlocks(document, run, results);
     document.settings.resamplingFlags = kPreprocessNormal;
     writeFile(dir / "parameters.sub", "Supplied value\nPaths 0.7\n");
     ResamplingFiles files;
     files.suppliedValues = (dir / "parameters.sub").string();
-    ASSERT_EQ(writeResamplingResults(document, results, RunKind::Bootstrap,
+    ASSERT_EQ(writeResamplingResults(document, run, results, RunKind::Bootstrap,
                                      (dir / "BOOTmodel.lst").string(), files),
               kOk);
     const std::string text = readFile(dir / "BOOTmodel.out");
@@ -276,14 +283,15 @@ TEST(RawFilesTest, SectionsForEveryModeWithColumnLinesAndValuesInFull)
 {
     TempDir dir;
     Document document;
+    RunState run;
     ResultSet results;
-    fillTwoBlocks(document, results);
+    fillTwoBlocks(document, run, results);
     results.table(TableId::Loadings).deckRow(1)[0] = -0.82;
     results.table(TableId::Loadings).deckRow(1)[1] = -0.58;
     results.table(TableId::PathCoefficients).deckRow(3)[0] = -1234.5;
     document.settings.resamplingFlags =
         kPreprocessNormal | kPreprocessInd | kPreprocessCst | kOutputRawData;
-    ASSERT_EQ(writeResamplingReport(document, results, RunKind::Bootstrap,
+    ASSERT_EQ(writeResamplingReport(document, run, results, RunKind::Bootstrap,
                                     (dir / "BOOTmodel.out").string(), false),
               kOk);
     const std::string pathColumns = "Alpha   .Beta    \t\r\n";
@@ -319,10 +327,11 @@ TEST(RawFilesTest, AppendedNamesAndTheStatusOfAPathFileThatCannotBeOpened)
 {
     TempDir dir;
     Document document;
+    RunState run;
     ResultSet results;
-    fillTwoBlocks(document, results);
+    fillTwoBlocks(document, run, results);
     document.settings.resamplingFlags = kPreprocessNormal | kOutputRawData;
-    ASSERT_EQ(writeResamplingReport(document, results, RunKind::Bootstrap,
+    ASSERT_EQ(writeResamplingReport(document, run, results, RunKind::Bootstrap,
                                     (dir / "BOOTmodel.out").string(), true),
               kOk);
     for (const char* name : {"BOOTmodel.raw_wts.out", "BOOTmodel.raw_lds.out", "BOOTmodel.raw_pth.out"})
@@ -331,7 +340,7 @@ TEST(RawFilesTest, AppendedNamesAndTheStatusOfAPathFileThatCannotBeOpened)
 
     // A path raw file that cannot be opened fails the extraction; the others are written.
     std::filesystem::create_directory(dir / "raw_pth.out");
-    EXPECT_NE(writeResamplingReport(document, results, RunKind::Bootstrap,
+    EXPECT_NE(writeResamplingReport(document, run, results, RunKind::Bootstrap,
                                     (dir / "BOOTmodel.out").string(), false),
               kOk);
     EXPECT_EQ(readFile(dir / "raw_wts.out").rfind(kTwoBlocksHeader, 0), 0u);
@@ -382,12 +391,13 @@ TEST(ResamplingListingTest, BadDeckSevenOfTwentyIsListedByDeckAndChangesCountRow
 {
     TempDir dir;
     Document document;
+    RunState run;
     buildNamedModel(document, kTwoBlocks);
     document.ownerLine = "tester";
-    document.pipeline.rawCases = 50;
-    document.pipeline.decksExpected = 20;
-    document.pipeline.deckStatus.assign(21, 5);
-    document.pipeline.deckStatus[7] = 6;
+    document.setRawShape({0, 50});
+    run.decksExpected = 20;
+    run.deckStatus.assign(21, 5);
+    run.deckStatus[7] = 6;
     document.settings.resamplingFlags = kPreprocessInd | kPreprocessReport;
     std::string listing;
     for (int deck = 0; deck <= 20; ++deck) {
@@ -398,12 +408,12 @@ TEST(ResamplingListingTest, BadDeckSevenOfTwentyIsListedByDeckAndChangesCountRow
     writeFile(dir / "BOOTmodel.lst", listing);
     ResultSet results;
     const std::string listingPath = (dir / "BOOTmodel.lst").string();
-    ASSERT_EQ(extractResults(document, results, RunKind::Bootstrap, listingPath, 1), kOk);
+    ASSERT_EQ(extractResults(document, run, results, RunKind::Bootstrap, listingPath, 1), kOk);
     ASSERT_EQ(results.goodSubsamples, 19u);
     EXPECT_DOUBLE_EQ(results.table(TableId::Loadings).deckRow(7)[0], -0.8);  // deck 8
     ResamplingFiles files;
     files.suppliedValues = (dir / "parameters.sub").string();
-    ASSERT_EQ(writeResamplingResults(document, results, RunKind::Bootstrap, listingPath, files),
+    ASSERT_EQ(writeResamplingResults(document, run, results, RunKind::Bootstrap, listingPath, files),
               kOk);
     const std::string text = readFile(dir / "BOOTmodel.out");
     EXPECT_NE(text.find("Number of samples generated: 20\r\n\r\nNumber of good samples: 19\r\n\r\n"
@@ -444,11 +454,12 @@ TEST(ResamplingListingTest, CleanDeckWhoseResultsCannotBeReadIsLeftOutAndListed)
 {
     TempDir dir;
     Document document;
+    RunState run;
     buildNamedModel(document, kTwoBlocks);
     document.ownerLine = "tester";
-    document.pipeline.rawCases = 50;
-    document.pipeline.decksExpected = 6;
-    document.pipeline.deckStatus = {5, 5, 6, 5, 5, 5, 5};
+    document.setRawShape({0, 50});
+    run.decksExpected = 6;
+    run.deckStatus = {5, 5, 6, 5, 5, 5, 5};
     document.settings.resamplingFlags = kPreprocessNormal;
     std::string listing;
     for (int deck = 0; deck <= 6; ++deck)
@@ -457,7 +468,7 @@ TEST(ResamplingListingTest, CleanDeckWhoseResultsCannotBeReadIsLeftOutAndListed)
     writeFile(dir / "BOOTmodel.lst", listing);
     ResultSet results;
     const std::string listingPath = (dir / "BOOTmodel.lst").string();
-    ASSERT_EQ(extractResults(document, results, RunKind::Bootstrap, listingPath, 1), kOk);
+    ASSERT_EQ(extractResults(document, run, results, RunKind::Bootstrap, listingPath, 1), kOk);
     EXPECT_EQ(results.unreadableDecks, std::vector<std::size_t>{4});
     ASSERT_EQ(results.goodSubsamples, 4u);
     // Rows 1 to 4 hold decks 1, 3, 5 and 6; no row of zeros enters the statistics.
@@ -470,7 +481,7 @@ TEST(ResamplingListingTest, CleanDeckWhoseResultsCannotBeReadIsLeftOutAndListed)
         if (row > 0)
             sum += 0.4 + decks[row] / 100.0;
     }
-    ASSERT_EQ(writeResamplingResults(document, results, RunKind::Bootstrap, listingPath, {}), kOk);
+    ASSERT_EQ(writeResamplingResults(document, run, results, RunKind::Bootstrap, listingPath, {}), kOk);
     EXPECT_DOUBLE_EQ(paths.statisticRow(kSubsampleMean)[0], sum / 4);
     const std::string text = readFile(dir / "BOOTmodel.out");
     EXPECT_NE(text.find("Number of samples generated: 6\r\n\r\nNumber of good samples: 4\r\n\r\n"
@@ -486,15 +497,16 @@ TEST(ResamplingListingTest, FullSampleThatCannotBeReadGivesItsOwnCode)
 {
     TempDir dir;
     Document document;
+    RunState run;
     buildNamedModel(document, kTwoBlocks);
-    document.pipeline.decksExpected = 3;
-    document.pipeline.deckStatus = {5, 5, 5, 5};
+    run.decksExpected = 3;
+    run.deckStatus = {5, 5, 5, 5};
     std::string listing;
     for (int deck = 0; deck <= 3; ++deck)
         listing += listingDeck(deck, false, 0.4, {0.6, 0.5, 1.0}, {0.8, 0.6, 1.0}, deck == 0);
     writeFile(dir / "BOOTmodel.lst", listing);
     ResultSet results;
-    EXPECT_EQ(extractResults(document, results, RunKind::Bootstrap,
+    EXPECT_EQ(extractResults(document, run, results, RunKind::Bootstrap,
                              (dir / "BOOTmodel.lst").string(), 1),
               kListingUnreadable);
 }

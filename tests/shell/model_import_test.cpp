@@ -148,7 +148,7 @@ TEST(ModelImport, WritesTheRawDataBesideTheGraphAndLinksIt)
     EXPECT_EQ(document.title.str(), "m");
     EXPECT_EQ(document.settings.useNullValues, 1);
     EXPECT_EQ(document.settings.nullValue, 0.0);  // the default code: no value equals it
-    EXPECT_EQ(document.pipeline.rawCases, 2);
+    EXPECT_EQ(document.rawShape().cases, 2);
     EXPECT_TRUE(document.constructAt(1)->indicatorsInward);
     EXPECT_TRUE(front.layer.rawDataReady());
     EXPECT_EQ(front.messages(), "");
