@@ -7,6 +7,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "gui/deck_generation_dialogs.h"
+
 namespace kestrova::gui {
 
 namespace {
@@ -98,6 +100,37 @@ void GuiHost::dispatchPendingEvents()
 void GuiHost::setCaption(std::string_view caption)
 {
     emit captionChanged(text(caption));
+}
+
+void GuiHost::deckGenerationResults(const DeckGenerationSummary& summary)
+{
+    if (answerBox && !runDialog) {
+        Host::deckGenerationResults(summary);
+        return;
+    }
+    DeckGenerationResultsDialog dialog(summary, dialogParent_);
+    run(dialog);
+}
+
+void GuiHost::deckGenerationErrors(std::string_view errors)
+{
+    if (answerBox && !runDialog) {
+        Host::deckGenerationErrors(errors);
+        return;
+    }
+    DeckGenerationErrorsDialog dialog(errors, dialogParent_);
+    run(dialog);
+}
+
+void GuiHost::run(QDialog& dialog)
+{
+    if (!runDialog) {
+        dialog.exec();
+        return;
+    }
+    dialog.open();
+    runDialog(dialog);
+    dialog.close();
 }
 
 std::string GuiHost::chooseFile(FileChoice choice, const std::string& directory)

@@ -13,6 +13,7 @@
 #include "support/host.h"
 
 class QPrinter;
+class QDialog;
 class QWidget;
 
 namespace kestrova::gui {
@@ -38,6 +39,10 @@ public:
     void helpLine(std::string_view text) override;
     void dispatchPendingEvents() override;
     void setCaption(std::string_view caption) override;
+    // The "PLS Deck Generation Results" and "Deck Generation Errors" dialogs, modal over the
+    // window.
+    void deckGenerationResults(const DeckGenerationSummary& summary) override;
+    void deckGenerationErrors(std::string_view text) override;
 
     // Asks for the file of CHOICE, starting in DIRECTORY (or at the file it names); empty
     // when the user cancelled.
@@ -53,12 +58,19 @@ public:
     std::function<std::string(FileChoice)> answerFileChoice;
     // When set, sets up the printer instead of the print dialog.
     std::function<bool(QPrinter&)> answerPrintDialog;
+    // When set, the deck-generation dialogs are handed to this, shown but not run modally,
+    // and closed when it returns. Without it, and with answerBox set, they come to answerBox
+    // as boxes of their captions.
+    std::function<void(QDialog&)> runDialog;
 
 signals:
     void helpLineChanged(const QString& text);
     void captionChanged(const QString& caption);
 
 private:
+    // Runs DIALOG modally, or hands it to runDialog.
+    void run(QDialog& dialog);
+
     QWidget* dialogParent_ = nullptr;
 };
 

@@ -25,6 +25,8 @@
 #include "gui/help_strings.h"
 #include "gui/help_window.h"
 #include "gui/icons.h"
+#include "gui/object_dialogs.h"
+#include "gui/options_dialogs.h"
 #include "gui/processing_dialog.h"
 #include "gui/result_viewer.h"
 #include "gui/text_viewer.h"
@@ -52,16 +54,6 @@ QString unavailableText(int number)
     case 5008:
     case 5009:
         return QStringLiteral("Choosing fonts is not available yet");
-    case 6001:
-        return QStringLiteral("The Run Options dialog is not available yet");
-    case 6002:
-        return QStringLiteral("The Output Options dialog is not available yet");
-    case 6003:
-        return QStringLiteral("The Resampling Options dialog is not available yet");
-    case 6004:
-        return QStringLiteral("The Memory parameters dialog is not available yet");
-    case 6005:
-        return QStringLiteral("The Kelvo's Options dialog is not available yet");
     default:
         return {};
     }
@@ -96,8 +88,7 @@ MainWindow::MainWindow(Profile& profile, QWidget* parent)
     canvas_ = new CanvasView(this);
     canvas_->setReturnToSelect(preferences_.defaultToSelect != 0);
     setCentralWidget(canvas_);
-    connect(canvas_, &CanvasView::objectCommand, this,
-            [this] { notAvailable(QStringLiteral("The object dialogs are not available yet")); });
+    connect(canvas_, &CanvasView::objectCommand, this, &MainWindow::openObjectDialog);
 
     helpLine_ = new QLabel(qText(std::string(helpString(kReadyString))), this);
     helpLine_->setObjectName(QStringLiteral("helpLine"));
@@ -394,6 +385,10 @@ void MainWindow::postStartCommand(const CommandLine& line)
 
 void MainWindow::handOver(const QStringList& args, const QString& directory)
 {
+    // The handed-over file replaces the document: a dialog still open over it must not
+    // store into it.
+    for (SettingsDialog* dialog : findChildren<SettingsDialog*>())
+        dialog->reject();
     if (isMinimized())
         showNormal();
     raise();
@@ -701,6 +696,118 @@ void MainWindow::notAvailable(const QString& what)
     statusBar()->showMessage(what, 5000);
 }
 
+void MainWindow::openDialog(SettingsDialog* dialog)
+{
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &SettingsDialog::helpRequested, this, [this] { showHelpPage(kContentsPage); });
+    connect(dialog, &QDialog::accepted, this, [this] {
+        canvas_->update();
+        zoomMap_->widget()->update();
+    });
+    dialog->open();
+}
+
+void MainWindow::openOptionsDialog(int number)
+{
+    Document* doc = document();
+    if (doc == nullptr)
+        return;
+    switch (number) {
+    case 6001:
+        openDialog(new RunOptionsDialog(*doc, this));
+        return;
+    case 6002:
+        openDialog(new OutputOptionsDialog(*doc, this));
+        return;
+    case 6003:
+        openDialog(new ResamplingOptionsDialog(*doc, this));
+        return;
+    case 6004: {
+        auto* dialog = new MemoryDialog(preferences_, this);
+        connect(dialog, &QDialog::accepted, this, [this] {
+            PipelineOptions& options = commands_.pipeline().options;
+            options.memoryReal = preferences_.memoryReal;
+            options.memoryInteger = preferences_.memoryInteger;
+            options.memoryCharacter = preferences_.memoryCharacter;
+        });
+        openDialog(dialog);
+        return;
+    }
+    default: {
+        auto* dialog = new KelvoOptionsDialog(*doc, this);
+        connect(dialog, &KelvoOptionsDialog::helpCheckRequested, this, &MainWindow::checkHelp);
+        connect(dialog, &KelvoOptionsDialog::executeMultigroupRequested, this, [this] {
+            QTimer::singleShot(0, this, [this] { command(command::kGenerateMultigroup); });
+        });
+        connect(dialog, &KelvoOptionsDialog::enterParametersRequested, this, [this] {
+            notAvailable(QStringLiteral("The multigroup parameters are set by the EXECUTE "
+                                        "MULTIGROUP statement of a batch file"));
+        });
+        openDialog(dialog);
+        return;
+    }
+    }
+}
+
+void MainWindow::openObjectDialog(ObjectCommand command, const SelectionEntry& entry)
+{
+    Document* doc = document();
+    if (doc == nullptr)
+        return;
+    const int construct = entry.construct() != nullptr ? doc->indexOf(*entry.construct()) : -1;
+    switch (command) {
+    case ObjectCommand::Label:
+        if (construct >= 0) {
+            openDialog(new LabelConstructDialog(*doc, construct, this));
+        } else if (TextItem* text = entry.textItem()) {
+            openDialog(new TextDialog(*doc, doc->textItems().indexOf(text), this));
+        } else if (Indicator* indicator = entry.indicator()) {
+            IndicatorPlace place;
+            if (entry.owner != nullptr) {
+                place.construct = doc->indexOf(*entry.owner);
+                place.index = entry.owner->indicators.indexOf(indicator);
+            } else {
+                place.index = doc->unattachedIndicators().indexOf(indicator);
+            }
+            openDialog(new LabelIndicatorDialog(*doc, place, this));
+        }
+        return;
+    case ObjectCommand::Indicators:
+        if (construct >= 0)
+            openDialog(new AssignIndicatorsDialog(*doc, construct, this));
+        return;
+    case ObjectCommand::Blindfold:
+        if (construct >= 0)
+            openDialog(new BlindfoldDialog(*doc, construct, this));
+        return;
+    case ObjectCommand::Deflate:
+        if (construct >= 0)
+            openDialog(new DeflationDialog(*doc, construct, this));
+        return;
+    case ObjectCommand::MissingValue:
+        if (const Indicator* indicator = entry.indicator())
+            openDialog(new MissingValueDialog(*doc, indicator->nameIndex, this));
+        return;
+    case ObjectCommand::Font:
+        notAvailable(QStringLiteral("Choosing fonts is not available yet"));
+        return;
+    }
+}
+
+void MainWindow::checkHelp()
+{
+    if (!helpWindow_)
+        helpWindow_ = new HelpWindow(this);
+    if (!helpWindow_->showPage(QString::fromLatin1(kContentsPage))) {
+        host_.messageBox("PLS Help Debug", "Starting WinHelp...failure.", Icon::Exclamation,
+                         Buttons::Ok);
+        return;
+    }
+    host_.messageBox("PLS Help Debug", "Started WinHelp...do you see it?", Icon::Information,
+                     Buttons::Ok);
+    helpWindow_->close();
+}
+
 void MainWindow::toggleValues(int number)
 {
     Document* doc = document();
@@ -745,8 +852,6 @@ int MainWindow::windowCommand(const Command& command)
 {
     const int number = command.number;
     if (const QString text = unavailableText(number); !text.isEmpty()) {
-        if (number >= 6001 && number <= 6005)
-            host_.helpLine(helpString(number));
         notAvailable(text);
         return kOk;
     }
@@ -844,6 +949,14 @@ int MainWindow::windowCommand(const Command& command)
     case 5017:
         canvas_->setWhiteBackground(number == 5017);
         zoomMap_->widget()->update();
+        return kOk;
+    case 6001:
+    case 6002:
+    case 6003:
+    case 6004:
+    case 6005:
+        host_.helpLine(helpString(number));
+        openOptionsDialog(number);
         return kOk;
     case 8001:
         showHelpPage(kContentsPage);

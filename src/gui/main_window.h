@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "gui/canvas_view.h"
+#include "gui/dialog_support.h"
 #include "gui/gui_host.h"
 #include "gui/help_window.h"
 #include "gui/processing_dialog.h"
@@ -118,6 +119,16 @@ private:
     void openResultFile();
     void showHelpPage(const char* page);
     void notAvailable(const QString& what);
+    // Opens the dialog of Options command NUMBER (6001-6005).
+    void openOptionsDialog(int number);
+    // Opens the dialog of the canvas's COMMAND for the object of ENTRY.
+    void openObjectDialog(ObjectCommand command, const SelectionEntry& entry);
+    // Shows DIALOG modally over the window; its Help shows the help contents and its OK
+    // redraws the diagram. The dialog deletes itself when it closes.
+    void openDialog(SettingsDialog* dialog);
+    // Kelvo's "Show Help File on OK": opens the help contents, asks whether they are seen
+    // and closes them again.
+    void checkHelp();
     void toggleValues(int number);
     int newDocument(const Command& command);
 

@@ -9,6 +9,7 @@
 
 #include "canvas_test.h"
 #include "files_test.h"
+#include "dialogs_test.h"
 #include "main_window_test.h"
 
 int main(int argc, char** argv)
@@ -40,6 +41,8 @@ int main(int argc, char** argv)
         status |= QTest::qExec(&canvasTest, argc, argv);
         kestrova::gui::FilesTest filesTest;
         status |= QTest::qExec(&filesTest, argc, argv);
+        kestrova::gui::DialogsTest dialogsTest;
+        status |= QTest::qExec(&dialogsTest, argc, argv);
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);

@@ -1,8 +1,9 @@
 // Writes screenshots of the main window for the README and the docs: the window with the
 // ECSI example open after a run, its diagram at zoom 1.0 and fitted to the window, each
-// menu of menu bar 41 open, and the processing dialog during a bootstrap run; and the
-// diagram with its estimates exported as "ecsi-diagram.png" and "ecsi-diagram.svg". Runs
-// offscreen; usage: kestrova-screenshots OUTDIR
+// menu of menu bar 41 open, the processing dialog during a bootstrap run, each dialog of the
+// Options menu ("options-*.png"), each object dialog and the two deck-generation dialogs
+// ("dialog-*.png"); and the diagram with its estimates exported as "ecsi-diagram.png" and
+// "ecsi-diagram.svg". Runs offscreen; usage: kestrova-screenshots OUTDIR
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
@@ -15,6 +16,7 @@
 #include <filesystem>
 
 #include "gui/diagram_export.h"
+#include "gui/dialog_support.h"
 #include "gui/main_window.h"
 #include "model/document.h"
 #include "support/ini_file.h"
@@ -136,5 +138,67 @@ int main(int argc, char** argv)
                   QStringLiteral("processing-dialog.png")) && ok;
         return 0;
     });
+
+    // The dialogs of the Options menu, then those of the objects, each over the window.
+    const auto shootDialog = [&](const QString& name) {
+        auto* dialog = window.findChild<SettingsDialog*>();
+        if (dialog == nullptr) {
+            std::fprintf(stderr, "kestrova-screenshots: no dialog for %s\n", qPrintable(name));
+            ok = false;
+            return;
+        }
+        ok = save(compose(window, dialog), out, name) && ok;
+        dialog->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const std::pair<int, const char*> options[] = {{6001, "options-run.png"},
+                                                   {6002, "options-output.png"},
+                                                   {6003, "options-resampling.png"},
+                                                   {6004, "options-memory.png"},
+                                                   {6005, "options-kelvo.png"}};
+    for (const auto& [number, name] : options) {
+        window.command(number);
+        shootDialog(QString::fromLatin1(name));
+    }
+
+    Construct* construct = document->constructAt(1);
+    Indicator* indicator = construct != nullptr ? &*construct->indicators.begin() : nullptr;
+    TextItem* text = document->textCount() > 0 ? document->textItems().elementAt(0)
+                                               : document->addTextItem();
+    if (construct == nullptr || indicator == nullptr || text == nullptr) {
+        std::fprintf(stderr, "kestrova-screenshots: the example has no construct to show\n");
+        return 1;
+    }
+    const auto constructEntry = SelectionEntry::forConstruct(*construct);
+    const auto indicatorEntry = SelectionEntry::forAttachedIndicator(*construct, *indicator);
+    const struct {
+        ObjectCommand command;
+        SelectionEntry entry;
+        const char* name;
+    } objects[] = {
+        {ObjectCommand::Label, constructEntry, "dialog-label-construct.png"},
+        {ObjectCommand::Indicators, constructEntry, "dialog-assign-indicators.png"},
+        {ObjectCommand::Blindfold, constructEntry, "dialog-blindfold.png"},
+        {ObjectCommand::Deflate, constructEntry, "dialog-deflation.png"},
+        {ObjectCommand::Label, indicatorEntry, "dialog-label-indicator.png"},
+        {ObjectCommand::MissingValue, indicatorEntry, "dialog-missing-value.png"},
+        {ObjectCommand::Label, SelectionEntry::forTextItem(*text), "dialog-text.png"},
+    };
+    for (const auto& object : objects) {
+        emit canvas.objectCommand(object.command, object.entry);
+        shootDialog(QString::fromLatin1(object.name));
+    }
+
+    window.host().runDialog = [&](QDialog& dialog) {
+        const QString name = dialog.objectName() == QLatin1String("deckGenerationErrors")
+                                 ? QStringLiteral("dialog-deck-generation-errors.png")
+                                 : QStringLiteral("dialog-deck-generation-results.png");
+        ok = save(compose(window, &dialog), out, name) && ok;
+    };
+    window.host().deckGenerationResults(
+        {document->constructCount(), document->nameCount(), 27, 250, 0});
+    window.host().deckGenerationErrors(
+        "Construct <Loyalty> has no assigned Indicators.\r\n"
+        "Indicator <CUSL4> was not found in the raw data file.\r\n");
     return ok ? 0 : 1;
 }
