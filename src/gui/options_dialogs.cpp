@@ -172,9 +172,9 @@ RunOptionsDialog::RunOptionsDialog(Document& document, QWidget* parent)
     auto* infoGrid = new QGridLayout(info);
     infoGrid->addWidget(new QLabel(QStringLiteral("Number of Cases:"), info), 0, 0);
     infoGrid->addWidget(
-        infoValue(number(document.pipeline.rawCases), QStringLiteral("numberOfCases"), info), 0, 1);
+        infoValue(number(document.rawShape().cases), QStringLiteral("numberOfCases"), info), 0, 1);
     infoGrid->addWidget(new QLabel(QStringLiteral("Available Vars:"), info), 1, 0);
-    infoGrid->addWidget(infoValue(number(document.pipeline.rawVariables),
+    infoGrid->addWidget(infoValue(number(document.rawShape().variables),
                                   QStringLiteral("availableVars"), info),
                         1, 1);
     infoGrid->addWidget(new QLabel(QStringLiteral("Constructs:"), info), 2, 0);

@@ -131,6 +131,7 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
     }
 
+    Document* document = window.document();
     window.runWithProcessingDialog(RunKind::Bootstrap, [&] {
         window.commands().pipeline().run.subsample = 37;
         window.host().helpLine("Bootstrap subsample 37: Case: 120");
@@ -196,7 +197,7 @@ int main(int argc, char** argv)
         ok = save(compose(window, &dialog), out, name) && ok;
     };
     window.host().deckGenerationResults(
-        {document->constructCount(), document->nameCount(), 27, 250, 0});
+        DeckGenerationSummary{document->constructCount(), document->nameCount(), 27, 250, 0});
     window.host().deckGenerationErrors(
         "Construct <Loyalty> has no assigned Indicators.\r\n"
         "Indicator <CUSL4> was not found in the raw data file.\r\n");
