@@ -65,7 +65,7 @@ void usage(std::FILE* out)
 {
     std::fprintf(out,
                  "usage: kestrova [FILE.gph | -gFILE.gph] [-M FILE.plm | FILE.plm]\n"
-                 "       kestrova --headless [-M FILE.plm | FILE.plm]\n"
+                 "       kestrova --headless [--threads N] [-M FILE.plm | FILE.plm]\n"
                  "       kestrova --summary FILE.gph\n"
                  "       kestrova --import-model MODEL.txt --data DATA.csv [-o MODEL.gph]\n"
                  "       kestrova --export-model FILE.gph\n"
@@ -78,6 +78,8 @@ void usage(std::FILE* out)
                  "batch ran to its end without an error message; 1 an error message was shown\n"
                  "or the batch stopped early; 2 the command line could not be used; 3 no error\n"
                  "message, but the engine reported errors in a run (read its listing).\n"
+                 "--threads N runs the subsample decks of resampling runs on N threads\n"
+                 "(0: one per core; default: THREADS of the settings file, else 0).\n"
                  "--summary prints the path coefficients and R-squared saved in a graph file.\n"
                  "--import-model makes a graph file from a model text (see\n"
                  "docs/model-text.md) and writes the data of DATA.csv as a raw data file\n"
@@ -145,6 +147,12 @@ int main(int argc, char** argv)
     const kestrova::CommandLine line = kestrova::parseCommandLine(args);
     if (!line.unknownOption.empty()) {
         std::fprintf(stderr, "kestrova: unknown option %s\n", line.unknownOption.c_str());
+        usage(stderr);
+        return kExitUsage;
+    }
+    if (!line.badValue.empty()) {
+        std::fprintf(stderr, "kestrova: %s is not a value the option takes\n",
+                     line.badValue.c_str());
         usage(stderr);
         return kExitUsage;
     }
@@ -220,6 +228,8 @@ int main(int argc, char** argv)
         kestrova::createApplicationReporter(&host);
     const kestrova::IniFile profile(kestrova::applicationIniPath());
     kestrova::DocumentCommands commands(host, profile);
+    if (line.threads >= 0)
+        commands.pipeline().engine.threads = line.threads;
     kestrova::CommandLayer layer(commands, host);
     commands.attach(layer);
     const int status = kestrova::runBatchFile(layer, line.batchFile);

@@ -35,8 +35,10 @@ CardFile* Engine::cardUnit(std::int32_t unit)
         unit = cm.inputUnit;
     if (unit == 5)
         return &deck;
-    if (unit == 4)
+    if (unit == 4) {
+        dataUnitUsed = true;
         return &data;
+    }
     return nullptr;
 }
 

@@ -70,6 +70,8 @@ struct CommonArea {
     std::int32_t bytesPerReal = 8, bytesPerInteger = 4, bytesPerChar = 4;
 
     bool checkOnly() const { return parameters[1] == 1; }
+
+    friend bool operator==(const CommonArea&, const CommonArea&) = default;
 };
 
 class Engine;
@@ -125,6 +127,15 @@ public:
     bool crossLoadingsFailed = false;
     // Receives the errors of every module run; may be empty.
     ModuleErrorsReport moduleErrors;
+    // Asked between module runs, on the entry's thread; true stops the run. May be empty.
+    std::function<bool()> cancelled;
+    // Set when the run stopped because it was cancelled.
+    bool runCancelled = false;
+    // Threads that run the module runs of a deck side by side; 1 runs them one after
+    // another on the entry's thread.
+    int threads = 1;
+    // Set once a routine asked for the ".DAT" file (unit 4).
+    bool dataUnitUsed = false;
 
     // The modules of command groups 1 to 8; an empty slot runs as an absent module.
     ModuleTable modules;

@@ -48,6 +48,7 @@ enum class EntryOutcome {
     WriteFailed,     // the run went to its end, but the listing or the cross loadings could
                      // not be written in full (a full disk)
     OutOfMemory,     // memory ran out; the files are closed, the listing may be incomplete
+    Cancelled,       // the caller cancelled the run; the incomplete listing was removed
 };
 
 // How one module run of the deck (one deck of a resampling run) ended.

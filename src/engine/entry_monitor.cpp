@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "engine/fortran_format.h"
+#include "engine/side_by_side.h"
 #include "engine/utilities.h"
 #include "engine/workspace.h"
 
@@ -113,21 +114,6 @@ std::int32_t cardNumber(const std::string& card)
     return INTD(std::string_view(card).substr(4, 6), 6);
 }
 
-// The error summary at the end of the monitor run.
-void endSummary(Engine& e)
-{
-    const std::int32_t count = e.cm.errorsReported;
-    if (count == 0) {
-        e.list("0        No errors reported.");
-    } else if (count == 1) {
-        e.list("0        1 error reported.");
-    } else {
-        std::string line = "0";
-        putI(line, count, 10);
-        e.list(line + " errors reported.");
-    }
-}
-
 // Reports an invalid command word: error 100 and the "PLS-Command was" block.
 void invalidCommand(Engine& e, const std::string& card)
 {
@@ -157,18 +143,24 @@ bool commentBlock(Engine& e, std::string& card)
     e.list("0     Comments..");
     for (;;) {
         e.list(" " + card);
-        if (!e.readCard(card)) {
-            endSummary(e);
+        if (!e.readCard(card))
             return true;
-        }
         const std::string_view w = std::string_view(card).substr(0, 4);
-        if (w == "STOP") {
-            endSummary(e);
+        if (w == "STOP")
             return true;
-        }
         if (w == "CEND" || w == "cend")
             return false;
     }
+}
+
+// True when the next line of the card input opens a comment block; reads nothing.
+bool commentBlockNext(CardFile& deck)
+{
+    std::string line;
+    if (!deck.readLine(line))
+        return false;
+    deck.unread(line + "\n");
+    return line.starts_with("COMM");
 }
 
 void parameterCard(Engine& e, const std::string& card)
@@ -274,6 +266,8 @@ std::int32_t enter(ProgressSink* window, std::int32_t messageId, const Workspace
         e.modules = setup.modules;
         e.crossLoadingWriter = setup.crossLoadingWriter;
         e.moduleErrors = setup.moduleErrors;
+        e.threads = setup.threads;
+        e.cancelled = setup.cancelled;
 
         const std::string listingPath = base + ".lst";
         if (sameFile(deckPath, listingPath))
@@ -314,6 +308,12 @@ std::int32_t enter(ProgressSink* window, std::int32_t messageId, const Workspace
         e.listing.close();
         e.data.close();
         e.deck.close();
+        if (e.runCancelled) {
+            // A listing cut short must not pass for a finished one.
+            std::error_code ignored;
+            std::filesystem::remove(listingPath, ignored);
+            return kEntryCancelled;
+        }
         return e.listing.failed() || e.crossLoadingsFailed ? kEntryWriteFailed : kEntryDone;
     } catch (const std::bad_alloc&) {
         return kEntryOutOfMemory;
@@ -405,6 +405,9 @@ EngineResult runEngine(const EngineRequest& request, const EngineSetup* setup)
         case kEntryOutOfMemory:
             result.outcome = EntryOutcome::OutOfMemory;
             break;
+        case kEntryCancelled:
+            result.outcome = EntryOutcome::Cancelled;
+            break;
         default:
             result.outcome = EntryOutcome::FilesNotOpened;
             break;
@@ -445,50 +448,68 @@ void INITCM(Engine& e)
     cm.missingCode = static_cast<double>(-9.999f);
 }
 
-void PLSM(Engine& e, const ModuleCall& call, std::span<std::int32_t> status)
+void endSummary(Engine& e)
+{
+    const std::int32_t count = e.cm.errorsReported;
+    if (count == 0) {
+        e.list("0        No errors reported.");
+    } else if (count == 1) {
+        e.list("0        1 error reported.");
+    } else {
+        std::string line = "0";
+        putI(line, count, 10);
+        e.list(line + " errors reported.");
+    }
+}
+
+MonitorStop runMonitor(Engine& e, MonitorState& state, const ModuleCall& call,
+                       std::span<std::int32_t> status, MonitorLimit limit)
 {
     CommonArea& cm = e.cm;
-    const std::array<Word, 70> table = commandTable();
+    static const std::array<Word, 70> table = commandTable();
     const bool statusReports = !status.empty() && status[0] != 0;
     ModuleCall areas = call;
-    bool scanning = false;
+    areas.realPosition = state.realPosition;
+    areas.integerPosition = state.integerPosition;
+    areas.characterPosition = state.characterPosition;
+    bool ranModule = false;
     std::string card;
 
-    CPTIME(e, 0, e.clockLast, e.clockStart);
-    std::int32_t requested = cm.realAvailable;
-    enum class Step { SetUp, Cycle, Read } step = Step::SetUp;
     for (;;) {
-        if (step == Step::SetUp) {
+        if (state.step == MonitorStep::SetUp) {
             std::int32_t p = 1;
-            SPACE3(e, requested, p);
-            areas.realPosition = p;
-            areas.integerPosition = (p - 1) * 8 / 4 + 1;
-            areas.characterPosition = 1;
-            step = Step::Cycle;
+            SPACE3(e, state.requested, p);
+            areas.realPosition = state.realPosition = p;
+            areas.integerPosition = state.integerPosition = (p - 1) * 8 / 4 + 1;
+            areas.characterPosition = state.characterPosition = 1;
+            state.step = MonitorStep::Cycle;
         }
-        if (step == Step::Cycle) {
+        if (state.step == MonitorStep::Cycle) {
+            if (ranModule && e.cancelled && e.cancelled())
+                return MonitorStop::Cancelled;
             CPTIME(e, cm.listingUnit, e.clockLast, e.clockStart);
             LOCATN(cm.listingUnit, 1);
             cm.moduleName = word("PLS ");
-            step = Step::Read;
+            state.step = MonitorStep::Read;
         }
+        if ((limit == MonitorLimit::LinesLeft && !e.deck.lineLeft()) ||
+            (limit == MonitorLimit::NextPart && ranModule && commentBlockNext(e.deck)))
+            return MonitorStop::PartEnd;
         // A deck that ends without an end word ends the run as an end word would.
-        if (!e.readCard(card)) {
-            endSummary(e);
-            return;
-        }
+        if (!e.readCard(card))
+            return MonitorStop::DeckEnd;
         const Word w = word(std::string_view(card).substr(0, 4));
         const std::int32_t pos = INDFC4(table, w, 70);
         if (pos == 0) {
-            if (!scanning) {
+            if (!state.scanning) {
                 invalidCommand(e, card);
-                scanning = true;
+                state.scanning = true;
             }
             continue;
         }
         const std::int32_t group = groupOf(pos);
         cm.moduleName = w;
-        scanning = false;
+        state.scanning = false;
         cm.errorNumber = 0;
         if (group <= kLastModuleGroup) {
             const Module& module = e.modules[static_cast<std::size_t>(group) - 1];
@@ -498,7 +519,8 @@ void PLSM(Engine& e, const ModuleCall& call, std::span<std::int32_t> status)
             reportModuleRun(e, status, statusReports);
             if (e.moduleErrors)
                 e.moduleErrors(cm.errorsReported - errorsBefore);
-            step = Step::Cycle;
+            state.step = MonitorStep::Cycle;
+            ranModule = true;
             continue;
         }
         switch (group) {
@@ -509,8 +531,8 @@ void PLSM(Engine& e, const ModuleCall& call, std::span<std::int32_t> status)
             cm.pageLength = cardNumber(card);
             break;
         case kWork:
-            requested = cardNumber(card);
-            step = Step::SetUp;
+            state.requested = cardNumber(card);
+            state.step = MonitorStep::SetUp;
             break;
         case kEdit:
             cm.parameters[1] = 1;
@@ -521,7 +543,7 @@ void PLSM(Engine& e, const ModuleCall& call, std::span<std::int32_t> status)
         case kComment:
         case kCommentEnd:
             if (commentBlock(e, card))
-                return;
+                return MonitorStop::EndWord;
             break;
         case kTime: {
             std::string line = "0        CP-Time limit for LISREL is";
@@ -535,14 +557,28 @@ void PLSM(Engine& e, const ModuleCall& call, std::span<std::int32_t> status)
             parameterCard(e, card);
             break;
         case kStop:
-            endSummary(e);
-            return;
+            return MonitorStop::EndWord;
         default:  // the reserved words and the monitor's own name
             invalidCommand(e, card);
-            scanning = true;
+            state.scanning = true;
             break;
         }
     }
+}
+
+void PLSM(Engine& e, const ModuleCall& call, std::span<std::int32_t> status)
+{
+    CPTIME(e, 0, e.clockLast, e.clockStart);
+    MonitorState state;
+    state.requested = e.cm.realAvailable;
+    const bool statusReports = !status.empty() && status[0] != 0;
+    const MonitorStop stop = e.threads != 1 && !statusReports
+                                 ? runSideBySide(e, state, call)
+                                 : runMonitor(e, state, call, status, MonitorLimit::None);
+    if (stop == MonitorStop::Cancelled)
+        e.runCancelled = true;
+    else
+        endSummary(e);
 }
 
 void ERROR(Engine& e)

@@ -14,12 +14,21 @@ namespace kestrova::engine {
 
 // What an entry runs with besides its arguments: the module of each command group and the
 // clock, the application's cross-loading writer and the receiver of each module run's error
-// count. The defaults are the engine's own modules, the system clock and no receivers.
+// count, the number of threads and the question whether the user cancelled. The defaults
+// are the engine's own modules, the system clock, no receivers and one thread.
 struct EngineSetup {
     ModuleTable modules = standardModules();
+    // With more than one thread the clock and the modules are called from several threads.
     std::function<TimeOfDay()> clock = systemTimeOfDay;
     CrossLoadingWriter crossLoadingWriter;
     ModuleErrorsReport moduleErrors;
+    // Threads for the module runs of a deck with several (a resampling deck): 1 runs them
+    // one after another, 0 uses every core. The listing, the progress messages and the
+    // receivers above get the same, in the same order, whatever the number.
+    int threads = 1;
+    // Asked after every module run, on the caller's thread; when it answers true the run
+    // stops, every thread within one module run, and its listing is removed.
+    std::function<bool()> cancelled;
 };
 
 // Results of GOPLS and GOPLS2.
@@ -32,6 +41,8 @@ inline constexpr std::int32_t kEntryWriteFailed = -2;
 // The listing would be the deck itself (a deck whose extension is ".lst"); nothing was run
 // or written.
 inline constexpr std::int32_t kEntryListingIsDeck = -3;
+// The caller cancelled the run; the incomplete listing was removed.
+inline constexpr std::int32_t kEntryCancelled = -4;
 // Memory ran out during the run; the files are closed, the listing may be incomplete.
 inline constexpr std::int32_t kEntryOutOfMemory = -31999;
 
@@ -61,6 +72,46 @@ void INITCM(Engine& e);
 // word. CALL holds the workspace areas and the card style; a STATUS whose element 1 is
 // non-zero receives the outcome of every module run.
 void PLSM(Engine& e, const ModuleCall& call, std::span<std::int32_t> status);
+// Where the monitor stands between two cards: what it does before it reads the next one,
+// whether it is skipping unknown words, the workspace size asked for and the areas' first
+// free positions. With the common area it decides everything the rest of a deck does.
+enum class MonitorStep { SetUp, Cycle, Read };
+struct MonitorState {
+    MonitorStep step = MonitorStep::SetUp;
+    bool scanning = false;
+    std::int32_t requested = 0;
+    std::int32_t realPosition = 1;
+    std::int32_t integerPosition = 1;
+    std::int32_t characterPosition = 1;
+
+    friend bool operator==(const MonitorState&, const MonitorState&) = default;
+};
+
+// Why runMonitor returned.
+enum class MonitorStop {
+    EndWord,    // an end word (or the end of the deck inside a comment block)
+    DeckEnd,    // no card was left where the monitor reads a command
+    PartEnd,    // the part of the deck asked for has been run (see MonitorLimit)
+    Cancelled,  // E.cancelled answered true after a module run
+};
+
+// How far runMonitor goes.
+enum class MonitorLimit {
+    None,       // to the end of the deck
+    NextPart,   // to a command read after a module run where the next card opens a comment
+                // block ("COMM"): where the next subsample deck of a resampling deck begins
+    LinesLeft,  // to a command read with no line left in the card input
+};
+
+// The monitor's loop: acts on command cards from the card input unit of E, starting from
+// STATE (updated as it goes) with the workspace areas of CALL, until LIMIT or an end word.
+// A STATUS whose element 1 is non-zero receives the outcome of every module run. Writes no
+// end summary.
+MonitorStop runMonitor(Engine& e, MonitorState& state, const ModuleCall& call,
+                       std::span<std::int32_t> status, MonitorLimit limit);
+// The error summary that ends a monitor run.
+void endSummary(Engine& e);
+
 // Writes the message of the pending error number to the listing, counts it and clears it.
 void ERROR(Engine& e);
 

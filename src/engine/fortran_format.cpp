@@ -1,5 +1,6 @@
 #include "engine/fortran_format.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -560,8 +561,60 @@ bool parseInteger(std::string_view field, std::int64_t& value)
     return true;
 }
 
+namespace {
+
+// 10 to the powers 0 to 22, each exact in a double.
+constexpr std::array<double, 23> kExactPowersOfTen = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Reads the usual field of a deck, blanks, a sign and at most 15 digits with or without a
+// point, into VALUE; false for anything else. With the digits and the power of ten both
+// exact, one division or multiplication rounds correctly, so VALUE is the nearest double
+// to the field's number, as the general path gives it.
+bool parseShortReal(std::string_view field, int d, double& value)
+{
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int fraction = 0;
+    bool point = false;
+    bool negative = false;
+    bool begun = false;
+    for (const char c : field) {
+        if (c == ' ')
+            continue;
+        if (c >= '0' && c <= '9') {
+            if (++digits > 15)
+                return false;
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+            fraction += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else if ((c == '+' || c == '-') && !begun) {
+            negative = c == '-';
+        } else {
+            return false;
+        }
+        begun = true;
+    }
+    if (digits == 0)
+        return false;
+    const int scale = point ? -fraction : -d;
+    if (scale < -22 || scale > 22)
+        return false;
+    const double whole = static_cast<double>(mantissa);
+    const double magnitude = scale < 0 ? whole / kExactPowersOfTen[static_cast<std::size_t>(-scale)]
+                                       : whole * kExactPowersOfTen[static_cast<std::size_t>(scale)];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+}  // namespace
+
 bool parseReal(std::string_view field, int d, double& value)
 {
+    if (parseShortReal(field, d, value))
+        return true;
     value = 0.0;
     std::string compact;
     for (char c : field)
@@ -630,14 +683,19 @@ bool parseReal(std::string_view field, int d, double& value)
 
 namespace {
 
-// Takes W characters of RECORD from POS on, blank-padded past its end.
-std::string takeField(const std::string& record, std::size_t pos, int w)
+// W characters of RECORD from POS on, blank-padded past its end into PADDED when the record
+// is shorter.
+std::string_view takeField(const std::string& record, std::size_t pos, int w,
+                           std::string& padded)
 {
-    std::string field(static_cast<std::size_t>(w), ' ');
+    const auto width = static_cast<std::size_t>(w);
+    if (pos <= record.size() && record.size() - pos >= width)
+        return std::string_view(record).substr(pos, width);
+    padded.assign(width, ' ');
     if (pos < record.size())
-        field.replace(0, std::min(field.size(), record.size() - pos),
-                      record, pos, std::min(field.size(), record.size() - pos));
-    return field;
+        padded.replace(0, std::min(width, record.size() - pos), record, pos,
+                       std::min(width, record.size() - pos));
+    return padded;
 }
 
 ReadStatus assign(const Format::Item& item, const std::string& record, std::size_t& pos,
@@ -646,7 +704,8 @@ ReadStatus assign(const Format::Item& item, const std::string& record, std::size
     int w = item.w;
     if (w < 0)
         w = target.kind == InputTarget::Kind::Text ? target.length : 0;
-    const std::string field = takeField(record, pos, w);
+    std::string padded;
+    const std::string_view field = takeField(record, pos, w, padded);
     pos += static_cast<std::size_t>(w);
     if (item.code == 'A') {
         if (target.kind != InputTarget::Kind::Text)

@@ -56,13 +56,13 @@ bool MREADN(Engine& e, std::span<double> a, std::span<Word> names, std::int32_t 
         return file->readLine(record);
     };
     std::vector<double> row(static_cast<std::size_t>(nc));
-    std::vector<fortran::InputTarget> targets;
+    // The two name words of a row, then its values; only the names' places change by row.
+    std::vector<fortran::InputTarget> targets(2);
+    for (double& v : row)
+        targets.push_back(fortran::InputTarget::realOf(&v));
     for (std::int32_t i = 1; i <= nr; ++i) {
-        targets.clear();
-        targets.push_back(fortran::InputTarget::textOf(at(names, 2 * i - 1).data(), 4));
-        targets.push_back(fortran::InputTarget::textOf(at(names, 2 * i).data(), 4));
-        for (double& v : row)
-            targets.push_back(fortran::InputTarget::realOf(&v));
+        targets[0] = fortran::InputTarget::textOf(at(names, 2 * i - 1).data(), 4);
+        targets[1] = fortran::InputTarget::textOf(at(names, 2 * i).data(), 4);
         if (fortran::read(*format, source, targets) != fortran::ReadStatus::Ok) {
             cm.errorNumber = kMatrixRowsUnreadable;
             return false;

@@ -253,6 +253,9 @@ void PLSX5(Engine& e, PlsxRun& run, std::int32_t dim, std::int32_t results)
 
 void KELVO_CALLER(Engine& e, PlsxRun& run, std::int32_t dim)
 {
+    // The table goes to the application only; nothing else reads it.
+    if (!e.crossLoadingWriter)
+        return;
     const PlsxParameters& p = run.par;
     const std::int32_t mvs = std::min(p.nmvtot, kCrossLoadingSize);
     const std::int32_t lvs = std::min(p.nblocs, kCrossLoadingSize);
@@ -260,8 +263,6 @@ void KELVO_CALLER(Engine& e, PlsxRun& run, std::int32_t dim)
         for (std::int32_t a = 1; a <= mvs; ++a)
             SREG2(e, run.dataColumn(a), run.scoreColumn(dim, c), p.ncases,
                   at(run.crossLoadings, (c - 1) * kCrossLoadingSize + a));
-    if (!e.crossLoadingWriter)
-        return;
     CrossLoadings table;
     table.table = run.crossLoadings;
     table.scores = run.scoreBlock(dim);

@@ -199,17 +199,18 @@ void closingMatrices(Engine& e, PlsxRun& run)
     const std::int32_t lvs = p.nblocs * p.ndim;
     const std::span<const Word> lvNames =
         std::span<const Word>(run.closingNames).subspan(2 * static_cast<std::size_t>(p.nmvtot));
-    if (p.ndim > 1) {
+    // The closing matrices are printed and nothing else reads them, so a level that does
+    // not print one does not compute it.
+    if (p.ndim > 1 && results >= 2) {
         closingCovariances(e, run, p.nmvtot + 1, lvs);
-        if (results >= 2)
-            MPRINN(e, run.closing, lvs, lvs, lvNames, lvNames, 3, 7,
-                   "R  .. LV-Correlation matrix ");
+        MPRINN(e, run.closing, lvs, lvs, lvNames, lvNames, 3, 7, "R  .. LV-Correlation matrix ");
     }
     const std::int32_t all = p.nmvtot + lvs;
-    closingCovariances(e, run, 1, all);
-    if (results >= 5)
+    if (results >= 5) {
+        closingCovariances(e, run, 1, all);
         MPRINN(e, run.closing, all, all, run.closingNames, run.closingNames, 3, 9,
                "Theta  .. Outer residual covariance ");
+    }
 }
 
 }  // namespace

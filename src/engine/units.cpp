@@ -1,5 +1,7 @@
 #include "engine/units.h"
 
+#include <algorithm>
+
 namespace kestrova::engine {
 
 namespace {
@@ -19,6 +21,7 @@ bool touchFile(const std::string& path)
 bool CardFile::open(const std::string& path)
 {
     close();
+    textOnly_ = false;
     if (!touchFile(path))
         return false;
     file_ = std::fopen(path.c_str(), "rb");
@@ -30,11 +33,31 @@ bool CardFile::open(const std::string& path)
     return true;
 }
 
+void CardFile::openText(std::string text)
+{
+    close();
+    pending_ = std::move(text);
+    textOnly_ = true;
+}
+
+std::string CardFile::releaseText()
+{
+    std::string text = textOnly_ ? std::move(pending_) : std::string();
+    close();
+    return text;
+}
+
 void CardFile::close()
 {
     if (file_)
         std::fclose(file_);
     file_ = nullptr;
+    textOnly_ = false;
+    std::string().swap(pending_);
+    pendingPos_ = 0;
+    pos_ = end_ = 0;
+    atEnd_ = false;
+    readPastEnd_ = false;
 }
 
 bool CardFile::fill()
@@ -48,24 +71,59 @@ bool CardFile::fill()
     return end_ > 0;
 }
 
+bool CardFile::readPending(std::string& line)
+{
+    if (pendingPos_ >= pending_.size())
+        return false;
+    const std::size_t end = pending_.find('\n', pendingPos_);
+    const std::size_t stop = end == std::string::npos ? pending_.size() : end;
+    line.assign(pending_, pendingPos_, stop - pendingPos_);
+    pendingPos_ = end == std::string::npos ? pending_.size() : end + 1;
+    if (pendingPos_ >= pending_.size() && !textOnly_) {
+        std::string().swap(pending_);
+        pendingPos_ = 0;
+    }
+    return true;
+}
+
+void CardFile::unread(std::string_view text)
+{
+    pending_ = std::string(text) + pending_.substr(std::min(pendingPos_, pending_.size()));
+    pendingPos_ = 0;
+}
+
+bool CardFile::lineLeft()
+{
+    if (pendingPos_ < pending_.size())
+        return true;
+    if (textOnly_)
+        return false;
+    return pos_ < end_ || fill();
+}
+
 bool CardFile::readLine(std::string& line)
 {
     line.clear();
-    if (pos_ >= end_ && !fill())
+    if (readPending(line))
+        return true;
+    if (textOnly_ || (pos_ >= end_ && !fill())) {
+        readPastEnd_ = true;
         return false;
+    }
     for (;;) {
-        while (pos_ < end_) {
-            const char c = buffer_[pos_++];
-            if (c == '\n')
-                return true;
-            if (c == '\r') {
-                if (pos_ < end_ || fill()) {
-                    if (buffer_[pos_] == '\n')
-                        ++pos_;
-                }
-                return true;
-            }
-            line.push_back(c);
+        const char* const begin = buffer_.data() + pos_;
+        const char* const stop = buffer_.data() + end_;
+        const char* p = begin;
+        while (p != stop && *p != '\n' && *p != '\r')
+            ++p;
+        line.append(begin, p);
+        pos_ = static_cast<std::size_t>(p - buffer_.data());
+        if (p != stop) {
+            const char ending = *p;
+            ++pos_;
+            if (ending == '\r' && (pos_ < end_ || fill()) && buffer_[pos_] == '\n')
+                ++pos_;
+            return true;
         }
         if (!fill())
             return true;  // a last line without a terminator
@@ -74,8 +132,14 @@ bool CardFile::readLine(std::string& line)
 
 void CardFile::rewind()
 {
+    if (textOnly_) {
+        pendingPos_ = 0;
+        return;
+    }
     if (!file_)
         return;
+    std::string().swap(pending_);
+    pendingPos_ = 0;
     std::rewind(file_);
     pos_ = end_ = 0;
     atEnd_ = false;
@@ -91,6 +155,14 @@ bool ListingFile::open(const std::string& path)
     return file_ != nullptr;
 }
 
+void ListingFile::openMemory()
+{
+    close();
+    inMemory_ = true;
+    failed_ = false;
+    buffer_.clear();
+}
+
 void ListingFile::flush()
 {
     if (file_ && !buffer_.empty() &&
@@ -101,6 +173,7 @@ void ListingFile::flush()
 
 void ListingFile::close()
 {
+    inMemory_ = false;
     if (!file_)
         return;
     flush();
@@ -111,12 +184,25 @@ void ListingFile::close()
 
 void ListingFile::writeLine(std::string_view line)
 {
-    if (!file_)
+    if (!isOpen())
         return;
     buffer_.append(line);
     buffer_.push_back('\n');
-    if (buffer_.size() >= kWriteBuffer)
+    if (file_ && buffer_.size() >= kWriteBuffer)
         flush();
+}
+
+void ListingFile::writeText(std::string_view text)
+{
+    if (!isOpen())
+        return;
+    if (!file_ || buffer_.size() + text.size() < kWriteBuffer) {
+        buffer_.append(text);
+        return;
+    }
+    flush();
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size())
+        failed_ = true;
 }
 
 }  // namespace kestrova::engine

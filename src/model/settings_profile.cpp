@@ -1,5 +1,6 @@
 #include "model/settings_profile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstdint>
@@ -295,6 +296,7 @@ Preferences readPreferences(const Profile& profile)
     p.memoryReal = readMemorySize(profile, "MEMORY_REAL", p.memoryReal);
     p.memoryInteger = readMemorySize(profile, "MEMORY_INTEGER", p.memoryInteger);
     p.memoryCharacter = readMemorySize(profile, "MEMORY_CHARACTER", p.memoryCharacter);
+    p.threads = std::max(0, readInt(profile, "THREADS", p.threads));
     p.rawDir = profile.getString(s, "RAW_DIR", p.rawDir);
     p.deckDir = profile.getString(s, "DECK_DIR", p.deckDir);
     p.resultsDir = profile.getString(s, "RESULTS_DIR", p.resultsDir);
@@ -360,6 +362,8 @@ int saveCurrentSettings(Profile& profile, const Preferences& preferences,
         out.write(s, "MEMORY_INTEGER", decimal(preferences.memoryInteger));
     if (preferences.memoryCharacter != defaults.memoryCharacter)
         out.write(s, "MEMORY_CHARACTER", decimal(preferences.memoryCharacter));
+    if (preferences.threads != defaults.threads)
+        out.write(s, "THREADS", decimal(preferences.threads));
 
     for (const SettingKey& key : kSettingKeys)
         if (auto text = keyText(key, settings))

@@ -50,6 +50,7 @@ struct Preferences {
     std::int32_t memoryReal = 600000;      // MEMORY_REAL, engine 8-byte real words
     std::int32_t memoryInteger = 200000;   // MEMORY_INTEGER, engine integer words
     std::int32_t memoryCharacter = 40000;  // MEMORY_CHARACTER, engine 4-byte character words
+    int threads = 0;  // THREADS, engine threads of a resampling run; 0: one per core
     std::string rawDir;      // RAW_DIR
     std::string deckDir;     // DECK_DIR
     std::string resultsDir;  // RESULTS_DIR

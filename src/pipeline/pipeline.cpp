@@ -1,10 +1,12 @@
 #include "pipeline/pipeline.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "deck/deck_check.h"
@@ -401,14 +403,25 @@ int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& con
         context));
     RunProgress progress(state, host);
     CrossLoadingFile crossLoadings(document, state.inputs, deckPath);
-    engine::EngineSetup setup = withCrossLoadings(context.engine, crossLoadings);
+    // Without a writer the engine does not compute the cross loadings.
+    engine::EngineSetup setup = (document.kelvoOptions & kOutputCrossloadings) != 0
+                                    ? withCrossLoadings(context.engine, crossLoadings)
+                                    : context.engine;
     std::vector<std::int32_t> deckErrors;
     setup.moduleErrors = [&deckErrors](std::int32_t errors) { deckErrors.push_back(errors); };
+    setup.cancelled = [&state] { return state.cancel; };
     const engine::EngineResult result =
         engine::runEngine(engineRequest(deckPath, *workspace, state.compactCards, progress), &setup);
     switch (result.outcome) {
     case engine::EntryOutcome::Done:
         break;
+    case engine::EntryOutcome::Cancelled:
+        // The engine removed its listing; cross loadings cut short go as well.
+        if ((document.kelvoOptions & kOutputCrossloadings) != 0) {
+            std::error_code ignored;
+            std::filesystem::remove(crossLoadings.path(), ignored);
+        }
+        return kCancelled;
     case engine::EntryOutcome::OutOfMemory:
         showBox(host, kGenerationError, "The decks could not be processed - out of memory.");
         return kOutOfMemory;

@@ -93,8 +93,11 @@ int Generate(Document& document, RunKind kind, Host& host, PipelineContext& cont
 // tell the good decks of a resampling listing. Counts the good subsample decks, hides every
 // value of the model and sets the dimension shown to 0. Each engine run writes the cross
 // loadings ("crosslds.txt" beside the deck) when OUTPUT_CROSSLOADINGS is on; a listing or
-// cross-loading file the engine could not write in full (a full disk) fails the run. Returns
-// kOk, kFailed, kOutOfMemory or kDeckInvalid (3002), each failure shown once.
+// cross-loading file the engine could not write in full (a full disk) fails the run. The
+// engine runs the subsample decks on the threads of the context's engine set-up and stops
+// within one subsample deck once the document's cancel flag is set; the listing and cross
+// loadings of a cancelled run are removed. Returns kOk, kFailed, kOutOfMemory, kDeckInvalid
+// (3002) or kCancelled (silently), each failure shown once.
 int Run(Document& document, RunKind kind, Host& host, PipelineContext& context);
 
 // Reads the next dimension of the listing of KIND into the result set and the value slots,

@@ -1,6 +1,8 @@
 #include "shell/command_line.h"
 
+#include <charconv>
 #include <string_view>
+#include <system_error>
 
 namespace kestrova {
 
@@ -60,6 +62,14 @@ CommandLine parseCommandLine(std::span<const std::string> args)
             line.version = true;
         } else if (word == "--help" || word == "-h") {
             line.help = true;
+        } else if (word == "--threads") {
+            const std::string value = i + 1 < args.size() ? args[++i] : std::string();
+            int count = -1;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), count);
+            if (ec == std::errc() && end == value.data() + value.size() && count >= 0)
+                line.threads = count;
+            else if (line.badValue.empty())
+                line.badValue = "--threads " + value;
         } else if (std::string* value = optionValue(line, word)) {
             if (i + 1 < args.size())
                 *value = args[++i];

@@ -67,6 +67,7 @@ DocumentCommands::DocumentCommands(Host& host, const Profile& profile)
     context_.options.memoryReal = preferences_.memoryReal;
     context_.options.memoryInteger = preferences_.memoryInteger;
     context_.options.memoryCharacter = preferences_.memoryCharacter;
+    context_.engine.threads = preferences_.threads;
     newDocument();
 }
 

@@ -178,6 +178,47 @@ TEST_F(EngineStatistics, PairwiseCovariancesAndCorrelations)
     EXPECT_NEAR(cor[2], 1.0, 1e-12);
 }
 
+TEST_F(EngineStatistics, CovarianceMatrixOfCompleteAndIncompleteColumnsIsExactlyPairwise)
+{
+    // Seven columns of 50 rows, columns 3 and 6 with missing values: the complete columns'
+    // pairs are summed several at a time, the others pair by pair; every element must be
+    // what the pairwise sums in row order give, to the last bit.
+    constexpr std::int32_t n = 50, m = 7;
+    const double missingCode = missing();
+    std::vector<double> x(static_cast<std::size_t>(n * m));
+    for (std::int32_t j = 0; j < m; ++j)
+        for (std::int32_t i = 0; i < n; ++i)
+            x[static_cast<std::size_t>(j * n + i)] =
+                ((j == 2 || j == 5) && i % (j + 3) == 1) ? missingCode
+                                                        : std::sin(0.37 * i * (j + 1)) * 3.1 + j;
+    for (const std::int32_t mcov : {1, 2}) {
+        std::vector<double> data = x, mean(m), sd(m), cov(m * (m + 1) / 2);
+        STAR(e, data, n, m, 0, mcov, mean, sd, cov);
+        std::size_t pos = 0;
+        for (std::int32_t j = 0; j < m; ++j) {
+            for (std::int32_t k = 0; k <= j; ++k, ++pos) {
+                double count = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+                for (std::int32_t i = 0; i < n; ++i) {
+                    const double a = x[static_cast<std::size_t>(j * n + i)];
+                    const double b = x[static_cast<std::size_t>(k * n + i)];
+                    if (a == missingCode || b == missingCode)
+                        continue;
+                    count += 1;
+                    sx += a;
+                    sy += b;
+                    sxx += a * a;
+                    syy += b * b;
+                    sxy += a * b;
+                }
+                const double mx = sx / count, my = sy / count;
+                const double c = sxy / count - mx * my;
+                const double r = c / std::sqrt((sxx / count - mx * mx) * (syy / count - my * my));
+                EXPECT_EQ(cov[pos], mcov == 2 ? r : c) << j << "," << k;
+            }
+        }
+    }
+}
+
 TEST_F(EngineStatistics, SimpleRegression)
 {
     const double m = missing();

@@ -313,7 +313,7 @@ TEST(SaveCurrent, ReplacesTheWholeSectionAndWritesThePreferences)
         EXPECT_EQ(p.getString("KESTROVA", key, "<missing>"), value) << key;
     for (const char* absent : {"STALE_KEY", "DIMENSIONS", "ExecuteWinPos", "ZoomWinPos",
                                "ResultsWinPos", "MEMORY_INTEGER", "MEMORY_CHARACTER",
-                               "RAW_DIR", "RESULTS_DIR"})
+                               "THREADS", "RAW_DIR", "RESULTS_DIR"})
         EXPECT_FALSE(p.value("KESTROVA", absent)) << absent;
     EXPECT_EQ(p.getString("OTHER", "KEEP", ""), "yes");
 }
@@ -333,6 +333,7 @@ TEST(SaveCurrent, PreferencesReadBack)
     prefs.showResultsWindow = 1;
     prefs.memoryInteger = 123;
     prefs.memoryCharacter = 456;
+    prefs.threads = 3;
     prefs.rawDir = "/raw";
     prefs.resultsDir = "/results";
     saveCurrentSettings(p, prefs, RunSettings{}, 0);
@@ -364,6 +365,9 @@ TEST(Preferences, DefaultsAndMalformedValues)
     p.write("KESTROVA", "MEMORY_REAL", "-5");
     p.write("KESTROVA", "MEMORY_INTEGER", "0");
     p.write("KESTROVA", "MEMORY_CHARACTER", "99999999999");
+    p.write("KESTROVA", "THREADS", "-2");
+    EXPECT_EQ(readPreferences(p), Preferences{});
+    p.write("KESTROVA", "THREADS", "many");
     EXPECT_EQ(readPreferences(p), Preferences{});
 }
 

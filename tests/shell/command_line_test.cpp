@@ -51,6 +51,29 @@ TEST(CommandLine, Options)
     EXPECT_EQ(parseCommandLine(missing).unknownOption, "--summary");
 }
 
+TEST(CommandLine, ThreadCount)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int threads;
+        std::string badValue;
+    } cases[] = {
+        {{"-M", "run.plm"}, -1, ""},
+        {{"--threads", "4", "-M", "run.plm"}, 4, ""},
+        {{"--threads", "0"}, 0, ""},
+        {{"--threads", "-1"}, -1, "--threads -1"},
+        {{"--threads", "two"}, -1, "--threads two"},
+        {{"--threads", "3x"}, -1, "--threads 3x"},
+        {{"--threads"}, -1, "--threads "},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = parseCommandLine(c.args);
+        EXPECT_EQ(line.threads, c.threads) << c.args.back();
+        EXPECT_EQ(line.badValue, c.badValue) << c.args.back();
+        EXPECT_TRUE(line.unknownOption.empty());
+    }
+}
+
 TEST(CommandLine, ImportAndExportOfModelTexts)
 {
     const std::vector<std::string> import{"--import-model", "m.txt", "--data", "d.csv", "-o", "out.gph"};
