@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gui/diagram_output.h"
 #include "gui/gui_application.h"
 #include "shell/command_layer.h"
 #include "shell/command_line.h"
@@ -68,6 +69,8 @@ void usage(std::FILE* out)
                  "       kestrova --summary FILE.gph\n"
                  "       kestrova --import-model MODEL.txt --data DATA.csv [-o MODEL.gph]\n"
                  "       kestrova --export-model FILE.gph\n"
+                 "       kestrova [--print-to FILE.pdf] [--export-diagram FILE.png|FILE.svg] "
+                 "GRAPH.gph\n"
                  "       kestrova --version\n"
                  "Opens the main window, with the graph file FILE.gph or running the batch\n"
                  "command file FILE.plm. With --headless, or without a display, the batch file\n"
@@ -80,7 +83,10 @@ void usage(std::FILE* out)
                  "--summary prints the path coefficients and R-squared saved in a graph file.\n"
                  "--import-model makes a graph file from a model text (see\n"
                  "docs/model-text.md) and writes the data of DATA.csv as a raw data file\n"
-                 "beside it; --export-model prints the model text of a graph file.\n");
+                 "beside it; --export-model prints the model text of a graph file.\n"
+                 "--print-to prints the diagram of GRAPH.gph, with its values, to a PDF file\n"
+                 "(A4, 100 units per inch, tiled over pages); --export-diagram writes it as a\n"
+                 "PNG or SVG picture. Neither needs a display.\n");
 }
 
 // Prints the model text of the graph file PATH, after a comment for each part of the
@@ -170,6 +176,15 @@ int main(int argc, char** argv)
     }
     if (!line.exportModel.empty())
         return exportModel(line.exportModel);
+    if (!line.printTo.empty() || !line.exportDiagram.empty()) {
+        if (line.graphFile.empty()) {
+            std::fprintf(stderr, "kestrova: --print-to and --export-diagram need a graph file\n");
+            usage(stderr);
+            return kExitUsage;
+        }
+        return kestrova::gui::writeDiagramOutputs(
+            argc, argv, {line.graphFile, line.printTo, line.exportDiagram});
+    }
     if (!line.importModel.empty() || !line.dataFile.empty() || !line.outputFile.empty()) {
         if (line.importModel.empty() || line.dataFile.empty()) {
             std::fprintf(stderr, "kestrova: --import-model and --data go together\n");

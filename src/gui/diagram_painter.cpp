@@ -3,6 +3,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "model/document.h"
 
 namespace kestrova::gui {
@@ -60,6 +62,49 @@ void drawText(QPainter& painter, const QFont& font, const QRect& box, const QStr
 
 QString qtext(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<int>(s.size())); }
 
+// Which objects a drawing with STYLE holds.
+class Included {
+public:
+    Included(const Document& document, const DiagramStyle& style)
+        : doc_(document), all_(!style.selectionOnly)
+    {
+    }
+
+    bool operator()(const Construct& c) const
+    {
+        return all_ || doc_.selection().containsConstruct(c);
+    }
+    bool operator()(const ConstructLink& link) const
+    {
+        const Construct* target = doc_.constructs().elementAt(link.target);
+        return all_ || (target != nullptr && doc_.selection().containsConstruct(*target));
+    }
+    bool operator()(const TextItem& t) const
+    {
+        return all_ || selected([&](const SelectionEntry& e) { return e.textItem() == &t; });
+    }
+    bool operator()(const Indicator& unattached) const
+    {
+        return all_ || selected([&](const SelectionEntry& e) {
+                   return e.kind == SelectionKind::UnattachedIndicator &&
+                          e.indicator() == &unattached;
+               });
+    }
+
+private:
+    template <typename Match>
+    bool selected(Match match) const
+    {
+        const Selection& s = doc_.selection();
+        return std::any_of(s.begin(), s.end(), match);
+    }
+
+    const Document& doc_;
+    bool all_;
+};
+
+QRect qrect(const geometry::Rect& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
+
 QFont chosen(const std::optional<QFont>& font, bool useDefault)
 {
     if (!font || useDefault)
@@ -75,7 +120,7 @@ QFont chosen(const std::optional<QFont>& font, bool useDefault)
 class Painter {
 public:
     Painter(QPainter& painter, const Document& document, const DiagramStyle& style)
-        : p_(painter), doc_(document), style_(style), texts_(style)
+        : p_(painter), doc_(document), style_(style), texts_(style), included_(document, style)
     {
     }
 
@@ -83,20 +128,28 @@ public:
     {
         setColour(Qt::black);
         for (const Construct& c : doc_.constructs()) {
+            if (!included_(c))
+                continue;
             if (c.showIndicators) {
                 for (const Indicator& i : c.indicators) {
                     indicatorLink(c, i);
                     indicator(i, &c);
                 }
             }
-            for (const ConstructLink& link : c.links)
-                constructLink(c, link);
+            for (const ConstructLink& link : c.links) {
+                if (included_(link))
+                    constructLink(c, link);
+            }
             construct(c);
         }
-        for (const TextItem& t : doc_.textItems())
-            textItem(t);
-        for (const Indicator& i : doc_.unattachedIndicators())
-            indicator(i, nullptr);
+        for (const TextItem& t : doc_.textItems()) {
+            if (included_(t))
+                textItem(t);
+        }
+        for (const Indicator& i : doc_.unattachedIndicators()) {
+            if (included_(i))
+                indicator(i, nullptr);
+        }
         if (style_.selection)
             selection();
     }
@@ -105,7 +158,7 @@ private:
     void setColour(const QColor& colour)
     {
         colour_ = colour;
-        p_.setPen(QPen(colour, 0));
+        p_.setPen(QPen(colour, style_.lineWidth));
     }
 
     void text(const QFont& font, const QRect& box, const QString& s)
@@ -217,6 +270,7 @@ private:
     const Document& doc_;
     const DiagramStyle& style_;
     DiagramTexts texts_;
+    Included included_;
     QColor colour_ = Qt::black;
 };
 
@@ -286,24 +340,32 @@ void paintDiagram(QPainter& painter, const Document& document, const DiagramStyl
 
 QRect diagramExtent(const Document& document, const DiagramStyle& style)
 {
-    const geometry::Rect shapes = geometry::shapeExtent(document);
-    QRect extent(shapes.left, shapes.top, shapes.right - shapes.left, shapes.bottom - shapes.top);
-    if (shapes == geometry::Rect{})
-        extent = QRect();
+    const Included included(document, style);
     const DiagramTexts texts(style);
+    QRect extent;
     for (const Construct& c : document.constructs()) {
+        if (!included(c))
+            continue;
+        extent |= qrect(geometry::constructBox({c.x, c.y}));
         extent |= texts.labelBox(c);
         if (valueShown(c.valueFlags[kConstructRSquared]))
             extent |= texts.rsquaredBox(c);
         if (c.showIndicators) {
-            for (const Indicator& i : c.indicators)
+            for (const Indicator& i : c.indicators) {
+                extent |= qrect(geometry::indicatorSquare({i.x, i.y}));
                 extent |= texts.nameBox(document, i, &c);
+            }
         }
     }
-    for (const TextItem& t : document.textItems())
-        extent |= texts.textItemBox(t);
-    for (const Indicator& i : document.unattachedIndicators())
-        extent |= texts.nameBox(document, i, nullptr);
+    for (const TextItem& t : document.textItems()) {
+        if (included(t))
+            extent |= QRect(t.x, t.y, 1, 1) | texts.textItemBox(t);
+    }
+    for (const Indicator& i : document.unattachedIndicators()) {
+        if (included(i))
+            extent |= qrect(geometry::indicatorSquare({i.x, i.y})) |
+                      texts.nameBox(document, i, nullptr);
+    }
     return extent;
 }
 

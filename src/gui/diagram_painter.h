@@ -33,6 +33,13 @@ struct DiagramStyle {
     bool useDefaultFont = false;  // ignore the chosen fonts
     bool shapesOnly = false;      // the zoom map: no texts and no values
     bool selection = true;        // draw the selected objects again in red
+    // Width of lines in logical units; 0 draws them one device pixel wide (the screen), which
+    // on a printer of many dots per inch would hardly show.
+    double lineWidth = 0;
+    // Only the selected objects (the clipboard's picture): selected constructs with their
+    // indicators, links between selected constructs, selected text items and unattached
+    // indicators.
+    bool selectionOnly = false;
 };
 
 inline constexpr QColor kGhostColour{0, 255, 0};
@@ -70,8 +77,8 @@ private:
 // Paints DOCUMENT with STYLE; the painter maps logical units already.
 void paintDiagram(QPainter& painter, const Document& document, const DiagramStyle& style);
 
-// The bounding box of everything drawn, texts included, in logical units; empty when the
-// diagram is empty.
+// The bounding box of everything drawn with STYLE, texts included, in logical units; empty
+// when nothing is drawn.
 QRect diagramExtent(const Document& document, const DiagramStyle& style);
 
 // The text of a label or text item as it is drawn (CR LF becomes a line break).

@@ -2,7 +2,10 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 
 #include "gui/deck_generation_dialogs.h"
 
@@ -74,7 +77,14 @@ Answer GuiHost::messageBox(std::string_view caption, std::string_view body, Icon
     QString shown = text(body);
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     QMessageBox box(boxIcon(icon), text(caption), shown, boxButtons(buttons), dialogParent_);
-    return answerOf(box.exec());
+    // A box shown while the wait cursor is up gets the arrow back for its buttons.
+    const bool waiting = QGuiApplication::overrideCursor() != nullptr;
+    if (waiting)
+        QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    const int button = box.exec();
+    if (waiting)
+        QGuiApplication::restoreOverrideCursor();
+    return answerOf(button);
 }
 
 void GuiHost::helpLine(std::string_view line)
@@ -127,14 +137,28 @@ std::string GuiHost::chooseFile(FileChoice choice, const std::string& directory)
 {
     if (answerFileChoice)
         return answerFileChoice(choice);
-    const QString filter = QStringLiteral("Graph files (*.gph);;All files (*)");
+    const FileDialogSpec spec = fileDialogSpec(choice);
+    QFileDialog::Options options;
+    if (!spec.confirmOverwrite)
+        options |= QFileDialog::DontConfirmOverwrite;
     const QString start = text(directory);
     const QString chosen =
-        choice == FileChoice::OpenGraph
-            ? QFileDialog::getOpenFileName(dialogParent_, QStringLiteral("Open"), start, filter)
-            : QFileDialog::getSaveFileName(dialogParent_, QStringLiteral("Save As"), start,
-                                           filter);
+        spec.save ? QFileDialog::getSaveFileName(dialogParent_, spec.title, start, spec.filter,
+                                                 nullptr, options)
+                  : QFileDialog::getOpenFileName(dialogParent_, spec.title, start, spec.filter,
+                                                 nullptr, options);
     return chosen.toStdString();
+}
+
+bool GuiHost::choosePrinter(QPrinter& printer)
+{
+    if (answerPrintDialog)
+        return answerPrintDialog(printer);
+    QPrintDialog dialog(&printer, dialogParent_);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 }  // namespace kestrova::gui

@@ -9,8 +9,10 @@
 #include <functional>
 #include <string>
 
+#include "gui/file_choices.h"
 #include "support/host.h"
 
+class QPrinter;
 class QDialog;
 class QWidget;
 
@@ -23,8 +25,6 @@ struct BoxRequest {
     Icon icon = Icon::None;
     Buttons buttons = Buttons::Ok;
 };
-
-enum class FileChoice { OpenGraph, SaveGraph };
 
 class GuiHost : public QObject, public Host {
     Q_OBJECT
@@ -44,14 +44,20 @@ public:
     void deckGenerationResults(const DeckGenerationSummary& summary) override;
     void deckGenerationErrors(std::string_view text) override;
 
-    // Asks for a graph file to open or to save under, starting in DIRECTORY; empty when the
-    // user cancelled.
+    // Asks for the file of CHOICE, starting in DIRECTORY (or at the file it names); empty
+    // when the user cancelled.
     std::string chooseFile(FileChoice choice, const std::string& directory);
+
+    // Shows the print dialog (no page ranges, no selection) for PRINTER; false when the user
+    // cancelled.
+    bool choosePrinter(QPrinter& printer);
 
     // When set, boxes are answered by this instead of being shown.
     std::function<Answer(const BoxRequest&)> answerBox;
     // When set, file choices are answered by this instead of a file dialog.
     std::function<std::string(FileChoice)> answerFileChoice;
+    // When set, sets up the printer instead of the print dialog.
+    std::function<bool(QPrinter&)> answerPrintDialog;
     // When set, the deck-generation dialogs are handed to this, shown but not run modally,
     // and closed when it returns. Without it, and with answerBox set, they come to answerBox
     // as boxes of their captions.

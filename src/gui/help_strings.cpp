@@ -25,6 +25,8 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {1017, "Nothing to print: the model has no constructs or text items"},
     {1018, "Choose and set up a printer"},
     {1019, "Quit Kestrova"},
+    {1026, "Export the diagram as a PNG or SVG picture"},
+    {1027, "Nothing to export: the model has no constructs or text items"},
     {2000, "Undo, redo, cut, copy, paste and clear"},
     {2001, "Undo the last change"},
     {2002, "Nothing to undo"},
@@ -123,8 +125,8 @@ static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),
 bool nextWhenDisabled(int command)
 {
     switch (command) {
-    case 1012: case 1014: case 1016: case 2001: case 2003: case 2005: case 2007: case 2009:
-    case 2011: case 2013:
+    case 1012: case 1014: case 1016: case 1026: case 2001: case 2003: case 2005: case 2007:
+    case 2009: case 2011: case 2013:
         return true;
     default:
         return command >= 7001 && command <= 7015 && command % 2 == 1;

@@ -50,16 +50,6 @@ constexpr MenuId kMenuOrder[] = {MenuId::File,        MenuId::Edit,    MenuId::T
 QString unavailableText(int number)
 {
     switch (number) {
-    case command::kLinkAllFiles:
-        return QStringLiteral("The \"Link All Files\" dialog is not available yet");
-    case 1016:
-        return QStringLiteral("Printing is not available yet");
-    case 2003:
-    case 2005:
-    case 2007:
-        return QStringLiteral("Cut, Copy and Paste are not available yet");
-    case 5005:
-        return QStringLiteral("The \"Choose a Text Editor\" dialog is not available yet");
     case 5007:
     case 5008:
     case 5009:
@@ -113,6 +103,11 @@ MainWindow::MainWindow(Profile& profile, QWidget* parent)
 
     connect(&host_, &GuiHost::helpLineChanged, this, &MainWindow::showHelpText);
     connect(&host_, &GuiHost::captionChanged, this, &QWidget::setWindowTitle);
+    // Paste follows what the clipboard holds, also when another program changed it.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        if (!layer_.busy() && !closing_)
+            applyMenuRules();
+    });
 
     buildActions();
     buildMenus();
@@ -192,6 +187,7 @@ void MainWindow::buildMenus()
     addItem(file, command::kSaveAs, QStringLiteral("Save &as..."));
     file->addSeparator();
     addItem(file, 1016, QStringLiteral("&Print..."), {QKeySequence::Print});
+    addItem(file, window_command::kExportDiagram, QStringLiteral("Export &Diagram..."));
     addItem(file, 1018, QStringLiteral("Print set&up..."));
     file->addSeparator();
     addItem(file, command::kExit, QStringLiteral("E&xit"), {QKeySequence(Qt::CTRL | Qt::Key_Q)});
@@ -552,6 +548,7 @@ void MainWindow::applyMenuRules()
     action(command::kSave)->setEnabled(true);
     action(command::kSaveAs)->setEnabled(true);
     action(1016)->setEnabled(drawing);
+    action(window_command::kExportDiagram)->setEnabled(drawing);
     action(2001)->setEnabled(doc != nullptr && doc->canUndo());
     action(2013)->setEnabled(doc != nullptr && doc->canRedo());
     action(2003)->setEnabled(selection);

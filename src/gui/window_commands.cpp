@@ -1,7 +1,20 @@
 #include "gui/window_commands.h"
 
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include "gui/clipboard.h"
+#include "gui/diagram_export.h"
+#include "gui/editor_dialog.h"
 #include "gui/gui_host.h"
+#include "gui/link_files_dialog.h"
 #include "gui/main_window.h"
+#include "gui/print_job.h"
+#include "model/document.h"
+#include "model/settings_profile.h"
+#include "support/file_identity.h"
+#include "support/profile.h"
 
 namespace kestrova::gui {
 
@@ -10,11 +23,78 @@ namespace {
 // The status of a file choice or prompt the user cancelled.
 constexpr int kUserCancelled = -12;
 
+// The wait cursor for as long as an operation on files runs.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+std::string directoryOf(const std::string& path)
+{
+    return QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
+}
+
 }  // namespace
 
-WindowCommands::WindowCommands(MainWindow& window, GuiHost& host, const Profile& profile)
-    : DocumentCommands(host, profile), window_(window), gui_(host)
+WindowCommands::WindowCommands(MainWindow& window, GuiHost& host, Profile& profile)
+    : DocumentCommands(host, profile),
+      window_(window),
+      gui_(host),
+      profile_(profile),
+      rawDirectory_(preferences().rawDir),
+      deckDirectory_(preferences().deckDir),
+      resultsDirectory_(preferences().resultsDir)
 {
+}
+
+std::string WindowCommands::directoryFor(FileChoice choice) const
+{
+    const std::string* remembered = nullptr;
+    switch (choice) {
+    case FileChoice::RawData:
+        remembered = &rawDirectory_;
+        break;
+    case FileChoice::Deck:
+    case FileChoice::JackknifeDeck:
+    case FileChoice::BootstrapDeck:
+        remembered = &deckDirectory_;
+        break;
+    case FileChoice::Results:
+        remembered = &resultsDirectory_;
+        break;
+    default:
+        break;
+    }
+    return remembered != nullptr && !remembered->empty() ? *remembered
+                                                         : window_.fileDialogDirectory();
+}
+
+void WindowCommands::rememberDirectory(FileChoice choice, const std::string& path)
+{
+    if (path.empty())
+        return;
+    switch (choice) {
+    case FileChoice::RawData:
+        rawDirectory_ = directoryOf(path);
+        break;
+    case FileChoice::Deck:
+    case FileChoice::JackknifeDeck:
+    case FileChoice::BootstrapDeck:
+        deckDirectory_ = directoryOf(path);
+        break;
+    case FileChoice::Results:
+        resultsDirectory_ = directoryOf(path);
+        break;
+    case FileChoice::OpenGraph:
+    case FileChoice::SaveGraph:
+        window_.rememberFileDirectory(path);
+        break;
+    default:
+        break;
+    }
 }
 
 int WindowCommands::openGraph(const Command& command)
@@ -29,26 +109,164 @@ int WindowCommands::openGraph(const Command& command)
             gui_.chooseFile(FileChoice::OpenGraph, window_.fileDialogDirectory());
         if (chosen.arguments.graphFile.empty())
             return 3;
-        window_.rememberFileDirectory(chosen.arguments.graphFile);
+        rememberDirectory(FileChoice::OpenGraph, chosen.arguments.graphFile);
     }
-    const int status = DocumentCommands::openGraph(chosen);
-    if (status == 1)
+    int status = 0;
+    {
+        const WaitCursor wait;
+        status = DocumentCommands::openGraph(chosen);
+    }
+    if (status == 1) {
+        // The graph's deck and results files are where their dialogs start from now on.
+        if (const Document* doc = document()) {
+            rememberDirectory(FileChoice::Deck, doc->files.deck.str());
+            rememberDirectory(FileChoice::Results, doc->files.results.str());
+        }
         window_.showDocumentMenus(true);
-    else if (status == 2)
+    } else if (status == 2) {
         window_.showDocumentMenus(false);
+    }
     window_.documentChanged();
     return status;
 }
 
 int WindowCommands::linkAllFiles(const Command&)
 {
-    window_.windowCommand(Command{command::kLinkAllFiles, CommandOrigin::Menu, {}});
+    Document* doc = document();
+    if (doc == nullptr)
+        return kFailed;
+    gui_.helpLine("Set Pls Data Files");
+    auto browse = [this](FileChoice choice, const std::string&) {
+        const std::string chosen = gui_.chooseFile(choice, directoryFor(choice));
+        rememberDirectory(choice, chosen);
+        return chosen;
+    };
+    auto* dialog = new LinkFilesDialog(doc->files, browse, &window_);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QDialog::accepted, &window_,
+                     [this, dialog] { linkAll(dialog->files()); });
+    QObject::connect(dialog, &LinkFilesDialog::helpRequested, &window_, [this] {
+        window_.windowCommand(Command{window_command::kHelpContents, CommandOrigin::Menu, {}});
+    });
+    dialog->open();
+    return kOk;
+}
+
+void WindowCommands::linkAll(const LinkedFiles& files)
+{
+    const Document* doc = document();
+    if (doc == nullptr)
+        return;
+    const LinkedFiles before = doc->files;
+    {
+        const WaitCursor wait;
+        linkFiles(files);
+    }
+    if (files.rawData != before.rawData)
+        rememberDirectory(FileChoice::RawData, files.rawData.str());
+    if (files.deck != before.deck)
+        rememberDirectory(FileChoice::Deck, files.deck.str());
+    if (files.results != before.results && !files.results.str().starts_with("*"))
+        rememberDirectory(FileChoice::Results, files.results.str());
+    refresh();
+}
+
+void WindowCommands::refresh()
+{
+    window_.documentChanged();
+    window_.runQueue();
+}
+
+int WindowCommands::chooseEditor()
+{
+    gui_.helpLine("Choose an ASCII file Editor");
+    auto browse = [this](const std::string& current) {
+        return gui_.chooseFile(FileChoice::Editor, current.empty() ? window_.fileDialogDirectory()
+                                                                   : current);
+    };
+    auto* dialog = new EditorDialog(readPreferences(profile_).editor, browse, &window_);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QDialog::accepted, &window_, [this, dialog] {
+        const std::string editor = dialog->editor();
+        const bool stored = editor.empty() ? profile_.deleteKey("KESTROVA", "EDITOR")
+                                           : saveEditor(profile_, editor) == kOk;
+        if (!stored)
+            gui_.messageBox("Kestrova Error",
+                            "The editor could not be stored in the settings file.",
+                            Icon::Error, Buttons::Ok);
+    });
+    dialog->open();
+    return kOk;
+}
+
+int WindowCommands::copy(bool cut)
+{
+    Document* doc = document();
+    if (doc == nullptr || doc->selection().empty())
+        return kFailed;
+    copySelection(*doc, window_.canvas()->style(), *QGuiApplication::clipboard());
+    if (cut) {
+        doc->deleteSelection();
+        window_.documentChanged();
+    }
+    return kOk;
+}
+
+int WindowCommands::paste()
+{
+    Document* doc = document();
+    if (doc == nullptr)
+        return kFailed;
+    const int status = pasteObjects(*doc, *QGuiApplication::clipboard());
+    window_.documentChanged();
+    return status;
+}
+
+int WindowCommands::print()
+{
+    const Document* doc = document();
+    if (doc == nullptr)
+        return kFailed;
+    const CanvasView& canvas = *window_.canvas();
+    return printFromWindow(window_, gui_, *doc, canvas.style(), canvas.zoom());
+}
+
+int WindowCommands::exportDiagram()
+{
+    const Document* doc = document();
+    if (doc == nullptr)
+        return kFailed;
+    std::string path = gui_.chooseFile(FileChoice::ExportDiagram, window_.fileDialogDirectory());
+    if (path.empty())
+        return kUserCancelled;
+    if (QFileInfo(QString::fromStdString(path)).suffix().isEmpty())
+        path += ".png";
+    // A picture never replaces the model's own files.
+    RunInputs inputs;
+    inputs.add(doc->graphPath.str());
+    inputs.add(doc->files.rawData.str());
+    if (const std::string_view input = inputs.replacedBy(path); !input.empty()) {
+        gui_.messageBox("Kestrova Export Error", replacedInputMessage(path, input), Icon::Error,
+                        Buttons::Ok);
+        return kFailed;
+    }
+    const QString error =
+        gui::exportDiagram(*doc, paperStyle(window_.canvas()->style()), QString::fromStdString(path));
+    if (!error.isEmpty()) {
+        gui_.messageBox("Kestrova Export Error", error.toStdString(), Icon::Error, Buttons::Ok);
+        return kFailed;
+    }
     return kOk;
 }
 
 int WindowCommands::save(const Command& command)
 {
     window_.storeViewInDocument();
+    // Without a name yet, the save goes through saveAs, which asks for one first.
+    const Document* doc = document();
+    if (doc != nullptr && doc->graphPath.str().empty())
+        return DocumentCommands::save(command);
+    const WaitCursor wait;
     return DocumentCommands::save(command);
 }
 
@@ -61,8 +279,9 @@ int WindowCommands::saveAs(const Command& command)
             gui_.chooseFile(FileChoice::SaveGraph, window_.fileDialogDirectory());
         if (chosen.arguments.saveAsName.empty())
             return kUserCancelled;
-        window_.rememberFileDirectory(chosen.arguments.saveAsName);
+        rememberDirectory(FileChoice::SaveGraph, chosen.arguments.saveAsName);
     }
+    const WaitCursor wait;
     return DocumentCommands::saveAs(chosen);
 }
 
@@ -132,7 +351,22 @@ void WindowCommands::showMainWindow(bool show)
 
 int WindowCommands::windowCommand(const Command& command)
 {
-    return window_.windowCommand(command);
+    switch (command.number) {
+    case window_command::kPrint:
+        return print();
+    case window_command::kExportDiagram:
+        return exportDiagram();
+    case window_command::kCut:
+        return copy(true);
+    case window_command::kCopy:
+        return copy(false);
+    case window_command::kPaste:
+        return paste();
+    case window_command::kChooseEditor:
+        return chooseEditor();
+    default:
+        return window_.windowCommand(command);
+    }
 }
 
 }  // namespace kestrova::gui

@@ -1,10 +1,13 @@
 // The commands' effects in the window front end: the shared document commands with the
 // window's file dialogs, menu and bar changes, and the processing dialog around every
-// Execute command. Commands outside the command table go to the main window.
+// Execute command; linking files, the editor, the clipboard, printing and exporting the
+// diagram. Other commands outside the command table go to the main window.
 #pragma once
 
 #include <functional>
+#include <string>
 
+#include "gui/file_choices.h"
 #include "shell/document_commands.h"
 
 namespace kestrova::gui {
@@ -12,9 +15,21 @@ namespace kestrova::gui {
 class GuiHost;
 class MainWindow;
 
+// The window's own commands handled here.
+namespace window_command {
+inline constexpr int kPrint = 1016;
+inline constexpr int kExportDiagram = 1026;
+inline constexpr int kCut = 2003;
+inline constexpr int kCopy = 2005;
+inline constexpr int kPaste = 2007;
+inline constexpr int kChooseEditor = 5005;
+inline constexpr int kHelpContents = 8001;
+}  // namespace window_command
+
 class WindowCommands : public DocumentCommands {
 public:
-    WindowCommands(MainWindow& window, GuiHost& host, const Profile& profile);
+    // PROFILE also receives the editor chosen.
+    WindowCommands(MainWindow& window, GuiHost& host, Profile& profile);
 
     int openGraph(const Command& command) override;
     int linkAllFiles(const Command& command) override;
@@ -35,12 +50,31 @@ public:
     // The kind of the last Execute run: 0 standard, 1 jackknife, 2 bootstrap.
     RunKind lastRunKind() const { return lastRunKind_; }
 
+    // Where the file dialog of CHOICE starts: the directory last used for its kind of file
+    // (raw data, the three deck kinds together, results), else that of graph files.
+    std::string directoryFor(FileChoice choice) const;
+
 private:
     int processing(RunKind kind, const std::function<int()>& stage);
+    // Remembers the directory of PATH for the dialogs of CHOICE's kind.
+    void rememberDirectory(FileChoice choice, const std::string& path);
+    // Applies the names of an accepted "Link All Files" dialog.
+    void linkAll(const LinkedFiles& files);
+    int chooseEditor();
+    int copy(bool cut);
+    int paste();
+    int print();
+    int exportDiagram();
+    // The document was changed from a dialog: redraw and refresh the menus.
+    void refresh();
 
     MainWindow& window_;
     GuiHost& gui_;
+    Profile& profile_;
     RunKind lastRunKind_ = RunKind::Standard;
+    std::string rawDirectory_;
+    std::string deckDirectory_;
+    std::string resultsDirectory_;
 };
 
 }  // namespace kestrova::gui

@@ -42,6 +42,10 @@ std::string* optionValue(CommandLine& line, std::string_view word)
         return &line.outputFile;
     if (word == "--export-model")
         return &line.exportModel;
+    if (word == "--print-to")
+        return &line.printTo;
+    if (word == "--export-diagram")
+        return &line.exportDiagram;
     return nullptr;
 }
 

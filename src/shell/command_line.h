@@ -18,6 +18,8 @@ struct CommandLine {
     std::string dataFile;     // "--data DATA.csv": the data of the imported model
     std::string outputFile;   // "-o FILE.gph": the graph file the import writes
     std::string exportModel;  // "--export-model FILE.gph": print the model text of FILE
+    std::string printTo;        // "--print-to FILE.pdf": print the graph file's diagram to FILE
+    std::string exportDiagram;  // "--export-diagram FILE.png|FILE.svg": a picture of it
     int threads = -1;  // "--threads N": engine threads of resampling runs (0: one per core);
                        // -1 when not given
     std::string badValue;  // the first option with a value it cannot take, with the value

@@ -100,10 +100,32 @@ void DocumentCommands::setRawDataReady(bool ready)
 void DocumentCommands::showCaption()
 {
     const Document* document = slot_.current();
-    if (document == nullptr || document->graphPath.str().empty())
+    if (document == nullptr || document->graphPath.str().empty()) {
         host_.setCaption("Kestrova - (untitled)");
-    else
-        host_.setCaption("Kestrova - " + fileTitle(document->graphPath.str()) + " ");
+        return;
+    }
+    const int shown = document->settings.dimensionShown;
+    host_.setCaption("Kestrova - " + fileTitle(document->graphPath.str()) + " " +
+                     (shown > 0 ? "(" + std::to_string(shown) + ")" : std::string()));
+}
+
+void DocumentCommands::resetDimensionShown()
+{
+    if (Document* document = slot_.current()) {
+        document->settings.dimensionShown = 0;
+        showCaption();
+    }
+}
+
+int DocumentCommands::openLog(std::string_view path)
+{
+    FileStream::Opened log = FileStream::open(path, OpenMode::Append);
+    if (!log.stream) {
+        showError(host_, "Kestrova Log File Open Error",
+                  "Log file open failed - Please try different file name.");
+        return log.status;
+    }
+    return kOk;
 }
 
 int DocumentCommands::openGraph(const Command& command)
@@ -425,22 +447,44 @@ int DocumentCommands::linkFile(LinkKind kind, std::string_view path)
         document->setLinkedFiles(files);
         return kOk;
     case LinkKind::Results:
+        host_.helpLine("Linking a Results File...");
         files.results = path.starts_with("*") ? std::string_view() : path;
         document->setLinkedFiles(files);
+        resetDimensionShown();
         return kOk;
-    case LinkKind::Log: {
+    case LinkKind::Log:
         files.log = path;
         document->setLinkedFiles(files);
-        FileStream::Opened log = FileStream::open(path, OpenMode::Append);
-        if (!log.stream) {
-            showError(host_, "Kestrova Log File Open Error",
-                      "Log file open failed - Please try different file name.");
-            return log.status;
-        }
-        return kOk;
-    }
+        return openLog(path);
     }
     return kFailed;
+}
+
+int DocumentCommands::linkFiles(const LinkedFiles& files)
+{
+    Document* document = slot_.current();
+    if (document == nullptr)
+        return kFailed;
+    const LinkedFiles before = document->files;
+    LinkedFiles after = files;
+    if (after.results.str().starts_with("*"))
+        after.results.clear();
+    document->setLinkedFiles(after);
+    if (files.results != before.results) {
+        host_.helpLine("Linking a Results File...");
+        resetDimensionShown();
+    }
+    int status = kOk;
+    if (after.log != before.log && !after.log.str().empty())
+        status = openLog(after.log.str());
+    if (after.rawData != before.rawData) {
+        if (after.rawData.str().empty()) {
+            setRawDataReady(false);
+        } else if (const int read = readRawData(); status == kOk) {
+            status = read;
+        }
+    }
+    return status;
 }
 
 int DocumentCommands::importModel(std::string_view modelFile, std::string_view dataFile,

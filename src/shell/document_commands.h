@@ -46,6 +46,11 @@ public:
     int runStandardInMemory(const Command& command) override;
     void closeProgram(const Command& command) override;
     int linkFile(LinkKind kind, std::string_view path) override;
+    // Link All Files: makes FILES the files linked with the open document. A results name
+    // beginning with "*" (a pattern never resolved) is cleared. Only what changed takes
+    // effect: a new raw data name is read at once, a new results name resets the dimension
+    // shown, a new log name is opened for appending. 0, or the status of the failure shown.
+    int linkFiles(const LinkedFiles& files);
     // Also the entry point of File > Import Model... in the window.
     int importModel(std::string_view modelFile, std::string_view dataFile,
                     std::string_view graphFile) override;
@@ -72,6 +77,10 @@ private:
     int runStage(int (*stage)(Document&, RunKind, Host&, PipelineContext&), RunKind kind);
     // Copies the batch settings the pipeline needs into its options.
     void applyBatchSettings();
+    // Opens the log file PATH for appending (creating it) and says when it cannot be.
+    int openLog(std::string_view path);
+    // The results file changed: no dimension of it is shown any more.
+    void resetDimensionShown();
     void setRawDataReady(bool ready);
     // True when the raw data file of the open model was read; otherwise says so.
     bool rawDataRead();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "canvas_test.h"
+#include "files_test.h"
 #include "dialogs_test.h"
 #include "main_window_test.h"
 
@@ -21,6 +22,16 @@ int main(int argc, char** argv)
     ::setenv("KESTROVA_INI", (dir + "/kestrova.ini").c_str(), 1);
     if (std::getenv("QT_QPA_PLATFORM") == nullptr)
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (const char* role = std::getenv("KESTROVA_CLIPBOARD_ROLE")) {
+        int status = 1;
+        {
+            QApplication application(argc, argv);
+            status = kestrova::gui::clipboardRole(role);
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        return status;
+    }
     int status = 0;
     {
         QApplication application(argc, argv);
@@ -28,6 +39,8 @@ int main(int argc, char** argv)
         status = QTest::qExec(&windowTest, argc, argv);
         kestrova::gui::CanvasTest canvasTest;
         status |= QTest::qExec(&canvasTest, argc, argv);
+        kestrova::gui::FilesTest filesTest;
+        status |= QTest::qExec(&filesTest, argc, argv);
         kestrova::gui::DialogsTest dialogsTest;
         status |= QTest::qExec(&dialogsTest, argc, argv);
     }

@@ -2,7 +2,8 @@
 // ECSI example open after a run, its diagram at zoom 1.0 and fitted to the window, each
 // menu of menu bar 41 open, the processing dialog during a bootstrap run, each dialog of the
 // Options menu ("options-*.png"), each object dialog and the two deck-generation dialogs
-// ("dialog-*.png"). Runs offscreen; usage: kestrova-screenshots OUTDIR
+// ("dialog-*.png"); and the diagram with its estimates exported as "ecsi-diagram.png" and
+// "ecsi-diagram.svg". Runs offscreen; usage: kestrova-screenshots OUTDIR
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "gui/diagram_export.h"
 #include "gui/dialog_support.h"
 #include "gui/main_window.h"
 #include "model/document.h"
@@ -90,6 +92,19 @@ int main(int argc, char** argv)
     window.command(command::kRunStandard);
 
     bool ok = save(compose(window, nullptr), out, QStringLiteral("main-window.png"));
+
+    // The pictures File > Export Diagram... writes, for papers.
+    for (const char* name : {"ecsi-diagram.png", "ecsi-diagram.svg"}) {
+        const QString path = out.filePath(QString::fromLatin1(name));
+        const QString error =
+            exportDiagram(*window.document(), paperStyle(window.canvas()->style()), path);
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "kestrova-screenshots: %s\n", qPrintable(error));
+            ok = false;
+        } else {
+            std::printf("%s\n", qPrintable(path));
+        }
+    }
 
     // The diagram with the run's estimates at zoom 1.0, then fitted to the window.
     CanvasView& canvas = *window.canvas();

@@ -93,5 +93,23 @@ TEST(CommandLine, ImportAndExportOfModelTexts)
     }
 }
 
+TEST(CommandLine, DiagramOutputsNameTheirFilesAndTheGraph)
+{
+    const std::vector<std::string> both{"--print-to", "d.pdf", "m.gph", "--export-diagram",
+                                        "d.svg"};
+    const CommandLine line = parseCommandLine(both);
+    EXPECT_EQ(line.printTo, "d.pdf");
+    EXPECT_EQ(line.exportDiagram, "d.svg");
+    EXPECT_EQ(line.graphFile, "m.gph");
+    // The output is never taken for the graph, even when named like one.
+    const std::vector<std::string> odd{"--export-diagram", "x.gph", "-gm.gph"};
+    EXPECT_EQ(parseCommandLine(odd).exportDiagram, "x.gph");
+    EXPECT_EQ(parseCommandLine(odd).graphFile, "m.gph");
+    for (const char* option : {"--print-to", "--export-diagram"}) {
+        const std::vector<std::string> alone{option};
+        EXPECT_EQ(parseCommandLine(alone).unknownOption, option);
+    }
+}
+
 }  // namespace
 }  // namespace kestrova

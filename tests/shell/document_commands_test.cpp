@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -107,6 +108,67 @@ TEST(DocumentCommands, LinkingRawDataReportsTheReadersOutcome)
     EXPECT_EQ(host.boxes[0].text, "The raw data file <" + fifo +
                                       "> is not a regular file (it is a FIFO, a device or a "
                                       "socket) and cannot be read.");
+}
+
+TEST(DocumentCommands, LinkingAllFilesTakesOnlyWhatChanged)
+{
+    ScratchDirectory dir;
+    RecordingHost host;
+    MemoryProfile profile;
+    DocumentCommands commands(host, profile);
+    CommandLayer layer(commands, host);
+    commands.attach(layer);
+    Command save{command::kSaveAs, CommandOrigin::Batch, {}};
+    save.arguments.saveAsName = dir.path() + "/model.gph";
+    ASSERT_EQ(commands.saveAs(save), kOk);
+    const std::string raw = dir.file("data.raw", "a b\n1 2\n");
+    ASSERT_EQ(commands.linkFile(LinkKind::RawData, raw), kOk);
+    Document& doc = *commands.document();
+    doc.settings.dimensionShown = 3;
+
+    // The same raw data name is not read again, though the file would now fail.
+    dir.file("data.raw", "a b\n1\n");
+    LinkedFiles files = doc.files;
+    files.deck = "run1.pls";
+    files.results = "*.lst";
+    files.log = dir.path() + "/run.log";
+    host.boxes.clear();
+    host.helpLines.clear();
+    EXPECT_EQ(commands.linkFiles(files), kOk);
+    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_TRUE(layer.rawDataReady());
+    EXPECT_EQ(std::count(host.helpLines.begin(), host.helpLines.end(),
+                         "Linking a Raw Data File..."), 0);
+    EXPECT_EQ(doc.files.deck.str(), "run1.pls");
+    EXPECT_EQ(doc.files.results.str(), "");  // an unresolved pattern is no file
+    EXPECT_EQ(doc.settings.dimensionShown, 0);
+    EXPECT_EQ(host.captions.back(), "Kestrova - model.gph ");
+    EXPECT_TRUE(fs::exists(files.log.str()));
+
+    // A new raw data name is read; a log that cannot be opened says so.
+    files.rawData = raw + ".other";
+    fs::copy_file(raw, files.rawData.str());
+    files.log = dir.path() + "/no-such-directory/run.log";
+    EXPECT_NE(commands.linkFiles(files), kOk);
+    ASSERT_EQ(host.boxes.size(), 2u);
+    EXPECT_EQ(host.boxes[0].caption, "Kestrova Log File Open Error");
+    EXPECT_EQ(host.boxes[1].text, "End of file reached before last case was complete.");
+    EXPECT_FALSE(layer.rawDataReady());
+}
+
+TEST(DocumentCommands, CaptionShowsTheDimensionShown)
+{
+    ScratchDirectory dir;
+    RecordingHost host;
+    MemoryProfile profile;
+    DocumentCommands commands(host, profile);
+    Command save{command::kSaveAs, CommandOrigin::Batch, {}};
+    save.arguments.saveAsName = dir.path() + "/model";
+    commands.document()->settings.dimensionShown = 2;
+    ASSERT_EQ(commands.saveAs(save), kOk);
+    EXPECT_EQ(host.captions.back(), "Kestrova - model.gph (2)");
+    commands.linkFile(LinkKind::Results, "*.lst");
+    EXPECT_EQ(host.captions.back(), "Kestrova - model.gph ");
 }
 
 TEST(DocumentCommands, SaveAsOverTheRawDataIsRefusedAndKeepsIt)

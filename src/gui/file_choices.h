@@ -1,0 +1,32 @@
+// The file dialogs of the window: what each asks for, with its title, filter and whether the
+// chosen file must already exist.
+#pragma once
+
+#include <QString>
+
+namespace kestrova::gui {
+
+enum class FileChoice {
+    OpenGraph,
+    SaveGraph,
+    RawData,
+    Deck,
+    JackknifeDeck,
+    BootstrapDeck,
+    Results,
+    Log,
+    Editor,
+    ExportDiagram,
+};
+
+struct FileDialogSpec {
+    QString title;
+    QString filter;      // entries separated by ";;", the first one preselected
+    bool save = false;   // a name to write (a save dialog) rather than one to read
+    bool mustExist = true;
+    bool confirmOverwrite = true;  // a save dialog asks before naming an existing file
+};
+
+FileDialogSpec fileDialogSpec(FileChoice choice);
+
+}  // namespace kestrova::gui
