@@ -46,6 +46,12 @@ FileDialogSpec fileDialogSpec(FileChoice choice)
     case FileChoice::ExportDiagram:
         return {QStringLiteral("Export Diagram"),
                 QStringLiteral("PNG Image (*.png);;SVG Drawing (*.svg)"), true, false};
+    case FileChoice::ModelText:
+        return {QStringLiteral("Import Model Text"), withAllFiles("Model Texts (*.txt)"), false,
+                true};
+    case FileChoice::ModelData:
+        return {QStringLiteral("Import Model Data"),
+                withAllFiles("Data (*.csv *.tsv *.txt)"), false, true};
     }
     return {};
 }

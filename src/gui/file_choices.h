@@ -17,6 +17,8 @@ enum class FileChoice {
     Log,
     Editor,
     ExportDiagram,
+    ModelText,  // File > Import Model...: the model written as text ...
+    ModelData,  // ... and its data as CSV or TSV
 };
 
 struct FileDialogSpec {

@@ -26,6 +26,7 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {1018, "Choose and set up a printer"},
     {1019, "Quit Kestrova"},
     {1026, "Export the diagram as a PNG or SVG picture"},
+    {1027, "Make a model from its text and its data from a CSV file"},
     {1027, "Nothing to export: the model has no constructs or text items"},
     {2000, "Undo, redo, cut, copy, paste and clear"},
     {2001, "Undo the last change"},

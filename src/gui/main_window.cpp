@@ -180,6 +180,7 @@ void MainWindow::buildMenus()
     QMenu* file = newMenu(MenuId::File, QStringLiteral("&File"));
     addItem(file, 1001, QStringLiteral("&New"), {QKeySequence::New});
     addItem(file, command::kOpenGraph, QStringLiteral("&Open..."), {QKeySequence::Open});
+    addItem(file, window_command::kImportModel, QStringLiteral("&Import Model..."));
     file->addSeparator();
     addItem(file, command::kLinkAllFiles, QStringLiteral("&Links..."));
     file->addSeparator();

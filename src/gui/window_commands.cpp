@@ -90,6 +90,8 @@ void WindowCommands::rememberDirectory(FileChoice choice, const std::string& pat
         break;
     case FileChoice::OpenGraph:
     case FileChoice::SaveGraph:
+    case FileChoice::ModelText:
+    case FileChoice::ModelData:
         window_.rememberFileDirectory(path);
         break;
     default:
@@ -338,6 +340,30 @@ int WindowCommands::runStandardInMemory(const Command& command)
                       [&] { return DocumentCommands::runStandardInMemory(command); });
 }
 
+int WindowCommands::importModelFiles()
+{
+    // Importing replaces the document: offer to save it first.
+    if (window_.layer().savePrompt(Command{window_command::kImportModel, CommandOrigin::Menu, {}}) !=
+        kOk)
+        return 3;
+    const std::string model = gui_.chooseFile(FileChoice::ModelText, directoryFor(FileChoice::ModelText));
+    if (model.empty())
+        return 3;
+    rememberDirectory(FileChoice::ModelText, model);
+    const std::string data = gui_.chooseFile(FileChoice::ModelData, directoryFor(FileChoice::ModelData));
+    if (data.empty())
+        return 3;
+    rememberDirectory(FileChoice::ModelData, data);
+    int status = kOk;
+    {
+        const WaitCursor wait;
+        status = importModel(model, data, {});
+    }
+    window_.showDocumentMenus(document() != nullptr);
+    window_.documentChanged();
+    return status;
+}
+
 void WindowCommands::closeProgram(const Command& command)
 {
     window_.closeWindows();
@@ -356,6 +382,8 @@ int WindowCommands::windowCommand(const Command& command)
         return print();
     case window_command::kExportDiagram:
         return exportDiagram();
+    case window_command::kImportModel:
+        return importModelFiles();
     case window_command::kCut:
         return copy(true);
     case window_command::kCopy:

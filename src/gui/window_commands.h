@@ -19,6 +19,7 @@ class MainWindow;
 namespace window_command {
 inline constexpr int kPrint = 1016;
 inline constexpr int kExportDiagram = 1026;
+inline constexpr int kImportModel = 1027;
 inline constexpr int kCut = 2003;
 inline constexpr int kCopy = 2005;
 inline constexpr int kPaste = 2007;
@@ -65,6 +66,8 @@ private:
     int paste();
     int print();
     int exportDiagram();
+    // File > Import Model...: asks for the model text and its data, then imports them.
+    int importModelFiles();
     // The document was changed from a dialog: redraw and refresh the menus.
     void refresh();
 

@@ -21,9 +21,13 @@ constexpr int kRadius = 25;           // construct circle
 constexpr int kSquareLow = 12;        // indicator square: x - 12 .. x + 13
 constexpr int kSquareHigh = 13;
 constexpr int kValueWidth = 48;       // an R-squared below a circle: "0.123"
-constexpr int kStackSpacing = 50;     // indicators above one another: square, name, gap
+// The loading and weight at the middle of an indicator's link, "0.771" over "(0.521)":
+// neighbouring links' values stand half the indicators' spacing apart.
+constexpr int kLinkValueWidth = 56;
+constexpr int kLinkValueHeight = 2 * kLayoutLineHeight;
+constexpr int kStackSpacing = 2 * (kLinkValueHeight + 4);  // indicators above one another
 constexpr int kRowGap = 12;           // between the names of indicators side by side
-constexpr int kMinRowSpacing = 45;
+constexpr int kMinRowSpacing = 2 * (kLinkValueWidth + 4);  // indicators side by side
 constexpr int kColumnGap = 150;       // between the objects of neighbouring columns
 constexpr int kClearance = 8;         // kept free around every object
 constexpr int kMargin = 60;           // from the canvas edge to the first object
@@ -120,19 +124,24 @@ struct Node {
     bool placed = false;
 };
 
-// Distance from a construct to indicators at its side (left or right).
+// Distance from a construct to indicators at its side (left or right): the values at the
+// links' middles stay clear of the circle.
 int sideDistance(const Node& n)
 {
-    return std::max({110, kRadius + 30 + n.nameWidth / 2, n.labelWidth / 2 + n.nameWidth / 2 + 16});
+    return std::max({2 * (kRadius + kLinkValueWidth / 2 + kClearance),
+                     kRadius + 30 + n.nameWidth / 2,
+                     n.labelWidth / 2 + n.nameWidth / 2 + 16});
 }
 
-// Distance from a construct to indicators above (or below) it.
+// Distance from a construct to indicators above (or below) it: the values at the links'
+// middles stay clear of the label above the circle (or the R-squared below it).
 int rowDistance(const Node& n, Side side)
 {
+    const int clearOfValues = 2 * (kRadius + n.labelHeight + kLinkValueHeight / 2 + kClearance);
     if (side == Side::Up)
         return std::max(
-            100, kRadius + n.labelHeight + kSquareHigh + kLayoutLineHeight + 2 * kClearance);
-    return std::max(100, kRadius + kLayoutLineHeight + kSquareLow + 2 * kClearance);
+            clearOfValues, kRadius + n.labelHeight + kSquareHigh + kLayoutLineHeight + 2 * kClearance);
+    return std::max(clearOfValues, kRadius + kLayoutLineHeight + kSquareLow + 2 * kClearance);
 }
 
 int rowSpacing(const Node& n)

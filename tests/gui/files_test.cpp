@@ -668,6 +668,26 @@ void FilesTest::ecsiExportsAsPngAndSvg()
     QVERIFY(!fs::exists(w.path("ecsi.bmp")));
 }
 
+void FilesTest::importModelMakesTheModelAndLinksItsData()
+{
+    Window w;
+    for (const char* name : {"ecsi-model.txt", "mobi.csv"})
+        fs::copy_file(kExample / name, w.path(name));
+    // Cancelling the first file dialog leaves the document alone.
+    w.command(window_command::kImportModel);
+    QCOMPARE(w.doc().constructCount(), 0);
+    QCOMPARE(w.asked, std::vector<FileChoice>{FileChoice::ModelText});
+
+    w.choices[FileChoice::ModelText] = w.path("ecsi-model.txt");
+    w.choices[FileChoice::ModelData] = w.path("mobi.csv");
+    w.command(window_command::kImportModel);
+    QCOMPARE(w.boxes.size(), std::size_t{0});
+    QCOMPARE(w.doc().constructCount(), 7);
+    QCOMPARE(w.doc().files.rawData.str(), w.path("ecsi-model.raw"));
+    QVERIFY(w.window->layer().rawDataReady());
+    QVERIFY(w.executeEnabled());
+}
+
 void FilesTest::commandLinePrintsAndExportsWithoutADisplay()
 {
     QTemporaryDir dir;

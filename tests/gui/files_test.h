@@ -27,6 +27,7 @@ private slots:
     void aDiagramTwiceThePageWidthPrintsOnTwoPagesWithEqualMargins();
     void cancelStopsPrintingAfterThePage();
     void ecsiExportsAsPngAndSvg();
+    void importModelMakesTheModelAndLinksItsData();
     void commandLinePrintsAndExportsWithoutADisplay();
     void commandLineOutputsRefuseBadNames_data();
     void commandLineOutputsRefuseBadNames();

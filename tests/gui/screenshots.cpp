@@ -2,8 +2,9 @@
 // ECSI example open after a run, its diagram at zoom 1.0 and fitted to the window, each
 // menu of menu bar 41 open, the processing dialog during a bootstrap run, each dialog of the
 // Options menu ("options-*.png"), each object dialog and the two deck-generation dialogs
-// ("dialog-*.png"); and the diagram with its estimates exported as "ecsi-diagram.png" and
-// "ecsi-diagram.svg". Runs offscreen; usage: kestrova-screenshots OUTDIR
+// ("dialog-*.png"); the diagram with its estimates exported as "ecsi-diagram.png" and
+// "ecsi-diagram.svg"; and the ECSI model imported from its text and CSV data, after a run
+// ("diagram-imported-model.png"). Runs offscreen; usage: kestrova-screenshots OUTDIR
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
@@ -18,6 +19,7 @@
 #include "gui/diagram_export.h"
 #include "gui/dialog_support.h"
 #include "gui/main_window.h"
+#include "gui/window_commands.h"
 #include "model/document.h"
 #include "support/ini_file.h"
 
@@ -201,5 +203,19 @@ int main(int argc, char** argv)
     window.host().deckGenerationErrors(
         "Construct <Loyalty> has no assigned Indicators.\r\n"
         "Indicator <CUSL4> was not found in the raw data file.\r\n");
+
+    // The ECSI model imported from its text and CSV data by File > Import Model..., then
+    // run: the diagram the automatic layout drew, fitted to the window.
+    for (const char* name : {"ecsi-model.txt", "mobi.csv"})
+        fs::copy_file(example / name, dir / name);
+    window.host().answerFileChoice = [&dir](FileChoice choice) {
+        return (dir / (choice == FileChoice::ModelText ? "ecsi-model.txt" : "mobi.csv")).string();
+    };
+    window.command(window_command::kImportModel);
+    window.command(command::kRunStandard);
+    window.setGeometry(0, 0, 1280, 1000);
+    canvas.fitToWindow();
+    QCoreApplication::processEvents();
+    ok = save(canvas.grab(), out, QStringLiteral("diagram-imported-model.png")) && ok;
     return ok ? 0 : 1;
 }
