@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -148,6 +149,15 @@ std::string GuiHost::chooseFile(FileChoice choice, const std::string& directory)
                   : QFileDialog::getOpenFileName(dialogParent_, spec.title, start, spec.filter,
                                                  nullptr, options);
     return chosen.toStdString();
+}
+
+std::optional<QFont> GuiHost::chooseFont(const QFont& current, const QString& title)
+{
+    if (answerFont)
+        return answerFont(current);
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, current, dialogParent_, title);
+    return ok ? std::optional<QFont>(chosen) : std::nullopt;
 }
 
 bool GuiHost::choosePrinter(QPrinter& printer)

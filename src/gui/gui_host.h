@@ -3,10 +3,12 @@
 // file choices through hooks instead of showing them.
 #pragma once
 
+#include <QFont>
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "gui/file_choices.h"
@@ -51,6 +53,8 @@ public:
     // Shows the print dialog (no page ranges, no selection) for PRINTER; false when the user
     // cancelled.
     bool choosePrinter(QPrinter& printer);
+    // Shows the font dialog titled TITLE starting at CURRENT; nothing when the user cancelled.
+    std::optional<QFont> chooseFont(const QFont& current, const QString& title);
 
     // When set, boxes are answered by this instead of being shown.
     std::function<Answer(const BoxRequest&)> answerBox;
@@ -58,6 +62,8 @@ public:
     std::function<std::string(FileChoice)> answerFileChoice;
     // When set, sets up the printer instead of the print dialog.
     std::function<bool(QPrinter&)> answerPrintDialog;
+    // When set, answers the font dialog.
+    std::function<std::optional<QFont>(const QFont&)> answerFont;
     // When set, the deck-generation dialogs are handed to this, shown but not run modally,
     // and closed when it returns. Without it, and with answerBox set, they come to answerBox
     // as boxes of their captions.

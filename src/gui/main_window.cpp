@@ -46,19 +46,6 @@ constexpr MenuId kMenuOrder[] = {MenuId::File,        MenuId::Edit,    MenuId::T
                                  MenuId::View,        MenuId::Preferences,
                                  MenuId::Options,     MenuId::Execute, MenuId::Help};
 
-// Commands whose dialog or action another part of the program provides later.
-QString unavailableText(int number)
-{
-    switch (number) {
-    case 5007:
-    case 5008:
-    case 5009:
-        return QStringLiteral("Choosing fonts is not available yet");
-    default:
-        return {};
-    }
-}
-
 WindowPosition positionOf(const QWidget& window)
 {
     if (window.isMaximized())
@@ -692,6 +679,21 @@ void MainWindow::showHelpPage(const char* page)
                          Buttons::Ok);
 }
 
+void MainWindow::chooseDiagramFont(int number)
+{
+    DiagramFonts fonts = canvas_->style().fonts;
+    std::optional<QFont>& font =
+        number == 5007 ? fonts.construct : number == 5008 ? fonts.indicator : fonts.path;
+    const QString title = number == 5007   ? QStringLiteral("Construct Font")
+                          : number == 5008 ? QStringLiteral("Indicator Font")
+                                           : QStringLiteral("Path Font");
+    if (const std::optional<QFont> chosen = host_.chooseFont(font.value_or(canvas_->font()), title)) {
+        font = *chosen;
+        canvas_->setFonts(fonts);
+        zoomMap_->widget()->update();
+    }
+}
+
 void MainWindow::notAvailable(const QString& what)
 {
     statusBar()->showMessage(what, 5000);
@@ -791,7 +793,20 @@ void MainWindow::openObjectDialog(ObjectCommand command, const SelectionEntry& e
             openDialog(new MissingValueDialog(*doc, indicator->nameIndex, this));
         return;
     case ObjectCommand::Font:
-        notAvailable(QStringLiteral("Choosing fonts is not available yet"));
+        // The font of the object's kind: construct labels, indicator names, or the path
+        // font of links and text items.
+        switch (entry.kind) {
+        case SelectionKind::Construct:
+            chooseDiagramFont(5007);
+            break;
+        case SelectionKind::AttachedIndicator:
+        case SelectionKind::UnattachedIndicator:
+            chooseDiagramFont(5008);
+            break;
+        default:
+            chooseDiagramFont(5009);
+            break;
+        }
         return;
     }
 }
@@ -853,10 +868,6 @@ int MainWindow::newDocument(const Command& command)
 int MainWindow::windowCommand(const Command& command)
 {
     const int number = command.number;
-    if (const QString text = unavailableText(number); !text.isEmpty()) {
-        notAvailable(text);
-        return kOk;
-    }
     Document* doc = document();
     switch (number) {
     case 1001:
@@ -940,6 +951,11 @@ int MainWindow::windowCommand(const Command& command)
         canvas_->setReturnToSelect(preferences_.defaultToSelect != 0);
         if (preferences_.defaultToSelect != 0)
             canvas_->setTool(Tool::Select);
+        return kOk;
+    case 5007:
+    case 5008:
+    case 5009:
+        chooseDiagramFont(number);
         return kOk;
     case 5010:
         defaultFont_ = !defaultFont_;

@@ -119,6 +119,9 @@ private:
     void openResultFile();
     void showHelpPage(const char* page);
     void notAvailable(const QString& what);
+    // Font command NUMBER (5007 construct, 5008 indicator, 5009 path): the font dialog, and
+    // the diagram drawn with the chosen font.
+    void chooseDiagramFont(int number);
     // Opens the dialog of Options command NUMBER (6001-6005).
     void openOptionsDialog(int number);
     // Opens the dialog of the canvas's COMMAND for the object of ENTRY.

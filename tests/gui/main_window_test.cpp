@@ -512,6 +512,33 @@ void MainWindowTest::menuRulesFollowTheDocument()
     QVERIFY(!w.window->statusBar()->isHidden());
 }
 
+void MainWindowTest::fontCommandsSetTheDiagramsFonts()
+{
+    Window w;
+    w.open(w.copyExample());
+    std::optional<QFont> answer;
+    w.window->host().answerFont = [&answer](const QFont&) { return answer; };
+    const DiagramFonts& fonts = w.window->canvas()->style().fonts;
+
+    w.window->action(5007)->trigger();  // cancelled: nothing changes
+    QVERIFY(!fonts.construct.has_value());
+    answer = QFont(QStringLiteral("DejaVu Serif"), 14);
+    w.window->action(5007)->trigger();
+    QCOMPARE(fonts.construct, answer);
+    QVERIFY(!fonts.indicator.has_value() && !fonts.path.has_value());
+
+    // An object's Font... chooses the font of its kind.
+    Document* doc = w.window->document();
+    Construct& c = *doc->constructAt(0);
+    answer = QFont(QStringLiteral("DejaVu Sans Mono"), 9);
+    emit w.window->canvas()->objectCommand(
+        ObjectCommand::Font, SelectionEntry::forAttachedIndicator(c, *c.indicators.begin()));
+    QCOMPARE(fonts.indicator, answer);
+    emit w.window->canvas()->objectCommand(ObjectCommand::Font,
+                                           SelectionEntry::forLink(c, *c.links.begin()));
+    QCOMPARE(fonts.path, answer);
+}
+
 void MainWindowTest::aboutShowsTheVersionText()
 {
     QVERIFY(QRegularExpression("^Version 03\\.00 Build \\d\\d+$").match(versionText()).hasMatch());

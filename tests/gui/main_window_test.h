@@ -24,6 +24,7 @@ private slots:
     void helpLineDescribesTheHighlightedItem();
     void menuRulesFollowTheDocument();
     void aboutShowsTheVersionText();
+    void fontCommandsSetTheDiagramsFonts();
     void helpContentsOpensTheOwnHelpPages();
     void resultsOpenInTheEditorWithoutAShell();
     void iconsAreSharpAtTwiceTheScale();
