@@ -59,12 +59,6 @@ CanvasView::CanvasView(QWidget* parent) : QWidget(parent)
     style_.background = backgroundColour(white_);
 }
 
-CanvasView::~CanvasView()
-{
-    if (document_ != nullptr)
-        document_->removeObserver(*this);
-}
-
 void CanvasView::setDocument(Document* document)
 {
     if (document != nullptr && document != document_) {

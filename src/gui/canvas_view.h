@@ -35,7 +35,6 @@ class CanvasView : public QWidget, private DocumentObserver {
     Q_OBJECT
 public:
     explicit CanvasView(QWidget* parent = nullptr);
-    ~CanvasView() override;
 
     // The document drawn and observed; null while there is none.
     void setDocument(Document* document);

@@ -777,21 +777,36 @@ void Document::notify(const DocumentChange& change)
         observer->documentChanged(change);
 }
 
+DocumentObserver::~DocumentObserver()
+{
+    if (observed_ != nullptr)
+        observed_->removeObserver(*this);
+}
+
 Document::~Document()
 {
-    for (DocumentObserver* observer : std::vector<DocumentObserver*>(observers_))
+    for (DocumentObserver* observer : std::vector<DocumentObserver*>(observers_)) {
+        observer->observed_ = nullptr;
         observer->documentClosed();
+    }
 }
 
 void Document::addObserver(DocumentObserver& observer)
 {
-    if (std::find(observers_.begin(), observers_.end(), &observer) == observers_.end())
-        observers_.push_back(&observer);
+    if (observer.observed_ == this)
+        return;
+    if (observer.observed_ != nullptr)
+        observer.observed_->removeObserver(observer);
+    observers_.push_back(&observer);
+    observer.observed_ = this;
 }
 
 void Document::removeObserver(DocumentObserver& observer)
 {
+    if (observer.observed_ != this)
+        return;
     std::erase(observers_, &observer);
+    observer.observed_ = nullptr;
 }
 
 ObjectRef Document::refOf(const Construct& c) const

@@ -50,9 +50,17 @@ struct DocumentChange {
     friend bool operator==(const DocumentChange&, const DocumentChange&) = default;
 };
 
+class Document;
+
+// An observer hears one document at a time. It leaves that document's list when it is
+// destroyed, and the document tells it when the document goes first, so neither is ever
+// called after its end.
 class DocumentObserver {
 public:
-    virtual ~DocumentObserver() = default;
+    DocumentObserver() = default;
+    DocumentObserver(const DocumentObserver&) = delete;
+    DocumentObserver& operator=(const DocumentObserver&) = delete;
+    virtual ~DocumentObserver();
     // CHANGE was made. Operations grouped into one edit (a paste, a deletion of the
     // selection) report once per kind when the group ends.
     virtual void documentChanged(const DocumentChange& change) = 0;
@@ -61,6 +69,10 @@ public:
     virtual void modifiedChanged(bool modified) { static_cast<void>(modified); }
     // The document is being destroyed; it must not be used, nor the observer removed from it.
     virtual void documentClosed() {}
+
+private:
+    friend class Document;
+    Document* observed_ = nullptr;  // the document this observer is registered with
 };
 
 }  // namespace kestrova

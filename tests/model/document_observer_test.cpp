@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,24 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {ChangeKind::Added, {construct(2)}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ObserverLifetime, AnObserverGoneFirstLeavesTheListAndADocumentGoneFirstSaysSo)
+{
+    auto doc = std::make_unique<Document>();
+    {
+        RecordingObserver early;
+        doc->addObserver(early);
+    }
+    doc->addConstruct();  // reaches no destroyed observer
+
+    struct Closing : RecordingObserver {
+        bool closed = false;
+        void documentClosed() override { closed = true; }
+    } late;
+    doc->addObserver(late);
+    doc.reset();
+    EXPECT_TRUE(late.closed);
+}  // LATE's end must not touch the destroyed document
 
 TEST(ObserverHears, UndoAndRedoAsAReplacedModelAndTheModifiedFlagFollowing)
 {
