@@ -20,12 +20,6 @@ std::string withSlash(std::string directory)
     return directory;
 }
 
-std::string_view filePart(std::string_view path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 bool isDirectory(const fs::path& path)
 {
     std::error_code ignored;
@@ -85,6 +79,12 @@ std::string translateWindowsName(std::string_view name, const std::string& base,
 }
 
 }  // namespace
+
+std::string_view filePart(std::string_view path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
 
 std::string replaceExtension(std::string_view path, std::string_view extension)
 {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "deck/file_naming.h"
 #include "model/number_text.h"
 #include "support/ini_file.h"
 
@@ -30,12 +31,6 @@ constexpr std::array kOutputEntries = {
     kProjectRawOtherOutputFiles, kProjectFileSearch,       kProjectOutput20};
 
 bool isTextEntry(int index) { return index >= 0 && index < kProjectPathMode; }
-
-std::string_view filePart(std::string_view name)
-{
-    const std::size_t slash = name.find_last_of('/');
-    return slash == std::string_view::npos ? name : name.substr(slash + 1);
-}
 
 // DIRECTORY without a leading drive ("C:") and leading separators, with "\" read as "/".
 std::string relativePart(std::string_view directory)

@@ -18,8 +18,6 @@ bool isSpace(int c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 // The value of TOKEN (digits, "." and a leading "-" only) when its number has at most 15
 // digits: the digits form an exact integer and the division by an exact power of ten is
 // correctly rounded, so the result equals a full decimal conversion. Nothing otherwise.

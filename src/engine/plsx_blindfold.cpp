@@ -29,7 +29,7 @@ std::int32_t blindMvCount(PlsxRun& run)
     return run.block(b, kBlockLast) - run.block(b, kBlockFirst) + 1;
 }
 
-std::string rule(char c)
+std::string blindfoldRule(char c)
 {
     return " " + std::string(50, c);
 }
@@ -102,10 +102,10 @@ bool PLSXBF(Engine& e, PlsxRun& run, std::int32_t dim)
     putI(line, b, p.blind > 0 ? 4 : 3);
     e.list(line + " - " + nameOf(run.lvNames, b));
     if (p.blindfoldLevel == 2) {
-        e.list(rule('='));
+        e.list(blindfoldRule('='));
         e.list(" Sample  E= Predict.Error  O= Observations    1-E/O");
         e.list("  No.      Sum of Squares   Sum of Squares");
-        e.list(rule('-'));
+        e.list(blindfoldRule('-'));
     }
     run.blindTotals = BlindTotals{};
     std::fill(run.blindTable.begin(), run.blindTable.end(), 0.0);
@@ -211,7 +211,7 @@ void PLSX9(Engine& e, PlsxRun& run)
         line = " " + std::string(41, ' ') + "SD=";
         putF(line, deviation, 6, 4);
         e.list(line);
-        e.list(rule('-'));
+        e.list(blindfoldRule('-'));
     } else {
         e.list("0Total of Errors");
         e.list(sumLine("Sum of Squares of Prediction Error =", t.error));
@@ -237,7 +237,7 @@ void PLSX9(Engine& e, PlsxRun& run)
         putF(line, measure, 9, 4);
         e.list(line);
     }
-    e.list(rule('='));
+    e.list(blindfoldRule('='));
 
     for (std::int32_t column : {kBlindWeight, kBlindLoading, kBlindPath, kBlindCorrelation}) {
         for (std::int32_t row = 1; row <= run.blindRows(); ++row) {
@@ -263,9 +263,9 @@ void PLSX9(Engine& e, PlsxRun& run)
                                     std::int32_t firstName, std::int32_t column) {
         e.list("");
         e.list(std::string("0") + std::string(title));
-        e.list(rule('='));
+        e.list(blindfoldRule('='));
         e.list(" " + std::string(header));
-        e.list(rule('-'));
+        e.list(blindfoldRule('-'));
         for (std::int32_t row = 1; row <= rows; ++row) {
             std::string line = " " + nameOf(names, firstName + row - 1);
             putF(line, run.blindCell(row, column), 12, 4);
@@ -273,7 +273,7 @@ void PLSX9(Engine& e, PlsxRun& run)
                 putF(line, run.blindCell(row, c), 10, 4);
             e.list(line);
         }
-        e.list(rule('='));
+        e.list(blindfoldRule('='));
     };
     jackknifeTable("Jack-Knifing for Outer Model  ", "MV           Mean(W)  StDev(W)   Mean(P)  StDev(P)",
                    n, run.mvNames, first, kBlindWeight);

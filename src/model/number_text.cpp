@@ -6,12 +6,12 @@
 
 namespace kestrova {
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
 namespace {
 
 // Only the first 99 characters of a number token count.
 constexpr std::size_t kMaxTokenLength = 99;
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string_view skipBlanks(std::string_view text)
 {

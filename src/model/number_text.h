@@ -9,6 +9,9 @@
 
 namespace kestrova {
 
+// True for the ASCII digits 0 to 9, whatever the locale.
+bool isDigit(char c);
+
 // The leading decimal integer of TEXT after blanks and tabs, with an optional sign; nothing
 // when no digit follows. Values beyond the range of long long saturate.
 std::optional<long long> parseLeadingInteger(std::string_view text);

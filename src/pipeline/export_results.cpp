@@ -23,18 +23,6 @@ namespace {
 
 constexpr std::string_view kCaption = "Kestrova Error";
 
-// Shows why the export failed, with the severity of an error.
-void showBox(Host& host, std::string_view caption, std::string_view text)
-{
-    host.messageBox(caption, text, Icon::Error, Buttons::Ok);
-}
-
-// Shows a message about an export that goes on: a warning, not an error.
-void showWarning(Host& host, std::string_view caption, std::string_view text)
-{
-    host.messageBox(caption, text, Icon::Exclamation, Buttons::Ok);
-}
-
 // True when RESULTS were read for DOCUMENT's model as it is now.
 bool fitsModel(const Document& document, const ResultSet& results)
 {
@@ -169,7 +157,7 @@ int ExportResults(Document& document, Host& host, PipelineContext& context,
                   std::string_view folder, double level)
 {
     if (!context.extracted || !fitsModel(document, context.results)) {
-        showBox(host, kCaption,
+        showError(host, kCaption,
                 "There are no results to export: run the model (again) before exporting its "
                 "results.");
         return kExportNoResults;
@@ -183,7 +171,7 @@ int ExportResults(Document& document, Host& host, PipelineContext& context,
     const int read = readRunData(document, settings, context.project, cases);
     document.errorText.clear();
     if (read != kOk || cases.empty()) {
-        showBox(host, kCaption,
+        showError(host, kCaption,
                 "The raw data file <" + document.files.rawData.str() +
                     "> could not be read again, so the results were not exported.");
         return kExportNoData;
@@ -218,11 +206,11 @@ int ExportResults(Document& document, Host& host, PipelineContext& context,
         inputs.push_back(nameForKind(document, kind, context.options.workingDirectory));
     const ExportOutcome outcome = exportResults(report, folder, inputs);
     if (outcome.status == kExportWouldReplaceInput)
-        showBox(host, kCaption,
+        showError(host, kCaption,
                 "The results were not exported: <" + outcome.path +
                     "> would replace a file of the run.");
     else if (outcome.status != kOk)
-        showBox(host, kCaption, "The results could not be written to <" + outcome.path + ">.");
+        showError(host, kCaption, "The results could not be written to <" + outcome.path + ">.");
     return outcome.status;
 }
 

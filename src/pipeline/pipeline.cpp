@@ -34,19 +34,6 @@ namespace {
 constexpr std::string_view kGenerationError = "PLS Generation Error";
 constexpr std::string_view kExecutionError = "PLS Execution Error";
 
-// Shows the one message of a failed stage: its severity is that of an error, which the
-// headless front end counts for its exit status.
-void showBox(Host& host, std::string_view caption, std::string_view text)
-{
-    host.messageBox(caption, text, Icon::Error, Buttons::Ok);
-}
-
-// Shows a message about a run that goes on or was cancelled: a warning, not an error.
-void showWarning(Host& host, std::string_view caption, std::string_view text)
-{
-    host.messageBox(caption, text, Icon::Exclamation, Buttons::Ok);
-}
-
 int deckKind(RunKind kind)
 {
     switch (kind) {
@@ -123,32 +110,32 @@ void reportGeneration(Document& document, int status, Host& host, const Pipeline
     if (status == kCancelled)
         return;
     if (status == kDataWriteError) {
-        showBox(host, kGenerationError,
+        showError(host, kGenerationError,
                 "An I/O errror occured while generating the data file. It may be incomplete.");
         return;
     }
     if (status == kDeckWriteError) {
-        showBox(host, kGenerationError,
+        showError(host, kGenerationError,
                 "An I/O or memory error occured while generating the deck file. It may be "
                 "incomplete.");
         return;
     }
     if (status == kRawNotRegularFile) {
-        showBox(host, kGenerationError, rawNotRegularMessage(document, context.project));
+        showError(host, kGenerationError, rawNotRegularMessage(document, context.project));
         return;
     }
     if (const char* raw = rawDataMessage(status)) {
-        showBox(host, kGenerationError, raw);
+        showError(host, kGenerationError, raw);
         return;
     }
     if (status > 0) {
-        showBox(host, kGenerationError,
+        showError(host, kGenerationError,
                 "The data deck could not be generated. The raw data file contined non-numeric "
                 "data in case " + std::to_string(status) + ".");
         return;
     }
     // Out of memory and any other failure: no case number to name.
-    showBox(host, kGenerationError, "The deck generation failed.");
+    showError(host, kGenerationError, "The deck generation failed.");
 }
 
 // The subsample decks among the first REPORTED status entries that ran clean.
@@ -222,7 +209,7 @@ bool refuseReplacement(const RunInputs& inputs, std::string_view output, Host& h
     const std::string_view input = inputs.replacedBy(output);
     if (input.empty())
         return false;
-    showBox(host, caption, replacedInputMessage(output, input));
+    showError(host, caption, replacedInputMessage(output, input));
     return true;
 }
 
@@ -239,7 +226,7 @@ public:
                 continue;
             FileLock::Taken taken = FileLock::take(path);
             if (!taken.lock) {
-                showBox(host, "Kestrova Error", lockRefusedMessage(path, taken));
+                showError(host, "Kestrova Error", lockRefusedMessage(path, taken));
                 locks_.clear();
                 return false;
             }
@@ -321,7 +308,7 @@ std::optional<WorkspaceSizes> runWorkspace(const DeckCheck& check, RunKind kind,
     std::optional<WorkspaceSizes> sizes = workspaceFor(check, kind, document.settings, given,
                                                        workspaceLimit(options), shortage);
     if (!sizes)
-        showBox(host, kExecutionError, shortage);
+        showError(host, kExecutionError, shortage);
     return sizes;
 }
 
@@ -333,7 +320,7 @@ int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& con
         const std::string problem =
             resamplingCountProblem(document.settings, kind == RunKind::Bootstrap);
         if (!problem.empty()) {
-            showBox(host, kGenerationError, problem);
+            showError(host, kGenerationError, problem);
             return kFailed;
         }
     }
@@ -344,14 +331,14 @@ int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& con
     {
         const FileStream::Opened opened = FileStream::open(deckPath, OpenMode::Read);
         if (opened.status == sio::kNoMemory) {
-            showBox(host, "Kestrova Memory Error:",
+            showError(host, "Kestrova Memory Error:",
                     "The deck file <" + deckPath +
                         "> could not be opened. Kestrova is out of memory. Close some windows "
                         "and try again.");
             return kFailed;
         }
         if (opened.stream == nullptr) {
-            showBox(host, "Kestrova Execution Error:",
+            showError(host, "Kestrova Execution Error:",
                     "The deck file <" + deckPath +
                         "> could not be opened. Please check the file name and try again.");
             return kFailed;
@@ -360,7 +347,7 @@ int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& con
 
     const DeckCheck check = checkDeck(deckPath);
     if (check.status != kOk) {
-        showBox(host, kExecutionError, "The deck file is not valid. Cannot process.");
+        showError(host, kExecutionError, "The deck file is not valid. Cannot process.");
         return kDeckInvalid;
     }
     noteInputs(document, state.inputs, Stage::Run, deckPath,
@@ -375,7 +362,7 @@ int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& con
         state.deckStatus.assign(static_cast<std::size_t>(state.decksExpected) + 1, 0);
     } catch (const std::bad_alloc&) {
         state.deckStatus.clear();
-        showBox(host, kGenerationError, "The decks could not be processed - out of memory.");
+        showError(host, kGenerationError, "The decks could not be processed - out of memory.");
         return kOutOfMemory;
     }
     state.decksReported = 0;
@@ -423,21 +410,21 @@ int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& con
         }
         return kCancelled;
     case engine::EntryOutcome::OutOfMemory:
-        showBox(host, kGenerationError, "The decks could not be processed - out of memory.");
+        showError(host, kGenerationError, "The decks could not be processed - out of memory.");
         return kOutOfMemory;
     case engine::EntryOutcome::WriteFailed:
-        showBox(host, kExecutionError,
+        showError(host, kExecutionError,
                 "The listing <" + listingPathFor(deckPath) + "> or the cross loadings <" +
                     crossLoadings.path() +
                     "> could not be written in full; the disk may be full. The run's results "
                     "are incomplete and were not extracted.");
         return kFailed;
     case engine::EntryOutcome::ListingIsDeck:
-        showBox(host, kExecutionError,
+        showError(host, kExecutionError,
                 replacedInputMessage(listingPathFor(deckPath), deckPath));
         return kFailed;
     case engine::EntryOutcome::FilesNotOpened:
-        showBox(host, kGenerationError, "The PLS processing failed due to unknown reason.\r\n");
+        showError(host, kGenerationError, "The PLS processing failed due to unknown reason.\r\n");
         return kFailed;
     }
     recordDeckOutcomes(state, result.decks);
@@ -459,7 +446,7 @@ int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& con
     state.goodDecks = 0;
     if (state.decksExpected != 0) {
         if (state.decksReported != state.decksExpected + 1)
-            showBox(host, kGenerationError,
+            showError(host, kGenerationError,
                     "PLS processsing caused internal errors: Only " +
                         std::to_string(state.decksReported) + " \r\nprocessed for " +
                         std::to_string(state.decksExpected + 1) + " decks passed in.");
@@ -563,7 +550,7 @@ int generateStage(Document& document, RunKind kind, Host& host, PipelineContext&
         later.push_back(fileBeside(deckPath, kCrossLoadingFile));
     for (const std::string& output : later) {
         if (sameFile(output, deckPath)) {
-            showBox(host, kGenerationError, replacedInputMessage(output, deckPath));
+            showError(host, kGenerationError, replacedInputMessage(output, deckPath));
             return kFailed;
         }
     }
@@ -658,19 +645,19 @@ int extractStage(Document& document, RunKind kind, Host& host, PipelineContext& 
         const std::string dimension = std::to_string(shown);
         shown = 0;
         if (status == kOutOfMemory)
-            showBox(host, "Kestrova Error",
+            showError(host, "Kestrova Error",
                     "The results could not be processed. The\r\nsystem is out of memory. Please "
                     "close some\r\napplications and try again.");
         else if (status == kDimensionHadError)
-            showBox(host, "Kestrova Error",
+            showError(host, "Kestrova Error",
                     "Caution: Dimension " + dimension +
                         " had an error, results \r\nfor this dimension should not be trusted.");
         else if (status == kListingUnreadable)
-            showBox(host, "Kestrova Error",
+            showError(host, "Kestrova Error",
                     "The full-sample results could not be read from the listing <" + listing +
                         ">; no resampling statistics were computed.");
         else
-            showBox(host, "Kestrova Error",
+            showError(host, "Kestrova Error",
                     "Caution: Internal error processing " + dimension +
                         " dimension.\r\nResults should not be trusted.");
         return status;
@@ -688,9 +675,9 @@ int extractStage(Document& document, RunKind kind, Host& host, PipelineContext& 
         if (results.goodSubsamples < static_cast<std::size_t>(kMinimumGoodDecks)) {
             shown = 0;
             if (!document.errorText.empty())
-                showBox(host, "Kestrova Warnings", document.errorText.str());
+                showError(host, "Kestrova Warnings", document.errorText.str());
             document.errorText.clear();
-            showBox(host, kGenerationError,
+            showError(host, kGenerationError,
                     "PLS processing generated " + std::to_string(results.goodSubsamples) +
                         " good decks.\r\nResults are not extracted for less than 3 decks.");
             return kFailed;
@@ -701,7 +688,7 @@ int extractStage(Document& document, RunKind kind, Host& host, PipelineContext& 
         if (writeResamplingResults(document, state, context.results, kind, listing, files) !=
             kOk) {
             shown = 0;
-            showBox(host, "Kestrova Error",
+            showError(host, "Kestrova Error",
                     "The resampling report <" + resamplingReportPath(listing) +
                         "> could not be written.");
             return kFailed;
@@ -768,14 +755,14 @@ int Execute(Document& document, RunKind kind, Host& host, PipelineContext& conte
     if (state.cancel)
         return kCancelled;
     if (state.deckStatus[0] != kDeckGood) {
-        showBox(host, kGenerationError,
+        showError(host, kGenerationError,
                 "PLS processing error for the full model.\r\nDisplayed results may not be "
                 "valid.\r\nCheck results listing for details.");
         // Resampling statistics are formed around the full-sample estimates.
         if (state.decksExpected != 0)
             return kFailed;
     } else if (state.decksExpected != 0 && state.goodDecks < kMinimumGoodDecks) {
-        showBox(host, kGenerationError,
+        showError(host, kGenerationError,
                 "PLS processing generated " + std::to_string(state.goodDecks) +
                     " good decks.\r\nResults are not extracted for less than 3 decks.");
         return kFailed;
@@ -890,11 +877,11 @@ int ExecuteInMemory(Document& document, Host& host, PipelineContext& context)
     constexpr std::string_view kCaption = "Kestrova Error";
     Document copy(document.host());
     if (!copyWithoutGhosts(document, copy)) {
-        showBox(host, kCaption, "The model could not be copied for the run - out of memory.");
+        showError(host, kCaption, "The model could not be copied for the run - out of memory.");
         return kOutOfMemory;
     }
     if (copy.constructCount() == 0 || copy.totalAttachedIndicators() == 0) {
-        showBox(host, kCaption, "The model has no construct with indicators to run.");
+        showError(host, kCaption, "The model has no construct with indicators to run.");
         return kInMemoryNoDeck;
     }
 
@@ -916,7 +903,7 @@ int ExecuteInMemory(Document& document, Host& host, PipelineContext& context)
     const std::string reason = copy.errorText.str();
     copy.errorText.clear();
     if (status != kOk) {
-        showBox(host, kCaption,
+        showError(host, kCaption,
                 "The deck file <" + deckPath + "> could not be generated." +
                     (reason.empty() ? "" : "\r\n" + reason));
         return kInMemoryDeckFailed;
@@ -944,7 +931,7 @@ int ExecuteInMemory(Document& document, Host& host, PipelineContext& context)
     // The deck holds one module run.
     if (ran.outcome != engine::EntryOutcome::Done || ran.decks.size() != 1 ||
         extractResults(copy, run, results, RunKind::Standard, listing, 1) != kOk) {
-        showBox(host, kCaption,
+        showError(host, kCaption,
                 "The run of the deck file <" + deckPath + "> failed. Check the listing <" +
                     listing + "> for details.");
         return kInMemoryEngineFailed;
@@ -952,7 +939,7 @@ int ExecuteInMemory(Document& document, Host& host, PipelineContext& context)
 
     if (writeNewListing(copy, run.inputs, results, 1, newListing, NewListingKind::SecondPath) !=
         kOk) {
-        showBox(host, kCaption,
+        showError(host, kCaption,
                 "The new listing <" + newListing +
                     "> could not be written in full; the disk may be full. No estimates were "
                     "stored.");

@@ -9,14 +9,14 @@
 namespace kestrova {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
 // The acceleration of Efron (1987) from jackknife estimates: the skewness of their
 // deviations from their mean, over six.
 double acceleration(std::span<const double> jackknife)
 {
     if (jackknife.size() < 2)
-        return kNaN;
+        return kNoValue;
     double mean = 0.0;
     for (double v : jackknife)
         mean += v;
@@ -35,7 +35,7 @@ double acceleration(std::span<const double> jackknife)
 double sampleQuantile(std::span<const double> sorted, double p)
 {
     if (sorted.empty() || !(p >= 0.0 && p <= 1.0))
-        return kNaN;
+        return kNoValue;
     const double h = static_cast<double>(sorted.size() - 1) * p;
     const auto low = static_cast<std::size_t>(std::floor(h));
     const std::size_t high = std::min(low + 1, sorted.size() - 1);
@@ -50,7 +50,7 @@ double normalCdf(double x)
 double normalQuantile(double p)
 {
     if (!(p > 0.0 && p < 1.0))
-        return kNaN;
+        return kNoValue;
     // The upper half by symmetry, so that the refinement works on the small tail probability.
     if (p > 0.5)
         return -normalQuantile(1.0 - p);
@@ -87,7 +87,7 @@ double normalQuantile(double p)
 BootstrapSummary summariseBootstrap(double original, std::span<const double> samples,
                                     std::span<const double> jackknife, double level)
 {
-    BootstrapSummary s{original, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
+    BootstrapSummary s{original, kNoValue, kNoValue, kNoValue, kNoValue, kNoValue, kNoValue, kNoValue, kNoValue};
     const std::size_t n = samples.size();
     if (n < 2)
         return s;
@@ -103,7 +103,7 @@ BootstrapSummary summariseBootstrap(double original, std::span<const double> sam
         squares += (v - s.mean) * (v - s.mean);
     s.se = std::sqrt(squares / static_cast<double>(n - 1));
     s.t = s.se > 0.0 ? std::fabs(original) / s.se : 0.0;
-    s.p = s.se > 0.0 ? 2.0 * normalCdf(-s.t) : kNaN;
+    s.p = s.se > 0.0 ? 2.0 * normalCdf(-s.t) : kNoValue;
 
     const double alpha = (1.0 - level) / 2.0;
     s.percentileLow = sampleQuantile(sorted, alpha);

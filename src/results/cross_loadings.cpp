@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::size_t kShortLabel = 8;
 constexpr std::size_t kRowNameLength = 16;
-constexpr int kDecimals = 6;
+constexpr int kLoadingDecimals = 6;
 
 }  // namespace
 
@@ -61,7 +61,7 @@ bool CrossLoadingFile::write(std::span<const double> table, std::size_t rows, st
         text += name.substr(0, kRowNameLength);
         text += "\t";
         for (std::size_t k = 0; k < columns; ++k)
-            text += fixedText(table[r + kCrossLoadingRows * k], kDecimals) + "\t";
+            text += fixedText(table[r + kCrossLoadingRows * k], kLoadingDecimals) + "\t";
         text += name;
         text += "\r\n";
     }

@@ -11,11 +11,11 @@
 namespace kestrova {
 namespace {
 
-constexpr int kDecimals = 3;
+constexpr int kReportDecimals = 3;
 
 std::string number(double value)
 {
-    return std::isfinite(value) ? fixedText(value, kDecimals) : std::string("NA");
+    return std::isfinite(value) ? fixedText(value, kReportDecimals) : std::string("NA");
 }
 
 std::string integer(double value)

@@ -22,13 +22,13 @@
 namespace kestrova {
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kCrLf = "\r\n";
 constexpr std::size_t kRuleLength = 68;
 constexpr std::size_t kValueWidth = 12;
-constexpr int kDecimals = 4;
+constexpr int kStatisticDecimals = 4;
 constexpr std::size_t kExcludedPerLine = 15;
 
-std::string rule() { return std::string(kRuleLength, '=') + std::string(kLineEnd); }
+std::string rule() { return std::string(kRuleLength, '=') + std::string(kCrLf); }
 
 // A file being written under a temporary name beside PATH; after a failed open or write
 // every later write does nothing. close() renames the complete file into place, so that an
@@ -84,8 +84,6 @@ private:
     bool renamed_ = false;
 };
 
-std::string number(long long value) { return std::to_string(value); }
-
 std::string_view labelOf(const Construct& c) { return c.label.view(); }
 
 std::string_view nameOf(const Document& document, const Indicator& indicator)
@@ -108,14 +106,14 @@ std::string header(const Document& document, const RunState& run, const ResultSe
     };
     line(std::string(jackknife ? "Jackknife" : "Bootstrap") + " raw data generated for " +
          document.ownerLine.str());
-    line("Number of cases in full model: " + number(cases));
+    line("Number of cases in full model: " + std::to_string(cases));
     if (jackknife)
-        line("Jackknife deletion number: " + number(settings.jackknifeNumber));
+        line("Jackknife deletion number: " + std::to_string(settings.jackknifeNumber));
     else
         line("Number of cases per sample: " +
-             number(settings.bootstrapCases != 0 ? settings.bootstrapCases : cases));
-    line("Number of samples generated: " + number(static_cast<long long>(results.subsamples)));
-    line("Number of good samples: " + number(static_cast<long long>(results.goodSubsamples)));
+             std::to_string(settings.bootstrapCases != 0 ? settings.bootstrapCases : cases));
+    line("Number of samples generated: " + std::to_string(results.subsamples));
+    line("Number of good samples: " + std::to_string(results.goodSubsamples));
     const std::vector<std::int32_t>& status = run.deckStatus;
     if (results.goodSubsamples != results.subsamples && !status.empty()) {
         std::vector<std::size_t> excluded(results.unreadableDecks);
@@ -126,7 +124,7 @@ std::string header(const Document& document, const RunState& run, const ResultSe
         text += "The following samples were not included in the calculations due\r\n"
                 "to error detection:\r\n    ";
         for (std::size_t k = 0; k < excluded.size(); ++k) {
-            text += number(static_cast<long long>(excluded[k]));
+            text += std::to_string(excluded[k]);
             if (k + 1 < excluded.size())
                 text += ",";
             if ((k + 1) % kExcludedPerLine == 0)
@@ -137,7 +135,7 @@ std::string header(const Document& document, const RunState& run, const ResultSe
             text += "Of these, the engine ran these samples clean but their results could not "
                     "be read\r\nfrom the listing:\r\n    ";
             for (std::size_t k = 0; k < results.unreadableDecks.size(); ++k) {
-                text += number(static_cast<long long>(results.unreadableDecks[k]));
+                text += std::to_string(results.unreadableDecks[k]);
                 if (k + 1 < results.unreadableDecks.size())
                     text += ",";
                 if ((k + 1) % kExcludedPerLine == 0)
@@ -150,7 +148,7 @@ std::string header(const Document& document, const RunState& run, const ResultSe
 }
 
 // A number of the report's tables.
-std::string tableNumber(double v) { return fixedField(v, kDecimals, kValueWidth); }
+std::string tableNumber(double v) { return fixedField(v, kStatisticDecimals, kValueWidth); }
 
 // The statistic rows an indicator line shows after the full-sample value, by run kind.
 constexpr StatisticRow kBootstrapColumns[] = {kSubsampleMean, kStandardError, kTStatistic};
@@ -184,7 +182,7 @@ std::string indicatorTable(const Document& document, const ResultSet& results, T
     std::size_t column = 0, c = 0;
     for (const Construct& construct : document.constructs()) {
         if (c > 0)
-            text += kLineEnd;
+            text += kCrLf;
         text += shortName(labelOf(construct)) + ":\r\n";
         if (reliability)
             text += "(Composite Reliability = " +
@@ -200,7 +198,7 @@ std::string indicatorTable(const Document& document, const ResultSet& results, T
             text += tableNumber(table.deckRow(0)[column]);
             for (StatisticRow r : rows)
                 text += tableNumber(table.statisticRow(r)[column]);
-            text += kLineEnd;
+            text += kCrLf;
             ++column;
         }
         ++c;
@@ -235,7 +233,7 @@ std::string pathMatrix(const Document& document, std::span<const double> values)
     std::string text = "                 ";
     for (const Construct& c : document.constructs())
         text += shortName(labelOf(c)) + "    ";
-    text += kLineEnd;
+    text += kCrLf;
     std::size_t r = 0;
     for (const Construct& target : document.constructs()) {
         text += shortName(labelOf(target)) + "      ";
@@ -243,7 +241,7 @@ std::string pathMatrix(const Document& document, std::span<const double> values)
             const long column = columns[c][r];
             text += tableNumber(column >= 0 ? values[static_cast<std::size_t>(column)] : 0.0);
         }
-        text += kLineEnd;
+        text += kCrLf;
         ++r;
     }
     return text;
@@ -322,7 +320,7 @@ std::string rawColumnLine(const Document& document, const RawFile& file)
                 text += shortName(labelOf(c)) + "." + shortName(nameOf(document, indicator)) +
                         "\t";
     }
-    text += kLineEnd;
+    text += kCrLf;
     return text;
 }
 
@@ -343,10 +341,10 @@ void writeRawSection(OutputFile& out, const Document& document, const ResultSet&
             double v = table.deckRow(i)[j];
             if (individual && ((full < 0.0 && v > 0.0) || (full > 0.0 && v < 0.0)))
                 v = -v;
-            line += fixedText(v, kDecimals);
+            line += fixedText(v, kStatisticDecimals);
             line += '\t';
         }
-        line += kLineEnd;
+        line += kCrLf;
         out.put(line);
     }
 }

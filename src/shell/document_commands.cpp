@@ -21,11 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void showError(Host& host, std::string_view caption, std::string_view text)
-{
-    host.messageBox(caption, text, Icon::Error, Buttons::Ok);
-}
-
 bool exists(const std::string& path)
 {
     std::error_code ec;

@@ -29,6 +29,16 @@ std::string deckGenerationSummaryText(const DeckGenerationSummary& summary)
     return text;
 }
 
+void showError(Host& host, std::string_view caption, std::string_view text)
+{
+    host.messageBox(caption, text, Icon::Error, Buttons::Ok);
+}
+
+void showWarning(Host& host, std::string_view caption, std::string_view text)
+{
+    host.messageBox(caption, text, Icon::Exclamation, Buttons::Ok);
+}
+
 void Host::deckGenerationResults(const DeckGenerationSummary& summary)
 {
     messageBox("PLS Deck Generation Results", deckGenerationSummaryText(summary),

@@ -34,6 +34,14 @@ std::string deckGenerationSummaryText(const DeckGenerationSummary& summary);
 // The text that tells of COUNT engine errors in a run whose listing is LISTING.
 std::string engineErrorsText(int count, std::string_view listing);
 
+class Host;
+
+// Shows TEXT in a box of CAPTION with the severity of an error (the headless front end
+// counts these for its exit status) and an OK button.
+void showError(Host& host, std::string_view caption, std::string_view text);
+// Shows TEXT in a box of CAPTION as a warning: about something that goes on or was cancelled.
+void showWarning(Host& host, std::string_view caption, std::string_view text);
+
 class Host {
 public:
     virtual ~Host() = default;

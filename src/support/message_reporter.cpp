@@ -9,6 +9,7 @@
 
 #include "support/app_paths.h"
 #include "support/host.h"
+#include "support/replace_file.h"
 
 namespace kestrova {
 
@@ -48,18 +49,6 @@ Icon iconForLevel(unsigned level)
         return Icon::Information;
     default:
         return Icon::Error;
-    }
-}
-
-void writeAll(int fd, std::string_view text)
-{
-    while (!text.empty()) {
-        const ssize_t count = ::write(fd, text.data(), text.size());
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return;
-        text.remove_prefix(static_cast<std::size_t>(count));
     }
 }
 

@@ -6,19 +6,15 @@
 
 namespace kestrova {
 
-namespace {
-
-char lower(char c)
+char asciiLower(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-}  // namespace
-
 bool CaseInsensitiveLess::operator()(std::string_view a, std::string_view b) const
 {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return lower(x) < lower(y); });
+                                        [](char x, char y) { return asciiLower(x) < asciiLower(y); });
 }
 
 std::string Profile::getString(std::string_view section, std::string_view key,

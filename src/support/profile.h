@@ -32,6 +32,9 @@ public:
     int getInt(std::string_view section, std::string_view key, int fallback) const;
 };
 
+// C with A to Z made lower case, whatever the locale.
+char asciiLower(char c);
+
 // Compares two names without regard to ASCII case.
 struct CaseInsensitiveLess {
     using is_transparent = void;

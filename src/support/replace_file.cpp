@@ -33,6 +33,17 @@ TemporaryFile createTemporaryFile(const std::filesystem::path& target)
     return {};
 }
 
+void syncDirectory(const std::filesystem::path& directory)
+{
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
 bool writeAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
@@ -45,17 +56,6 @@ bool writeAll(int fd, std::string_view bytes)
     }
     return true;
 }
-
-void syncDirectory(const std::filesystem::path& directory)
-{
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-}  // namespace
 
 bool replaceFile(const std::filesystem::path& path, std::string_view bytes, bool createDirectory)
 {

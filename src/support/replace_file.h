@@ -8,6 +8,10 @@
 
 namespace kestrova {
 
+// Writes all of BYTES to the open file FD, going on after interrupted writes. False on an
+// error.
+bool writeAll(int fd, std::string_view bytes);
+
 // Replaces the file PATH by one holding BYTES. An existing file keeps its permissions; a new
 // one gets those of any new file (the umask applies). Saving through a symbolic link
 // replaces the file it points to and keeps the link. With CREATE_DIRECTORY the missing

@@ -14,7 +14,7 @@ namespace {
 
 // Three constructs A -> B -> C with two indicators each, a text item, an unattached
 // indicator, blindfolding on C, and saved (clean) as it stands.
-void buildModel(Document& doc)
+void buildChainModel(Document& doc)
 {
     for (const char* label : {"A", "B", "C"}) {
         Construct prototype;
@@ -33,14 +33,14 @@ void buildModel(Document& doc)
     doc.resetHistory();
 }
 
-Construct& at(Document& doc, int index) { return *doc.constructAt(index); }
+Construct& constructOf(Document& doc, int index) { return *doc.constructAt(index); }
 Indicator& indicatorOf(Document& doc, int construct, int index)
 {
-    return *at(doc, construct).indicators.elementAt(index);
+    return *constructOf(doc, construct).indicators.elementAt(index);
 }
 Indicator& loose(Document& doc) { return *doc.unattachedIndicators().elementAt(0); }
 TextItem& text(Document& doc) { return *doc.textItems().elementAt(0); }
-ConstructLink& link(Document& doc, int source) { return *at(doc, source).links.elementAt(0); }
+ConstructLink& link(Document& doc, int source) { return *constructOf(doc, source).links.elementAt(0); }
 
 struct EditCase {
     const char* name;
@@ -53,29 +53,29 @@ const std::vector<EditCase>& editCases()
 {
     static const std::vector<EditCase> cases = {
         {"AddConstruct", [](Document& d) { d.addConstruct(); }},
-        {"AddAttachedIndicator", [](Document& d) { d.addIndicator(&at(d, 1)); }},
+        {"AddAttachedIndicator", [](Document& d) { d.addIndicator(&constructOf(d, 1)); }},
         {"AddUnattachedIndicator", [](Document& d) { d.addIndicator(nullptr); }},
         {"AddTextItem", [](Document& d) { d.addTextItem(); }},
-        {"AddLink", [](Document& d) { d.addLink(at(d, 2), at(d, 0)); }},
-        {"AttachIndicator", [](Document& d) { d.attachIndicator(at(d, 0), loose(d)); }},
-        {"DeleteConstruct", [](Document& d) { d.deleteConstruct(at(d, 1)); }},
-        {"DeleteBlindfoldConstruct", [](Document& d) { d.deleteConstruct(at(d, 2)); }},
+        {"AddLink", [](Document& d) { d.addLink(constructOf(d, 2), constructOf(d, 0)); }},
+        {"AttachIndicator", [](Document& d) { d.attachIndicator(constructOf(d, 0), loose(d)); }},
+        {"DeleteConstruct", [](Document& d) { d.deleteConstruct(constructOf(d, 1)); }},
+        {"DeleteBlindfoldConstruct", [](Document& d) { d.deleteConstruct(constructOf(d, 2)); }},
         {"DeleteAttachedIndicator",
-         [](Document& d) { d.deleteAttachedIndicator(at(d, 0), indicatorOf(d, 0, 1)); }},
+         [](Document& d) { d.deleteAttachedIndicator(constructOf(d, 0), indicatorOf(d, 0, 1)); }},
         {"DeleteIndicatorLink",
-         [](Document& d) { d.deleteIndicatorLink(at(d, 0), indicatorOf(d, 0, 0)); }},
+         [](Document& d) { d.deleteIndicatorLink(constructOf(d, 0), indicatorOf(d, 0, 0)); }},
         {"DeleteUnattachedIndicator", [](Document& d) { d.deleteUnattachedIndicator(loose(d)); }},
         {"DeleteTextItem", [](Document& d) { d.deleteTextItem(text(d)); }},
-        {"DeleteLink", [](Document& d) { d.deleteLink(at(d, 0), link(d, 0)); }},
-        {"ReverseLink", [](Document& d) { d.reverseLink(at(d, 1), link(d, 1)); }},
-        {"ToggleDirection", [](Document& d) { d.toggleIndicatorDirection(at(d, 0)); }},
-        {"ToggleGhost", [](Document& d) { d.toggleGhost(at(d, 1)); }},
-        {"ToggleShowIndicators", [](Document& d) { d.toggleShowIndicators(at(d, 2)); }},
+        {"DeleteLink", [](Document& d) { d.deleteLink(constructOf(d, 0), link(d, 0)); }},
+        {"ReverseLink", [](Document& d) { d.reverseLink(constructOf(d, 1), link(d, 1)); }},
+        {"ToggleDirection", [](Document& d) { d.toggleIndicatorDirection(constructOf(d, 0)); }},
+        {"ToggleGhost", [](Document& d) { d.toggleGhost(constructOf(d, 1)); }},
+        {"ToggleShowIndicators", [](Document& d) { d.toggleShowIndicators(constructOf(d, 2)); }},
         {"MoveConstruct",
-         [](Document& d) { d.moveObject(SelectionEntry::forConstruct(at(d, 0)), 321, 123); }},
+         [](Document& d) { d.moveObject(SelectionEntry::forConstruct(constructOf(d, 0)), 321, 123); }},
         {"MoveAttachedIndicator",
          [](Document& d) {
-             d.moveObject(SelectionEntry::forAttachedIndicator(at(d, 1), indicatorOf(d, 1, 1)),
+             d.moveObject(SelectionEntry::forAttachedIndicator(constructOf(d, 1), indicatorOf(d, 1, 1)),
                           40, 41);
          }},
         {"MoveUnattachedIndicator",
@@ -84,19 +84,19 @@ const std::vector<EditCase>& editCases()
          [](Document& d) { d.moveObject(SelectionEntry::forTextItem(text(d)), 900, 20); }},
         {"MoveSelection",
          [](Document& d) {
-             d.select(SelectionEntry::forConstruct(at(d, 0)));
+             d.select(SelectionEntry::forConstruct(constructOf(d, 0)));
              d.select(SelectionEntry::forUnattachedIndicator(loose(d)));
              d.select(SelectionEntry::forTextItem(text(d)));
-             d.select(SelectionEntry::forLink(at(d, 0), link(d, 0)));
+             d.select(SelectionEntry::forLink(constructOf(d, 0), link(d, 0)));
              d.moveSelection(15, -5);
          }},
-        {"RelabelConstruct", [](Document& d) { d.relabelConstruct(at(d, 0), "Loyalty"); }},
+        {"RelabelConstruct", [](Document& d) { d.relabelConstruct(constructOf(d, 0), "Loyalty"); }},
         {"SetText", [](Document& d) { d.setText(text(d), "a note\r\nover two lines"); }},
         {"RenameIndicatorToNewName",
          [](Document& d) { d.renameIndicator(indicatorOf(d, 0, 0), "fresh"); }},
         {"RenameIndicatorToKnownName",
          [](Document& d) { d.renameIndicator(indicatorOf(d, 0, 0), "C1"); }},
-        {"SetDeflation", [](Document& d) { d.setDeflation(at(d, 1), kNoDeflation, false); }},
+        {"SetDeflation", [](Document& d) { d.setDeflation(constructOf(d, 1), kNoDeflation, false); }},
         {"SetMissingValue", [](Document& d) { d.setMissingValue(1, false, -99.0); }},
         {"ChangeRunOptions",
          [](Document& d) {
@@ -118,9 +118,9 @@ const std::vector<EditCase>& editCases()
         {"Paste",
          [](Document& d) {
              d.selection().clear();
-             d.select(SelectionEntry::forConstruct(at(d, 0)));
-             d.select(SelectionEntry::forConstruct(at(d, 1)));
-             d.select(SelectionEntry::forLink(at(d, 0), link(d, 0)));
+             d.select(SelectionEntry::forConstruct(constructOf(d, 0)));
+             d.select(SelectionEntry::forConstruct(constructOf(d, 1)));
+             d.select(SelectionEntry::forLink(constructOf(d, 0), link(d, 0)));
              d.select(SelectionEntry::forTextItem(text(d)));
              pasteObjectText(d, objectText(d));
          }},
@@ -138,7 +138,7 @@ class UndoRedo : public ::testing::TestWithParam<EditCase> {};
 TEST_P(UndoRedo, UndoGivesTheDocumentBeforeAndRedoTheDocumentAfter)
 {
     Document doc;
-    buildModel(doc);
+    buildChainModel(doc);
     const std::string before = encodeGraphFile(doc);
     ASSERT_FALSE(doc.modified());
     ASSERT_FALSE(doc.canUndo());
@@ -174,13 +174,13 @@ INSTANTIATE_TEST_SUITE_P(EveryEdit, UndoRedo, ::testing::ValuesIn(editCases()),
 TEST(UndoRedo, ADragOfTwentyMovesUndoesInOneStep)
 {
     Document doc;
-    buildModel(doc);
+    buildChainModel(doc);
     const std::string before = encodeGraphFile(doc);
-    const SelectionEntry entry = SelectionEntry::forConstruct(at(doc, 1));
+    const SelectionEntry entry = SelectionEntry::forConstruct(constructOf(doc, 1));
     constexpr MergeKey kDrag = 17;
     for (int step = 1; step <= 20; ++step)
         doc.moveObject(entry, 200 + 5 * step, 200 + 3 * step, kDrag);
-    EXPECT_EQ(at(doc, 1).x, 300);
+    EXPECT_EQ(constructOf(doc, 1).x, 300);
     EXPECT_EQ(doc.history().undoCount(), 1u);
 
     ASSERT_TRUE(doc.undo());
@@ -192,16 +192,16 @@ TEST(UndoRedo, ADragOfTwentyMovesUndoesInOneStep)
 TEST(UndoRedo, MovingACollapsedConstructTakesItsHiddenIndicatorsAlong)
 {
     Document doc;
-    buildModel(doc);
-    doc.toggleShowIndicators(at(doc, 1));
-    doc.select(SelectionEntry::forConstruct(at(doc, 1)));
+    buildChainModel(doc);
+    doc.toggleShowIndicators(constructOf(doc, 1));
+    doc.select(SelectionEntry::forConstruct(constructOf(doc, 1)));
     const int indicatorX = indicatorOf(doc, 1, 0).x;
-    const int constructY = at(doc, 1).y;
+    const int constructY = constructOf(doc, 1).y;
     const std::size_t steps = doc.history().undoCount();
 
     doc.moveSelection(-20, 30);
     EXPECT_EQ(indicatorOf(doc, 1, 0).x, indicatorX - 20);
-    EXPECT_EQ(at(doc, 1).y, constructY + 30);
+    EXPECT_EQ(constructOf(doc, 1).y, constructY + 30);
     EXPECT_EQ(doc.history().undoCount(), steps + 1);
     doc.undo();
     EXPECT_EQ(indicatorOf(doc, 1, 0).x, indicatorX);
@@ -210,25 +210,25 @@ TEST(UndoRedo, MovingACollapsedConstructTakesItsHiddenIndicatorsAlong)
 TEST(UndoRedo, MovesOfTwoDragsOrAroundAnotherEditAreSeparateSteps)
 {
     Document doc;
-    buildModel(doc);
-    const SelectionEntry entry = SelectionEntry::forConstruct(at(doc, 0));
+    buildChainModel(doc);
+    const SelectionEntry entry = SelectionEntry::forConstruct(constructOf(doc, 0));
     doc.moveObject(entry, 10, 10, 1);
     doc.moveObject(entry, 20, 20, 1);
     doc.moveObject(entry, 30, 30, 2);  // a new drag
-    doc.toggleGhost(at(doc, 0));
+    doc.toggleGhost(constructOf(doc, 0));
     doc.moveObject(entry, 40, 40, 2);  // the same drag key after another edit
     EXPECT_EQ(doc.history().undoCount(), 4u);
     doc.undo();
     doc.undo();
     doc.undo();
-    EXPECT_EQ(at(doc, 0).x, 20);
+    EXPECT_EQ(constructOf(doc, 0).x, 20);
 }
 
 TEST(UndoRedo, AMoveAfterSavingStartsANewStepSoTheSavedStateStaysReachable)
 {
     Document doc;
-    buildModel(doc);
-    const SelectionEntry entry = SelectionEntry::forConstruct(at(doc, 0));
+    buildChainModel(doc);
+    const SelectionEntry entry = SelectionEntry::forConstruct(constructOf(doc, 0));
     doc.moveObject(entry, 10, 10, 5);
     doc.markSaved();
     const std::string saved = encodeGraphFile(doc);
@@ -242,25 +242,25 @@ TEST(UndoRedo, AMoveAfterSavingStartsANewStepSoTheSavedStateStaysReachable)
 TEST(UndoRedo, KeepsTheLastHundredSteps)
 {
     Document doc;
-    buildModel(doc);
+    buildChainModel(doc);
     for (int i = 1; i <= 150; ++i)
-        doc.relabelConstruct(at(doc, 0), "label " + std::to_string(i));
+        doc.relabelConstruct(constructOf(doc, 0), "label " + std::to_string(i));
     EXPECT_EQ(doc.history().undoCount(), EditHistory::kDefaultLimit);
     while (doc.undo()) {
     }
-    EXPECT_EQ(at(doc, 0).label.str(), "label 50");
+    EXPECT_EQ(constructOf(doc, 0).label.str(), "label 50");
     EXPECT_TRUE(doc.modified()) << "the saved state fell off the end of the history";
 }
 
 TEST(UndoRedo, ANewEditDropsTheRedoStepsAndASavedStateAmongThem)
 {
     Document doc;
-    buildModel(doc);
-    doc.toggleGhost(at(doc, 0));
+    buildChainModel(doc);
+    doc.toggleGhost(constructOf(doc, 0));
     doc.markSaved();
     doc.undo();
     EXPECT_TRUE(doc.canRedo());
-    doc.toggleGhost(at(doc, 1));
+    doc.toggleGhost(constructOf(doc, 1));
     EXPECT_FALSE(doc.canRedo());
     EXPECT_TRUE(doc.modified());
     doc.undo();
@@ -270,17 +270,17 @@ TEST(UndoRedo, ANewEditDropsTheRedoStepsAndASavedStateAmongThem)
 TEST(UndoRedo, ValuesWrittenByARunAreNoStepButMarkTheDocumentModified)
 {
     Document doc;
-    buildModel(doc);
-    doc.relabelConstruct(at(doc, 0), "X");
+    buildChainModel(doc);
+    doc.relabelConstruct(constructOf(doc, 0), "X");
     doc.markSaved();
-    at(doc, 1).values[kConstructRSquared] = 0.5;
-    at(doc, 1).valueFlags[kConstructRSquared] = kValuePresent | kValueDisplayed;
+    constructOf(doc, 1).values[kConstructRSquared] = 0.5;
+    constructOf(doc, 1).valueFlags[kConstructRSquared] = kValuePresent | kValueDisplayed;
     doc.valuesWritten();
     EXPECT_TRUE(doc.modified());
     EXPECT_EQ(doc.history().undoCount(), 1u);
     const std::string withValues = encodeGraphFile(doc);
     doc.undo();
-    EXPECT_EQ(at(doc, 0).label.str(), "A");
+    EXPECT_EQ(constructOf(doc, 0).label.str(), "A");
     doc.redo();
     EXPECT_EQ(encodeGraphFile(doc), withValues);
     EXPECT_TRUE(doc.modified()) << "the values were never saved";
@@ -289,10 +289,10 @@ TEST(UndoRedo, ValuesWrittenByARunAreNoStepButMarkTheDocumentModified)
 TEST(UndoRedo, AnEditThatChangesNothingIsNoStep)
 {
     Document doc;
-    buildModel(doc);
-    doc.relabelConstruct(at(doc, 0), "A");
+    buildChainModel(doc);
+    doc.relabelConstruct(constructOf(doc, 0), "A");
     doc.setSettings(doc.settings);
-    doc.moveObject(SelectionEntry::forConstruct(at(doc, 0)), at(doc, 0).x, at(doc, 0).y);
+    doc.moveObject(SelectionEntry::forConstruct(constructOf(doc, 0)), constructOf(doc, 0).x, constructOf(doc, 0).y);
     doc.deleteSelection();
     EXPECT_FALSE(doc.canUndo());
     EXPECT_FALSE(doc.modified());
@@ -301,8 +301,8 @@ TEST(UndoRedo, AnEditThatChangesNothingIsNoStep)
 TEST(UndoRedo, ReadingAGraphFileLeavesNothingToUndo)
 {
     Document source;
-    buildModel(source);
-    source.relabelConstruct(at(source, 0), "read me");
+    buildChainModel(source);
+    source.relabelConstruct(constructOf(source, 0), "read me");
     const std::string bytes = encodeGraphFile(source);
 
     FileStream::Opened opened = FileStream::openMemory(bytes);

@@ -231,7 +231,7 @@ TEST(GraphFile, WritesTheGoldenFileByteForByte)
 
 // A document with two constructs, one link, three indicators, a text item, an unattached
 // indicator, settings other than the defaults, file names and result values.
-void buildModel(Document& doc)
+void buildStoredModel(Document& doc)
 {
     RunSettings& s = doc.settings;
     s.dimensions = 2;
@@ -332,7 +332,7 @@ TEST(GraphFile, SavedDocumentReadsBackFieldByField)
     TempDir dir;
     const std::string path = (dir / "model.gph").string();
     Document written;
-    buildModel(written);
+    buildStoredModel(written);
     ASSERT_EQ(writeGraphFile(written, path), kOk);
 
     Document read;
@@ -578,7 +578,7 @@ TEST(GraphFile, ShortWriteFails)
     FileStream::Opened opened = FileStream::open("/dev/full", OpenMode::Write);
     ASSERT_NE(opened.stream, nullptr);
     Document doc;
-    buildModel(doc);
+    buildStoredModel(doc);
     EXPECT_EQ(writeGraphStream(doc, *opened.stream), kFailed);
 }
 
@@ -598,7 +598,7 @@ TEST(GraphFile, SavingReplacesTheFileAndKeepsItsPermissions)
     writeFile(path, "old contents");
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
     Document doc;
-    buildModel(doc);
+    buildStoredModel(doc);
     ASSERT_EQ(writeGraphFile(doc, path.string()), kOk);
     EXPECT_EQ(readFile(path), encodeGraphFile(doc));
     struct stat info {};

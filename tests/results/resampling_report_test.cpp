@@ -46,11 +46,11 @@ std::vector<std::string> linesStartingWith(const std::string& text,
 }
 
 // Alpha (a1, a2) -> Beta (b1), bootstrap of 4 samples of which sample 2 failed.
-const NamedModel kTwoBlocks{{{"Alpha", {"a1", "a2"}}, {"Beta", {"b1"}}}, {{0, 1}}};
+const NamedModel kNamedTwoBlocks{{{"Alpha", {"a1", "a2"}}, {"Beta", {"b1"}}}, {{0, 1}}};
 
 void fillTwoBlocks(Document& document, RunState& run, ResultSet& results)
 {
-    buildNamedModel(document, kTwoBlocks);
+    buildNamedModel(document, kNamedTwoBlocks);
     document.ownerLine = "tester";
     document.setRawShape({0, 50});
     run.deckStatus = {5, 5, 6, 5, 5};
@@ -195,7 +195,7 @@ TEST(ResamplingReportTest, ExcludedSamplesAreListedFifteenPerLine)
     TempDir dir;
     Document document;
     RunState run;
-    buildNamedModel(document, kTwoBlocks);
+    buildNamedModel(document, kNamedTwoBlocks);
     document.ownerLine = "tester";
     std::vector<std::vector<double>> rows(4, std::vector<double>{0.5, 0.5, 0.5});
     ResultSet results;
@@ -221,7 +221,7 @@ TEST(ResamplingReportTest, RefusesTooFewSamplesAndAReportThatCannotBeCreated)
     TempDir dir;
     Document document;
     RunState run;
-    buildNamedModel(document, kTwoBlocks);
+    buildNamedModel(document, kNamedTwoBlocks);
     ResultSet results;
     fillResults(document, results, {{0.5, 0.5, 0.5}, {0.5, 0.5, 0.5}},
                 {{0.5, 0.5, 0.5}, {0.5, 0.5, 0.5}}, {{0.1}, {0.1}}, 1);
@@ -392,7 +392,7 @@ TEST(ResamplingListingTest, BadDeckSevenOfTwentyIsListedByDeckAndChangesCountRow
     TempDir dir;
     Document document;
     RunState run;
-    buildNamedModel(document, kTwoBlocks);
+    buildNamedModel(document, kNamedTwoBlocks);
     document.ownerLine = "tester";
     document.setRawShape({0, 50});
     run.decksExpected = 20;
@@ -455,7 +455,7 @@ TEST(ResamplingListingTest, CleanDeckWhoseResultsCannotBeReadIsLeftOutAndListed)
     TempDir dir;
     Document document;
     RunState run;
-    buildNamedModel(document, kTwoBlocks);
+    buildNamedModel(document, kNamedTwoBlocks);
     document.ownerLine = "tester";
     document.setRawShape({0, 50});
     run.decksExpected = 6;
@@ -498,7 +498,7 @@ TEST(ResamplingListingTest, FullSampleThatCannotBeReadGivesItsOwnCode)
     TempDir dir;
     Document document;
     RunState run;
-    buildNamedModel(document, kTwoBlocks);
+    buildNamedModel(document, kNamedTwoBlocks);
     run.decksExpected = 3;
     run.deckStatus = {5, 5, 5, 5};
     std::string listing;
