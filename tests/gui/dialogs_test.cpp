@@ -31,6 +31,8 @@
 #include "model/settings_profile.h"
 #include "support/ini_file.h"
 
+#include "test_window.h"
+
 namespace kestrova::gui {
 
 namespace {
@@ -121,31 +123,13 @@ void okIsOneUndoStep(QDialog& dialog, Document& doc, const RunSettings& before)
     QVERIFY(doc.redo());
 }
 
-// A main window over a settings file of its own, with the boxes recorded.
-struct Window {
-    QTemporaryDir dir;
-    std::unique_ptr<IniFile> ini;
-    std::unique_ptr<MainWindow> window;
-    std::vector<BoxRequest> boxes;
-
-    Window()
+// A started window, shown at a fixed place and size.
+struct DialogsWindow : TestWindow {
+    DialogsWindow()
     {
-        ini = std::make_unique<IniFile>(fs::path(dir.path().toStdString()) / "kestrova.ini");
-        window = std::make_unique<MainWindow>(*ini);
-        window->host().answerBox = [this](const BoxRequest& box) {
-            boxes.push_back(box);
-            return defaultAnswer(box.buttons);
-        };
-        window->start(CommandLine{});
-        window->runQueue();
+        start();
         window->showNormal();
         window->setGeometry(100, 80, 1000, 700);
-    }
-
-    template <typename T>
-    T* dialog() const
-    {
-        return window->findChild<T*>();
     }
 };
 
@@ -630,7 +614,7 @@ void DialogsTest::blindfoldDeflationAndMissingValueDialogs()
 
 void DialogsTest::optionsMenuOpensCentredModalDialogs()
 {
-    Window w;
+    DialogsWindow w;
     const struct {
         int command;
         const char* caption;
@@ -677,7 +661,7 @@ void DialogsTest::optionsMenuOpensCentredModalDialogs()
 
 void DialogsTest::dialogsCloseWhenTheDocumentIsReplaced()
 {
-    Window w;
+    DialogsWindow w;
     w.window->action(6001)->trigger();
     QPointer<SettingsDialog> dialog = w.dialog<SettingsDialog>();
     QVERIFY(dialog != nullptr);
@@ -696,7 +680,7 @@ void DialogsTest::dialogsCloseWhenTheDocumentIsReplaced()
 
 void DialogsTest::memoryChangesTheWorkspaceOfTheNextRun()
 {
-    Window w;
+    DialogsWindow w;
     w.window->action(6004)->trigger();
     auto* dialog = w.dialog<MemoryDialog>();
     QVERIFY(dialog != nullptr);
@@ -723,7 +707,7 @@ void DialogsTest::memoryChangesTheWorkspaceOfTheNextRun()
 
 void DialogsTest::kelvoOptionsAndTheirButtons()
 {
-    Window w;
+    DialogsWindow w;
     Document* doc = w.window->document();
     doc->kelvoOptions = kKelvoAvailable | kNewLstOutput;
     doc->resetHistory();
@@ -771,7 +755,7 @@ void DialogsTest::kelvoOptionsAndTheirButtons()
 
 void DialogsTest::canvasCommandsOpenTheObjectDialogs()
 {
-    Window w;
+    DialogsWindow w;
     Document* doc = w.window->document();
     Construct* c = doc->addConstruct();
     Indicator* i = doc->addIndicator(c);
@@ -804,7 +788,7 @@ void DialogsTest::canvasCommandsOpenTheObjectDialogs()
 
 void DialogsTest::deckGenerationDialogsShowTheirText()
 {
-    Window w;
+    DialogsWindow w;
     std::vector<std::pair<QString, QStringList>> shown;
     w.window->host().runDialog = [&](QDialog& dialog) {
         QStringList texts;

@@ -34,13 +34,13 @@
 #include "model/graph_file.h"
 #include "support/ini_file.h"
 
+#include "test_window.h"
+
 namespace kestrova::gui {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path kExample = fs::path(KESTROVA_SOURCE_DIR) / "examples" / "ecsi";
 
 std::string readBytes(const std::string& path)
 {
@@ -48,68 +48,12 @@ std::string readBytes(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A started main window over a settings file of its own in a scratch directory. Boxes are
-// recorded and answered with their default button; file dialogs are answered from CHOICES.
-struct Window {
-    QTemporaryDir dir;
-    std::unique_ptr<IniFile> ini;
-    std::unique_ptr<MainWindow> window;
-    std::vector<BoxRequest> boxes;
-    QStringList helpLines;
-    std::map<FileChoice, std::string> choices;
-    std::vector<FileChoice> asked;
-
-    explicit Window(const std::string& settings = {})
-    {
-        const fs::path iniPath = fs::path(dir.path().toStdString()) / "kestrova.ini";
-        if (!settings.empty())
-            std::ofstream(iniPath) << "[KESTROVA]\n" << settings;
-        ini = std::make_unique<IniFile>(iniPath);
-        window = std::make_unique<MainWindow>(*ini);
-        window->host().answerBox = [this](const BoxRequest& box) {
-            boxes.push_back(box);
-            return defaultAnswer(box.buttons);
-        };
-        window->host().answerFileChoice = [this](FileChoice choice) {
-            asked.push_back(choice);
-            const auto found = choices.find(choice);
-            return found != choices.end() ? found->second : std::string();
-        };
-        QObject::connect(&window->host(), &GuiHost::helpLineChanged, window.get(),
-                         [this](const QString& text) { helpLines << text; });
-        window->start({});
-        window->runQueue();
-    }
-
-    std::string path(const std::string& name) const
-    {
-        return (fs::path(dir.path().toStdString()) / name).string();
-    }
-
-    Document& doc() { return *window->document(); }
+// A started window with the ECSI example and "Link All Files" at hand.
+struct FilesWindow : TestWindow {
+    explicit FilesWindow(const std::string& settings = {}) : TestWindow(settings) { start(); }
 
     // Copies the ECSI example here and opens it.
-    void openExample()
-    {
-        for (const char* name : {"ecsi.gph", "mobi.raw"})
-            fs::copy_file(kExample / name, path(name), fs::copy_options::overwrite_existing);
-        open(path("ecsi.gph"));
-    }
-
-    void open(const std::string& graph)
-    {
-        choices[FileChoice::OpenGraph] = graph;
-        command(command::kOpenGraph);
-    }
-
-    // Runs COMMAND as its menu item does, once the menus follow the document.
-    void command(int number)
-    {
-        window->runQueue();
-        QAction* item = window->action(number);
-        QVERIFY2(item->isEnabled(), qPrintable(QString::number(number)));
-        item->trigger();
-    }
+    void openExample() { open(copyExample()); }
 
     // Opens "Link All Files"; the dialog waits for OK or Cancel.
     LinkFilesDialog* linkAllFiles()
@@ -126,13 +70,6 @@ struct Window {
                 return false;
         }
         return true;
-    }
-
-    int boxCount(const std::string& caption) const
-    {
-        return static_cast<int>(std::count_if(boxes.begin(), boxes.end(), [&](const BoxRequest& b) {
-            return b.caption == caption;
-        }));
     }
 };
 
@@ -237,7 +174,7 @@ const char* const kReadAgainMessage = "End of file reached before last case was 
 
 void FilesTest::savingAnUnsavedModelAsksForANameAndAddsGph()
 {
-    Window w;
+    FilesWindow w;
     w.doc().addConstruct();
     w.choices[FileChoice::SaveGraph] = w.path("model");
     w.command(command::kSave);
@@ -264,7 +201,7 @@ void FilesTest::savingAnUnsavedModelAsksForANameAndAddsGph()
 
 void FilesTest::aFailedSaveKeepsThePreviousFile()
 {
-    Window w;
+    FilesWindow w;
     w.doc().addConstruct();
     w.choices[FileChoice::SaveGraph] = w.path("model.gph");
     w.command(command::kSave);
@@ -312,7 +249,7 @@ void FilesTest::openingAnUnreadableGraphLeavesAnEmptyModel()
     QFETCH(int, offset);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, message);
-    Window w;
+    FilesWindow w;
     w.openExample();
     QVERIFY(w.doc().constructCount() > 0);
     std::string graph = readBytes(w.path("ecsi.gph"));
@@ -347,7 +284,7 @@ void FilesTest::linkingRawDataReadsItAndSetsTheExecuteCommands()
 {
     QFETCH(QString, content);
     QFETCH(QString, message);
-    Window w;
+    FilesWindow w;
     w.openExample();
     QVERIFY(w.executeEnabled());
     const std::string raw = w.path("linked.raw");
@@ -378,7 +315,7 @@ void FilesTest::linkingRawDataReadsItAndSetsTheExecuteCommands()
 
 void FilesTest::linkAllFilesTakesOnlyWhatChanged()
 {
-    Window w;
+    FilesWindow w;
     w.openExample();
     w.doc().settings.dimensionShown = 2;
     // Were the raw data read again, this would now end in a message.
@@ -439,7 +376,7 @@ void FilesTest::editorDialogTakesATypedName()
     QFETCH(QString, typed);
     QFETCH(bool, ok);
     QFETCH(QString, stored);
-    Window w("EDITOR=old-editor\n");
+    FilesWindow w("EDITOR=old-editor\n");
     w.command(window_command::kChooseEditor);
     auto* dialog = w.window->findChild<EditorDialog*>();
     QVERIFY(dialog != nullptr);
@@ -462,7 +399,7 @@ void FilesTest::editorDialogTakesATypedName()
 
 void FilesTest::copyThenPasteAddsLinkedCopiesSelected()
 {
-    Window w;
+    FilesWindow w;
     Document& doc = w.doc();
     Construct& a = *doc.addConstruct();
     Construct& b = *doc.addConstruct();
@@ -516,7 +453,7 @@ void FilesTest::copyThenPasteAddsLinkedCopiesSelected()
 
 void FilesTest::cutRemovesTheSelectionAndPasteBringsItBack()
 {
-    Window w;
+    FilesWindow w;
     Document& doc = w.doc();
     doc.addConstruct()->label = "kept";
     TextItem& text = *doc.addTextItem();
@@ -569,7 +506,7 @@ void FilesTest::printTilingCountsPages()
 
 void FilesTest::aDiagramTwiceThePageWidthPrintsOnTwoPagesWithEqualMargins()
 {
-    Window w;
+    FilesWindow w;
     Document& doc = w.doc();
     // 1340 units from the left edge of the first circle to the right edge of the second,
     // a little less than twice the 676.8 units of an A4 page inside its margins.
@@ -614,7 +551,7 @@ void FilesTest::aDiagramTwiceThePageWidthPrintsOnTwoPagesWithEqualMargins()
 
 void FilesTest::cancelStopsPrintingAfterThePage()
 {
-    Window w;
+    FilesWindow w;
     Document& doc = w.doc();
     bareConstruct(doc, 100, 100);
     bareConstruct(doc, 100 + 3 * 677, 100);  // four pages wide
@@ -636,7 +573,7 @@ void FilesTest::cancelStopsPrintingAfterThePage()
 
 void FilesTest::ecsiExportsAsPngAndSvg()
 {
-    Window w;
+    FilesWindow w;
     w.openExample();
     const std::string label = w.doc().constructAt(0)->label.str();
     w.choices[FileChoice::ExportDiagram] = w.path("ecsi.png");
@@ -670,9 +607,9 @@ void FilesTest::ecsiExportsAsPngAndSvg()
 
 void FilesTest::importModelMakesTheModelAndLinksItsData()
 {
-    Window w;
+    FilesWindow w;
     for (const char* name : {"ecsi-model.txt", "mobi.csv"})
-        fs::copy_file(kExample / name, w.path(name));
+        fs::copy_file(kEcsiExample / name, w.path(name));
     // Cancelling the first file dialog leaves the document alone.
     w.command(window_command::kImportModel);
     QCOMPARE(w.doc().constructCount(), 0);
@@ -692,9 +629,9 @@ void FilesTest::commandLinePrintsAndExportsWithoutADisplay()
 {
     QTemporaryDir dir;
     for (const char* name : {"ecsi.gph", "mobi.raw"})
-        fs::copy_file(kExample / name, fs::path(dir.path().toStdString()) / name);
+        fs::copy_file(kEcsiExample / name, fs::path(dir.path().toStdString()) / name);
     Document ecsi;
-    QCOMPARE(readGraphFile(ecsi, (kExample / "ecsi.gph").string()), kOk);
+    QCOMPARE(readGraphFile(ecsi, (kEcsiExample / "ecsi.gph").string()), kOk);
 
     const Run print = runProgram(dir.path(), {"--print-to", "ecsi.pdf", "ecsi.gph"});
     QCOMPARE(print.exitCode, 0);
@@ -737,12 +674,12 @@ void FilesTest::commandLineOutputsRefuseBadNames()
     QFETCH(QString, said);
     QTemporaryDir dir;
     for (const char* name : {"ecsi.gph", "mobi.raw"})
-        fs::copy_file(kExample / name, fs::path(dir.path().toStdString()) / name);
+        fs::copy_file(kEcsiExample / name, fs::path(dir.path().toStdString()) / name);
     const Run result = runProgram(dir.path(), args);
     QCOMPARE(result.exitCode, exitCode);
     QVERIFY2(result.errors.contains(said), qPrintable(result.errors));
     for (const char* name : {"ecsi.gph", "mobi.raw"})
-        QCOMPARE(readBytes(dir.filePath(name).toStdString()), readBytes((kExample / name).string()));
+        QCOMPARE(readBytes(dir.filePath(name).toStdString()), readBytes((kEcsiExample / name).string()));
     for (const char* name : {"out.pdf", "out.bmp"})
         QVERIFY(!QFile::exists(dir.filePath(name)));
 }
@@ -753,7 +690,7 @@ void FilesTest::copyAndPasteBetweenTwoRunningPrograms()
         QSKIP("needs xvfb-run (scripts/deps --tests installs it)");
     QTemporaryDir dir;
     for (const char* name : {"ecsi.gph", "mobi.raw"})
-        fs::copy_file(kExample / name, fs::path(dir.path().toStdString()) / name);
+        fs::copy_file(kEcsiExample / name, fs::path(dir.path().toStdString()) / name);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("KESTROVA_CLIPBOARD_ROLE", "exchange");
     env.insert("KESTROVA_CLIPBOARD_GRAPH", dir.filePath("ecsi.gph"));
@@ -767,7 +704,7 @@ void FilesTest::copyAndPasteBetweenTwoRunningPrograms()
 
     Document ecsi;
     Document pasted;
-    QCOMPARE(readGraphFile(ecsi, (kExample / "ecsi.gph").string()), kOk);
+    QCOMPARE(readGraphFile(ecsi, (kEcsiExample / "ecsi.gph").string()), kOk);
     QCOMPARE(readGraphFile(pasted, dir.filePath("pasted.gph").toStdString()), kOk);
     QCOMPARE(pasted.constructCount(), ecsi.constructCount());
     QCOMPARE(pasted.totalLinks(), ecsi.totalLinks());

@@ -28,89 +28,13 @@
 #include "model/document.h"
 #include "support/ini_file.h"
 
+#include "test_window.h"
+
 namespace kestrova::gui {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path kExample = fs::path(KESTROVA_SOURCE_DIR) / "examples" / "ecsi";
-
-// One main window over a settings file of its own in a scratch directory; boxes are
-// recorded and answered from a script, help-line texts recorded.
-struct Window {
-    QTemporaryDir dir;
-    std::unique_ptr<IniFile> ini;
-    std::unique_ptr<MainWindow> window;
-    std::vector<BoxRequest> boxes;
-    std::deque<Answer> answers;
-    QStringList helpLines;
-    std::function<void(const QString&)> onHelpLine;
-
-    explicit Window(const std::string& settings = {})
-    {
-        const fs::path iniPath = fs::path(dir.path().toStdString()) / "kestrova.ini";
-        if (!settings.empty())
-            std::ofstream(iniPath) << "[KESTROVA]\n" << settings;
-        ini = std::make_unique<IniFile>(iniPath);
-        window = std::make_unique<MainWindow>(*ini);
-        window->host().answerBox = [this](const BoxRequest& box) {
-            boxes.push_back(box);
-            if (answers.empty())
-                return defaultAnswer(box.buttons);
-            const Answer answer = answers.front();
-            answers.pop_front();
-            return answer;
-        };
-        QObject::connect(&window->host(), &GuiHost::helpLineChanged, window.get(),
-                         [this](const QString& text) {
-                             helpLines << text;
-                             if (onHelpLine)
-                                 onHelpLine(text);
-                         });
-    }
-
-    std::string path(const char* name) const
-    {
-        return (fs::path(dir.path().toStdString()) / name).string();
-    }
-
-    // Copies the ECSI example here and returns the graph file's path.
-    std::string copyExample()
-    {
-        for (const char* name : {"ecsi.gph", "mobi.raw"})
-            fs::copy_file(kExample / name, path(name), fs::copy_options::overwrite_existing);
-        return path("ecsi.gph");
-    }
-
-    void start(const CommandLine& line = {})
-    {
-        window->start(line);
-        window->runQueue();
-    }
-
-    // File > Open... with PATH chosen in the file dialog.
-    void open(const std::string& graph)
-    {
-        window->host().answerFileChoice = [graph](FileChoice) { return graph; };
-        window->action(command::kOpenGraph)->trigger();
-    }
-
-    int boxCount(const std::string& caption) const
-    {
-        return static_cast<int>(std::count_if(boxes.begin(), boxes.end(), [&](const BoxRequest& b) {
-            return b.caption == caption;
-        }));
-    }
-
-    QStringList menuTitles() const
-    {
-        QStringList titles;
-        for (QAction* a : window->menuBar()->actions())
-            titles << a->text();
-        return titles;
-    }
-};
 
 const QStringList kMenu41 = {"&File",        "&Edit",    "&Tool",    "&View",
                              "&Preferences", "&Options", "E&xecute", "&Help"};
@@ -133,7 +57,7 @@ void MainWindowTest::startUpShowsMenu41AndTheBarsWhoseFlagsAreOn_data()
 void MainWindowTest::startUpShowsMenu41AndTheBarsWhoseFlagsAreOn()
 {
     QFETCH(QString, settings);
-    Window w(settings.toStdString());
+    TestWindow w(settings.toStdString());
     QCOMPARE(w.menuTitles(), (QStringList{"&File", "&Help"}));  // menu 40 before start-up
 
     w.start();
@@ -161,7 +85,7 @@ void MainWindowTest::startUpShowsMenu41AndTheBarsWhoseFlagsAreOn()
 
 void MainWindowTest::failedOpenFallsBackToMenu40()
 {
-    Window w;
+    TestWindow w;
     w.start();
     std::ofstream(w.path("broken.gph")) << "PGN99 not a graph";
     w.open(w.path("broken.gph"));
@@ -177,7 +101,7 @@ void MainWindowTest::failedOpenFallsBackToMenu40()
 
 void MainWindowTest::kelvoOptionsAppearOnceAfterTwoOpens()
 {
-    Window w;
+    TestWindow w;
     w.start();
     const std::string graph = w.copyExample();
     QMenu* options = w.window->menu(MenuId::Options);
@@ -209,7 +133,7 @@ void MainWindowTest::kelvoOptionsAppearOnceAfterTwoOpens()
 
 void MainWindowTest::newFollowsTheSavePromptRule()
 {
-    Window w;
+    TestWindow w;
     w.start();
     w.window->action(1001)->trigger();  // the first prompt after start-up does not ask
     QCOMPARE(w.boxCount("PLS File Save"), 0);
@@ -246,7 +170,7 @@ void MainWindowTest::newFollowsTheSavePromptRule()
 void MainWindowTest::closeRequestOrigins()
 {
     {
-        Window w;
+        TestWindow w;
         w.start();
         w.window->action(1001)->trigger();  // uses up the first prompt
         w.window->document()->addConstruct();
@@ -262,7 +186,7 @@ void MainWindowTest::closeRequestOrigins()
         QCOMPARE(w.window->document(), nullptr);
     }
     {
-        Window w;
+        TestWindow w;
         w.start();
         const std::string graph = w.copyExample();
         w.open(graph);
@@ -276,7 +200,7 @@ void MainWindowTest::closeRequestOrigins()
 
 void MainWindowTest::executeFromTheMenuRunsEcsiToTheEnd()
 {
-    Window w;
+    TestWindow w;
     w.start();
     w.open(w.copyExample());
     QVERIFY(w.window->action(command::kRunStandard)->isEnabled());
@@ -304,7 +228,7 @@ void MainWindowTest::executeFromTheMenuRunsEcsiToTheEnd()
 
 void MainWindowTest::whileExecuteRunsCommandsAndCloseAreIgnored()
 {
-    Window w;
+    TestWindow w;
     w.start();
     w.open(w.copyExample());
     bool tried = false;
@@ -335,7 +259,7 @@ void MainWindowTest::whileExecuteRunsCommandsAndCloseAreIgnored()
 
 void MainWindowTest::cancellingBootstrapGenerationStopsBeforeTheEngine()
 {
-    Window w;
+    TestWindow w;
     w.start();
     w.open(w.copyExample());
     Document* doc = w.window->document();
@@ -368,7 +292,7 @@ void MainWindowTest::cancellingBootstrapGenerationStopsBeforeTheEngine()
 
 void MainWindowTest::graphFileWinsOverBatchFileOnTheCommandLine()
 {
-    Window w;
+    TestWindow w;
     const std::string graph = w.copyExample();
     const std::string batch = w.path("leave.plm");
     std::ofstream(batch) << "FILE EXIT_NO_SAVE\r\n";
@@ -381,7 +305,7 @@ void MainWindowTest::graphFileWinsOverBatchFileOnTheCommandLine()
     QVERIFY(!w.window->layer().exitRequested());
     QVERIFY(w.window->isVisible());
 
-    Window batchOnly;
+    TestWindow batchOnly;
     CommandLine onlyBatch;
     onlyBatch.batchFile = batch;
     batchOnly.start(onlyBatch);
@@ -391,7 +315,7 @@ void MainWindowTest::graphFileWinsOverBatchFileOnTheCommandLine()
 
 void MainWindowTest::secondInstanceHandsOverItsCommandLine()
 {
-    Window w;
+    TestWindow w;
     w.start();
     w.copyExample();
     const QString socket = w.dir.filePath("instance.socket");
@@ -460,7 +384,7 @@ void MainWindowTest::helpLineDescribesTheHighlightedItem()
     QCOMPARE(helpStringNumber(command, enabled, checked), string);
     QVERIFY(!helpString(string).empty());
 
-    Window w;
+    TestWindow w;
     w.start();
     QMenu* execute = w.window->menu(MenuId::Execute);
     emit execute->aboutToShow();
@@ -475,7 +399,7 @@ void MainWindowTest::helpLineDescribesTheHighlightedItem()
 
 void MainWindowTest::menuRulesFollowTheDocument()
 {
-    Window w;
+    TestWindow w;
     w.start();
     emit w.window->menu(MenuId::Edit)->aboutToShow();
     for (int number : {2001, 2013, 2003, 2005, 2009, 2011})
@@ -514,7 +438,7 @@ void MainWindowTest::menuRulesFollowTheDocument()
 
 void MainWindowTest::fontCommandsSetTheDiagramsFonts()
 {
-    Window w;
+    TestWindow w;
     w.open(w.copyExample());
     std::optional<QFont> answer;
     w.window->host().answerFont = [&answer](const QFont&) { return answer; };
@@ -542,7 +466,7 @@ void MainWindowTest::fontCommandsSetTheDiagramsFonts()
 void MainWindowTest::aboutShowsTheVersionText()
 {
     QVERIFY(QRegularExpression("^Version 03\\.00 Build \\d\\d+$").match(versionText()).hasMatch());
-    Window w;
+    TestWindow w;
     w.start();
     w.window->action(8004)->trigger();
     auto* about = w.window->findChild<AboutDialog*>();
@@ -555,7 +479,7 @@ void MainWindowTest::aboutShowsTheVersionText()
 
 void MainWindowTest::helpContentsOpensTheOwnHelpPages()
 {
-    Window w;
+    TestWindow w;
     w.start();
     w.window->action(8001)->trigger();
     QVERIFY(w.window->helpWindow() != nullptr);
@@ -571,7 +495,7 @@ void MainWindowTest::helpContentsOpensTheOwnHelpPages()
 
 void MainWindowTest::resultsOpenInTheEditorWithoutAShell()
 {
-    Window w;
+    TestWindow w;
     // An editor that writes each argument it was given on a line of its own.
     const std::string editor = w.path("editor.sh");
     const std::string record = w.path("arguments.txt");
@@ -582,8 +506,8 @@ void MainWindowTest::resultsOpenInTheEditorWithoutAShell()
     w.start();
     fs::create_directory(w.path("a dir; $(touch x)"));
     const std::string graph = w.path("a dir; $(touch x)/ecsi.gph");
-    fs::copy_file(kExample / "ecsi.gph", graph);
-    fs::copy_file(kExample / "mobi.raw", w.path("a dir; $(touch x)/mobi.raw"));
+    fs::copy_file(kEcsiExample / "ecsi.gph", graph);
+    fs::copy_file(kEcsiExample / "mobi.raw", w.path("a dir; $(touch x)/mobi.raw"));
     w.open(graph);
     w.window->action(4008)->trigger();
     QTRY_VERIFY(fs::exists(record));
