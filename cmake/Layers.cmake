@@ -5,6 +5,7 @@ function(kestrova_layer name)
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    kestrova_compile_in_batches(${name})
     if(ARGN)
       target_link_libraries(${name} PUBLIC ${ARGN})
     endif()
@@ -25,9 +26,9 @@ function(kestrova_tests name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_compile_definitions(${name} PRIVATE
-    KESTROVA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
-    KESTROVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # The checkout's path comes from kestrova-source-dir beside the executable (test_paths.h).
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  kestrova_compile_in_batches(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "KESTROVA_INI=${CMAKE_BINARY_DIR}/test-kestrova.ini"
                TIMEOUT ${KESTROVA_TEST_TIMEOUT})

@@ -19,6 +19,7 @@
 #include "../common/ecsi_model.h"
 #include "../common/text_lines.h"
 #include "../support/temp_dir.h"
+#include "test_paths.h"
 
 namespace kestrova {
 namespace {
@@ -79,7 +80,7 @@ TEST_F(DeckWriterTest, TwoConstructDeckMatchesTheFixture)
 {
     buildTwoConstructs(document);
     ASSERT_EQ(generate(kTwoConstructData), kOk) << document.errorText.str();
-    EXPECT_EQ(deck(), readFile(KESTROVA_TEST_DATA "/deck/two_constructs.pls"));
+    EXPECT_EQ(deck(), readFile(kestrova::testing::testData("deck/two_constructs.pls")));
     EXPECT_EQ(run.casesWritten, 3);
     const std::vector<std::pair<int, std::string>> expected = {
         {1, "Writing PLS Deck - Case: %d"},
@@ -143,7 +144,7 @@ TEST_F(DeckWriterTest, AppendingOverwritesALowerCaseStop)
     writeFile(dir / "model.pls", old);
     ASSERT_EQ(generate(kTwoConstructData), kOk) << document.errorText.str();
     const std::string expected =
-        "COMM\r\nold deck\r\n" + readFile(KESTROVA_TEST_DATA "/deck/two_constructs.pls");
+        "COMM\r\nold deck\r\n" + readFile(kestrova::testing::testData("deck/two_constructs.pls"));
     EXPECT_EQ(deck().substr(0, expected.size()), expected);
     EXPECT_EQ(deck().substr(expected.size()).find_first_not_of(" \r\n"), std::string::npos);
     EXPECT_EQ(run.appendPosition,
@@ -168,7 +169,7 @@ TEST_F(DeckWriterTest, AppendingToAnEmptyFileWritesFromItsStart)
     document.settings.appendToPlsDeck = 1;
     writeFile(dir / "model.pls", "");
     ASSERT_EQ(generate(kTwoConstructData), kOk);
-    EXPECT_EQ(deck(), readFile(KESTROVA_TEST_DATA "/deck/two_constructs.pls"));
+    EXPECT_EQ(deck(), readFile(kestrova::testing::testData("deck/two_constructs.pls")));
 }
 
 struct SelectionCase {
@@ -295,7 +296,7 @@ TEST_F(DeckWriterTest, SeparateDataGoesToTheDatFile)
     buildTwoConstructs(document);
     document.settings.separateData = 1;
     ASSERT_EQ(generate(kTwoConstructData), kOk);
-    const std::string fixture = readFile(KESTROVA_TEST_DATA "/deck/two_constructs.pls");
+    const std::string fixture = readFile(kestrova::testing::testData("deck/two_constructs.pls"));
     const std::size_t dataStart = fixture.find("c1 ");
     std::string withoutData = fixture.substr(0, dataStart) + "STOP\r\n";
     withoutData.replace(withoutData.find(" 0 0    (2A4,3F12.2)"), 4, " 4 0");
@@ -323,7 +324,7 @@ TEST_F(DeckWriterTest, GhostConstructsAreLeftOutOfTheDeck)
     addPath(document, 2, 1);
     addPath(document, 0, 2);
     ASSERT_EQ(generate(kTwoConstructData), kOk) << document.errorText.str();
-    EXPECT_EQ(deck(), readFile(KESTROVA_TEST_DATA "/deck/two_constructs.pls"));
+    EXPECT_EQ(deck(), readFile(kestrova::testing::testData("deck/two_constructs.pls")));
 }
 
 TEST_F(DeckWriterTest, BlocksPast18StartANewCard)
@@ -390,7 +391,7 @@ TEST_F(DeckWriterTest, UnwritableDeckFails)
 // The ECSI model of tests/data/ecsi over mobi.raw.
 void buildEcsi(Document& document)
 {
-    ASSERT_TRUE(buildEcsiModel(document, KESTROVA_TEST_DATA "/ecsi"));
+    ASSERT_TRUE(buildEcsiModel(document, kestrova::testing::testData("ecsi")));
 }
 
 TEST_F(DeckWriterTest, EcsiDeckPassesTheDeckCheck)

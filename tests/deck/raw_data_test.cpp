@@ -10,6 +10,7 @@
 #include "model/document.h"
 #include "model/number_text.h"
 #include "../support/temp_dir.h"
+#include "test_paths.h"
 
 namespace kestrova {
 namespace {
@@ -241,7 +242,7 @@ TEST(RawHeader, BinaryDataGivesACode)
 TEST(RawHeader, EcsiDataHas250CasesOf24Variables)
 {
     Document document;
-    document.files.rawData = KESTROVA_TEST_DATA "/ecsi/mobi.raw";
+    document.files.rawData = kestrova::testing::testData("ecsi/mobi.raw");
     ASSERT_EQ(readRawHeader(document), kOk);
     EXPECT_EQ(document.rawShape().variables, 24);
     EXPECT_EQ(document.rawShape().cases, 250);

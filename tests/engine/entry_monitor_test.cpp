@@ -7,6 +7,7 @@
 
 #include "engine/entry_monitor.h"
 #include "engine_test_support.h"
+#include "test_paths.h"
 
 namespace kestrova::engine {
 namespace {
@@ -43,11 +44,11 @@ TEST(EngineEntry, CommentDeckGivesTheFixtureListing)
 {
     ScratchDir dir;
     const std::string deck = dir.file("comment_deck.pls");
-    writeText(deck, readText(KESTROVA_TEST_DATA "/engine/comment_deck.pls"));
+    writeText(deck, readText(kestrova::testing::testData("engine/comment_deck.pls")));
     RecordingSink sink;
     ASSERT_EQ(runGOPLS(deck, &sink), kEntryDone);
     EXPECT_EQ(maskClockFields(readText(dir.file("comment_deck.lst"))),
-              readText(KESTROVA_TEST_DATA "/engine/comment_deck.lst"));
+              readText(kestrova::testing::testData("engine/comment_deck.lst")));
     // Only RUN1: a comment block is no module run.
     EXPECT_EQ(sink.messages, (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 1}}));
     // The data and unit-7 files are created beside the deck.
@@ -99,7 +100,7 @@ TEST(EngineEntry, DeckNamedLikeItsListingIsNeitherRunNorReplaced)
 {
     ScratchDir dir;
     const std::string deck = dir.file("run.lst");
-    const std::string text = readText(KESTROVA_TEST_DATA "/engine/comment_deck.pls");
+    const std::string text = readText(kestrova::testing::testData("engine/comment_deck.pls"));
     writeText(deck, text);
     RecordingSink sink;
     EXPECT_EQ(runGOPLS(deck, &sink), kEntryListingIsDeck);
@@ -111,7 +112,7 @@ TEST(EngineEntry, ListingCutOffByAFullDiskEndsTheEntryInError)
 {
     ScratchDir dir;
     const std::string deck = dir.file("comment_deck.pls");
-    writeText(deck, readText(KESTROVA_TEST_DATA "/engine/comment_deck.pls"));
+    writeText(deck, readText(kestrova::testing::testData("engine/comment_deck.pls")));
     std::filesystem::create_symlink("/dev/full", dir.file("comment_deck.lst"));
     EXPECT_EQ(runGOPLS(deck, nullptr), kEntryWriteFailed);
 }

@@ -11,6 +11,7 @@
 
 #include "engine/plsx.h"
 #include "plsx_test_support.h"
+#include "test_paths.h"
 
 namespace kestrova::engine {
 namespace {
@@ -109,7 +110,7 @@ TEST_P(PlsxBlindfoldListing, SectionMatchesTheFixture)
     ASSERT_TRUE(hasLine(run.lines, "0        ==KSTW no prob, eh?"));
     const std::vector<std::string> section = blindfoldSection(run.lines);
     ASSERT_FALSE(section.empty());
-    const std::string fixture = std::string(KESTROVA_TEST_DATA "/engine/") + c.fixture;
+    const std::string fixture = kestrova::testing::testData("engine/") + c.fixture;
     // KESTROVA_UPDATE_FIXTURES=1 rewrites the fixture from this run, to be read by a person.
     if (std::getenv("KESTROVA_UPDATE_FIXTURES"))
         writeText(fixture, joinLines(section));
@@ -430,7 +431,7 @@ TEST_P(PlsxBlindfoldEcsi, FirstSampleAgreesWithAnIndependentComputation)
 {
     const EcsiCase& c = GetParam();
     const std::string deck =
-        readText(std::string(KESTROVA_TEST_DATA "/engine/ecsi_blindfold_") + c.measure + ".pls");
+        readText(kestrova::testing::testData("engine/ecsi_blindfold_") + c.measure + ".pls");
     const DeckRun run = runDeck(deck);
     ASSERT_EQ(run.result, kEntryDone);
     ASSERT_TRUE(hasLine(run.lines, "0        ==KSTW no prob, eh?"));

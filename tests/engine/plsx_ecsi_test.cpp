@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "plsx_test_support.h"
+#include "test_paths.h"
 
 namespace kestrova::engine {
 namespace {
@@ -99,7 +100,7 @@ class EcsiReference : public ::testing::TestWithParam<const char*> {};
 TEST_P(EcsiReference, ListingAgreesWithTheReferenceEstimates)
 {
     const std::string scheme = GetParam();
-    const std::string data = KESTROVA_TEST_DATA "/engine/";
+    const std::string data = kestrova::testing::testData("engine/");
     const DeckRun run = runDeck(readText(data + "ecsi_" + scheme + ".pls"));
     ASSERT_EQ(run.result, kEntryDone);
     ASSERT_NE(findLine(run.lines, "0        ==KSTW no prob, eh?"), run.lines.size());

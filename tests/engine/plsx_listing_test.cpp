@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "plsx_test_support.h"
+#include "test_paths.h"
 
 namespace kestrova::engine {
 namespace {
@@ -17,7 +18,7 @@ TEST(PlsxListing, SmallModelAtDefaultLevelsMatchesTheFixture)
 {
     const DeckRun run = runDeck(deckText(DeckSpec{}));
     ASSERT_EQ(run.result, kEntryDone);
-    const std::string fixture = KESTROVA_TEST_DATA "/engine/plsx_small.lst";
+    const std::string fixture = kestrova::testing::testData("engine/plsx_small.lst");
     // KESTROVA_UPDATE_FIXTURES=1 rewrites the fixture from this run, to be read by a person.
     if (std::getenv("KESTROVA_UPDATE_FIXTURES"))
         writeText(fixture, joinLines(maskClock(run.lines)));

@@ -14,6 +14,7 @@
 #include "engine/entry_monitor.h"
 #include "engine/plsx.h"
 #include "engine_test_support.h"
+#include "test_paths.h"
 
 namespace kestrova::engine {
 namespace {
@@ -27,7 +28,7 @@ using testing::writeText;
 // The cards of a test deck before its "STOP" card.
 std::string deckBody(const std::string& name)
 {
-    std::string text = readText(std::string(KESTROVA_TEST_DATA "/engine/") + name);
+    std::string text = readText(kestrova::testing::testData("engine/") + name);
     text.erase(text.rfind("STOP"));
     return text;
 }

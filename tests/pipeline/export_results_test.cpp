@@ -22,6 +22,7 @@
 #include "results/result_file_names.h"
 #include "results/resampling_report.h"
 #include "doubles/recording_host.h"
+#include "test_paths.h"
 
 namespace kestrova {
 namespace {
@@ -87,7 +88,7 @@ struct EcsiData {
 
 EcsiData readEcsi(const Document& document)
 {
-    std::ifstream raw(KESTROVA_TEST_DATA "/ecsi/mobi.raw");
+    std::ifstream raw(kestrova::testing::testData("ecsi/mobi.raw"));
     std::string headerLine;
     std::getline(raw, headerLine);
     std::vector<std::string> names;
@@ -203,7 +204,7 @@ class ExportResultsTest : public ::testing::Test {
 protected:
     ExportResultsTest()
     {
-        EXPECT_TRUE(buildEcsiModel(document, KESTROVA_TEST_DATA "/ecsi"));
+        EXPECT_TRUE(buildEcsiModel(document, kestrova::testing::testData("ecsi")));
         document.graphPath = (dir / "mobi.gph").string();
         context.options.workingDirectory = dir.path().string();
     }

@@ -22,6 +22,7 @@
 #include "model/document.h"
 #include "doubles/recording_host.h"
 #include "doubles/recording_observer.h"
+#include "test_paths.h"
 
 namespace kestrova {
 namespace {
@@ -141,7 +142,7 @@ protected:
 // The ECSI model of tests/data/ecsi over mobi.raw.
 void buildEcsi(Document& document)
 {
-    ASSERT_TRUE(buildEcsiModel(document, KESTROVA_TEST_DATA "/ecsi"));
+    ASSERT_TRUE(buildEcsiModel(document, kestrova::testing::testData("ecsi")));
 }
 
 // The numbers of a listing section: the rows after the dash line under its heading up to its
@@ -264,8 +265,8 @@ TEST_F(PipelineTest, GenerationErrorsAreShownInTheirDialogAndForgotten)
 void buildEcsiWithValue(Document& document, const std::filesystem::path& dir,
                         const std::string& value)
 {
-    std::filesystem::copy_file(KESTROVA_TEST_DATA "/ecsi/model.txt", dir / "model.txt");
-    std::istringstream in(readFile(KESTROVA_TEST_DATA "/ecsi/mobi.raw"));
+    std::filesystem::copy_file(kestrova::testing::testData("ecsi/model.txt"), dir / "model.txt");
+    std::istringstream in(readFile(kestrova::testing::testData("ecsi/mobi.raw")));
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
@@ -1130,7 +1131,7 @@ TEST_F(PipelineTest, EngineErrorsInARunThatFinishedAreToldWithTheListing)
     buildEcsi(document);
     document.graphPath = (dir / "mobi.gph").string();
     // Two cases make the predictors of every endogenous construct perfectly correlated.
-    std::istringstream raw(readFile(KESTROVA_TEST_DATA "/ecsi/mobi.raw"));
+    std::istringstream raw(readFile(kestrova::testing::testData("ecsi/mobi.raw")));
     std::string two;
     std::string line;
     for (int lines = 0; lines < 3 && std::getline(raw, line); ++lines)

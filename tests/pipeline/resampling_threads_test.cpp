@@ -17,6 +17,7 @@
 #include "doubles/recording_host.h"
 #include "model/document.h"
 #include "model/run_settings.h"
+#include "test_paths.h"
 
 namespace kestrova {
 namespace {
@@ -53,7 +54,7 @@ class EcsiRun {
 public:
     EcsiRun(int threads, const std::function<void(EcsiRun&)>& onDispatch = {})
     {
-        EXPECT_TRUE(buildEcsiModel(document, KESTROVA_TEST_DATA "/ecsi"));
+        EXPECT_TRUE(buildEcsiModel(document, kestrova::testing::testData("ecsi")));
         document.graphPath = (dir / "mobi.gph").string();
         document.kelvoOptions |= kNewLstOutput | kOutputCrossloadings;
         document.settings.resamplingFlags =

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/document.h"
+#include "test_paths.h"
 
 namespace kestrova::testing {
 
@@ -35,7 +36,7 @@ inline void buildModel(Document& document, const ModelShape& shape)
 // The fixture listing NAME under tests/data/results.
 inline std::string fixture(const std::string& name)
 {
-    return std::string(KESTROVA_TEST_DATA) + "/results/" + name;
+    return kestrova::testing::testData("results/") + name;
 }
 
 }  // namespace kestrova::testing

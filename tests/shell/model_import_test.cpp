@@ -13,6 +13,7 @@
 #include "shell/document_commands.h"
 #include "support/profile.h"
 #include "doubles/recording_host.h"
+#include "test_paths.h"
 
 namespace kestrova {
 namespace {
@@ -22,7 +23,7 @@ using testing::readFile;
 using testing::TempDir;
 using testing::writeFile;
 
-const fs::path kExample = fs::path(KESTROVA_SOURCE_DIR) / "examples" / "ecsi";
+const fs::path kExample = kestrova::testing::sourceDirectory() / "examples" / "ecsi";
 
 constexpr std::string_view kEcsiText =
     "# The ECSI model of the bundled example\n"
