@@ -9,6 +9,7 @@
 #include "model/document.h"
 #include "support/host.h"
 #include "../tests/common/ecsi_model.h"
+#include "../tests/common/test_paths.h"
 
 namespace kestrova::bench {
 
@@ -31,7 +32,7 @@ public:
 // The directory of the ECSI data the benchmarks run on.
 inline std::filesystem::path ecsiData()
 {
-    return std::filesystem::path(KESTROVA_SOURCE_DIR) / "tests/data/ecsi";
+    return kestrova::testing::testData("ecsi");
 }
 
 // Builds the ECSI model of DATA into DOCUMENT; false when its model file cannot be read.

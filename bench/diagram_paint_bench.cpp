@@ -73,7 +73,7 @@ int main(int argc, char** argv)
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);
     Document doc;
-    const auto path = std::filesystem::path(KESTROVA_SOURCE_DIR) / "examples/ecsi/ecsi.gph";
+    const auto path = kestrova::testing::sourceDirectory() / "examples/ecsi/ecsi.gph";
     if (readGraphFile(doc, path.string()) != 0) {
         std::fprintf(stderr, "diagram_paint_bench: cannot read %s\n", path.string().c_str());
         return 1;

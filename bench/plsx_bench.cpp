@@ -9,12 +9,12 @@
 #include <string>
 
 #include "engine/entry_monitor.h"
+#include "../tests/common/test_paths.h"
 
 int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 1000;
-    const std::filesystem::path source =
-        std::filesystem::path(KESTROVA_SOURCE_DIR) / "tests/data/engine/ecsi_path.pls";
+    const std::filesystem::path source = kestrova::testing::testData("engine/ecsi_path.pls");
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / "kestrova_plsx_bench";
     std::filesystem::create_directories(dir);

@@ -26,8 +26,6 @@ function(kestrova_tests name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
-  # The checkout's path comes from kestrova-source-dir beside the executable (test_paths.h).
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   kestrova_compile_in_batches(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "KESTROVA_INI=${CMAKE_BINARY_DIR}/test-kestrova.ini"

@@ -19,7 +19,7 @@
 #include "../common/ecsi_model.h"
 #include "../common/text_lines.h"
 #include "../support/temp_dir.h"
-#include "test_paths.h"
+#include "../common/test_paths.h"
 
 namespace kestrova {
 namespace {

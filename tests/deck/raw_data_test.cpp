@@ -10,7 +10,7 @@
 #include "model/document.h"
 #include "model/number_text.h"
 #include "../support/temp_dir.h"
-#include "test_paths.h"
+#include "../common/test_paths.h"
 
 namespace kestrova {
 namespace {

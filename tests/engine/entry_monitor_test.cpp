@@ -7,7 +7,7 @@
 
 #include "engine/entry_monitor.h"
 #include "engine_test_support.h"
-#include "test_paths.h"
+#include "../common/test_paths.h"
 
 namespace kestrova::engine {
 namespace {

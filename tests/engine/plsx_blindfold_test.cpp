@@ -11,7 +11,7 @@
 
 #include "engine/plsx.h"
 #include "plsx_test_support.h"
-#include "test_paths.h"
+#include "../common/test_paths.h"
 
 namespace kestrova::engine {
 namespace {

@@ -14,7 +14,7 @@
 #include "engine/entry_monitor.h"
 #include "engine/plsx.h"
 #include "engine_test_support.h"
-#include "test_paths.h"
+#include "../common/test_paths.h"
 
 namespace kestrova::engine {
 namespace {

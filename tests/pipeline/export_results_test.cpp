@@ -22,7 +22,7 @@
 #include "results/result_file_names.h"
 #include "results/resampling_report.h"
 #include "doubles/recording_host.h"
-#include "test_paths.h"
+#include "../common/test_paths.h"
 
 namespace kestrova {
 namespace {

@@ -22,7 +22,7 @@
 #include "model/document.h"
 #include "doubles/recording_host.h"
 #include "doubles/recording_observer.h"
-#include "test_paths.h"
+#include "../common/test_paths.h"
 
 namespace kestrova {
 namespace {

@@ -17,7 +17,7 @@
 #include "doubles/recording_host.h"
 #include "model/document.h"
 #include "model/run_settings.h"
-#include "test_paths.h"
+#include "../common/test_paths.h"
 
 namespace kestrova {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/document.h"
-#include "test_paths.h"
+#include "../common/test_paths.h"
 
 namespace kestrova::testing {
 

@@ -13,7 +13,7 @@
 #include "shell/document_commands.h"
 #include "support/profile.h"
 #include "doubles/recording_host.h"
-#include "test_paths.h"
+#include "../common/test_paths.h"
 
 namespace kestrova {
 namespace {

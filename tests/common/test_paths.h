@@ -1,6 +1,6 @@
-// Where the tests find the checkout they were built from. The build writes its path into
-// "kestrova-source-dir" beside the test executables, so that no test compiles it in: the
-// compiler cache then finds a test's objects again when the checkout is cloned elsewhere.
+// Where tests and benchmarks find the checkout they were built from. The build writes its
+// path into "kestrova-source-dir" beside the executables, so that none compiles it in: the
+// compiler cache then finds their objects again when the checkout is cloned elsewhere.
 #pragma once
 
 #include <filesystem>
