@@ -22,6 +22,18 @@ std::size_t modelLength(const QString& plain)
     return withCrLf(plain.toStdString()).size();
 }
 
+// What the character C of a field adds to modelLength(): a line end becomes CR LF, other
+// characters take their UTF-8 bytes (each half of a surrogate pair two).
+std::size_t modelCost(QChar c)
+{
+    const char16_t unit = c.unicode();
+    if (unit == u'\n')
+        return 2;
+    if (unit < 0x80)
+        return 1;
+    return unit < 0x800 || c.isSurrogate() ? 2 : 3;
+}
+
 }  // namespace
 
 void centreOnParent(QWidget& dialog)
@@ -147,14 +159,21 @@ void BoundedTextEdit::holdToCapacity()
 {
     const auto capacity = static_cast<std::size_t>(capacity_);
     QString plain = toPlainText();
-    if (modelLength(plain) <= capacity)
+    const std::size_t length = modelLength(plain);
+    if (length <= capacity)
         return;
-    // What was typed or pasted last stands before the cursor: cut that first.
-    int position = textCursor().position();
-    while (position > 0 && modelLength(plain) > capacity)
-        plain.remove(--position, 1);
-    while (modelLength(plain) > capacity)
-        plain.chop(1);
+    // What was typed or pasted last stands before the cursor: cut that first, then from the
+    // end. The excess is measured once, so a long paste is cut in one go.
+    std::size_t excess = length - capacity;
+    const int cursorAt = textCursor().position();
+    int position = cursorAt;
+    for (; position > 0 && excess > 0; --position)
+        excess -= std::min(excess, modelCost(plain[position - 1]));
+    plain.remove(position, cursorAt - position);
+    qsizetype end = plain.size();
+    for (; end > 0 && excess > 0; --end)
+        excess -= std::min(excess, modelCost(plain[end - 1]));
+    plain.truncate(end);
     const QSignalBlocker blocker(this);
     setPlainText(plain);
     QTextCursor cursor = textCursor();

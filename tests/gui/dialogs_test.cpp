@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QtTest>
 
 #include <clocale>
@@ -559,6 +560,25 @@ void DialogsTest::constructAndTextLabelsKeepTheirLineBreaks()
     QCOMPARE(label->modelText().size(), std::size_t{256});
     click(dialog, "cancel");
     QCOMPARE(m.doc.history().undoCount(), std::size_t{2});
+}
+
+// Pasting far more than a label holds keeps the text around the cursor and as much of the
+// paste as fits, counted in the label's bytes ("ä" takes two), without freezing the window.
+void DialogsTest::aLongPasteIsCutBeforeTheCursorAtOnce()
+{
+    Model m;
+    LabelConstructDialog dialog(m.doc, 0, nullptr);
+    dialog.open();
+    auto* label = child<BoundedTextEdit>(dialog, "label");
+    label->setPlainText("abc");
+    QTextCursor cursor = label->textCursor();
+    cursor.setPosition(1);
+    label->setTextCursor(cursor);
+    label->insertPlainText(QString(100000, QChar(0xE4)));
+    // 3 bytes of "abc" and 126 two-byte characters: 255 of the 256 bytes.
+    QCOMPARE(label->toPlainText(), "a" + QString(126, QChar(0xE4)) + "bc");
+    QCOMPARE(label->textCursor().position(), 127);
+    QCOMPARE(label->modelText().size(), std::size_t{255});
 }
 
 void DialogsTest::blindfoldDeflationAndMissingValueDialogs()

@@ -26,6 +26,7 @@ private slots:
     void removeTakesTheFirstIndicatorOfTheName();
     void labelIndicatorOffersTheNamesFoundInTheRawData();
     void constructAndTextLabelsKeepTheirLineBreaks();
+    void aLongPasteIsCutBeforeTheCursorAtOnce();
     void blindfoldDeflationAndMissingValueDialogs();
     void optionsMenuOpensCentredModalDialogs();
     void dialogsCloseWhenTheDocumentIsReplaced();
