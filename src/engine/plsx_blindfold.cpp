@@ -9,6 +9,7 @@
 #include "engine/fortran_format.h"
 #include "engine/matrix_printer.h"
 #include "engine/plsx.h"
+#include "engine/utilities.h"
 
 namespace kestrova::engine {
 
@@ -27,11 +28,6 @@ std::int32_t blindMvCount(PlsxRun& run)
 {
     const std::int32_t b = blindBlock(run);
     return run.block(b, kBlockLast) - run.block(b, kBlockFirst) + 1;
-}
-
-std::string blindfoldRule(char c)
-{
-    return " " + std::string(50, c);
 }
 
 // A line of LABEL and VALUE in F8.4, as in the sample and total blocks.
@@ -102,10 +98,10 @@ bool PLSXBF(Engine& e, PlsxRun& run, std::int32_t dim)
     putI(line, b, p.blind > 0 ? 4 : 3);
     e.list(line + " - " + nameOf(run.lvNames, b));
     if (p.blindfoldLevel == 2) {
-        e.list(blindfoldRule('='));
+        e.list(rule('=', 50));
         e.list(" Sample  E= Predict.Error  O= Observations    1-E/O");
         e.list("  No.      Sum of Squares   Sum of Squares");
-        e.list(blindfoldRule('-'));
+        e.list(rule('-', 50));
     }
     run.blindTotals = BlindTotals{};
     std::fill(run.blindTable.begin(), run.blindTable.end(), 0.0);
@@ -211,7 +207,7 @@ void PLSX9(Engine& e, PlsxRun& run)
         line = " " + std::string(41, ' ') + "SD=";
         putF(line, deviation, 6, 4);
         e.list(line);
-        e.list(blindfoldRule('-'));
+        e.list(rule('-', 50));
     } else {
         e.list("0Total of Errors");
         e.list(sumLine("Sum of Squares of Prediction Error =", t.error));
@@ -237,7 +233,7 @@ void PLSX9(Engine& e, PlsxRun& run)
         putF(line, measure, 9, 4);
         e.list(line);
     }
-    e.list(blindfoldRule('='));
+    e.list(rule('=', 50));
 
     for (std::int32_t column : {kBlindWeight, kBlindLoading, kBlindPath, kBlindCorrelation}) {
         for (std::int32_t row = 1; row <= run.blindRows(); ++row) {
@@ -263,9 +259,9 @@ void PLSX9(Engine& e, PlsxRun& run)
                                     std::int32_t firstName, std::int32_t column) {
         e.list("");
         e.list(std::string("0") + std::string(title));
-        e.list(blindfoldRule('='));
+        e.list(rule('=', 50));
         e.list(" " + std::string(header));
-        e.list(blindfoldRule('-'));
+        e.list(rule('-', 50));
         for (std::int32_t row = 1; row <= rows; ++row) {
             std::string line = " " + nameOf(names, firstName + row - 1);
             putF(line, run.blindCell(row, column), 12, 4);
@@ -273,7 +269,7 @@ void PLSX9(Engine& e, PlsxRun& run)
                 putF(line, run.blindCell(row, c), 10, 4);
             e.list(line);
         }
-        e.list(blindfoldRule('='));
+        e.list(rule('=', 50));
     };
     jackknifeTable("Jack-Knifing for Outer Model  ", "MV           Mean(W)  StDev(W)   Mean(P)  StDev(P)",
                    n, run.mvNames, first, kBlindWeight);

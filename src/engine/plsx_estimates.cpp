@@ -11,6 +11,7 @@
 #include "engine/matrix_printer.h"
 #include "engine/plsx.h"
 #include "engine/statistics.h"
+#include "engine/utilities.h"
 
 namespace kestrova::engine {
 
@@ -22,21 +23,15 @@ namespace {
 constexpr std::array<const char*, 4> kOuterModeTexts = {" outward", "  inward", "centroid",
                                                         "constant"};
 
-// A table rule of 70 characters C.
-std::string tableRule(char c)
-{
-    return " " + std::string(70, c);
-}
-
 // The inner-model table: per block mean, location, R-squared and the block averages.
 void innerModel(Engine& e, PlsxRun& run, const double (&average)[7])
 {
     e.list("");
     e.list("");
     e.list("0Inner Model");
-    e.list(tableRule('='));
+    e.list(rule('=', 70));
     e.list(" Block           Mean  Location  Mult.RSq  AvResVar  AvCommun  AvRedund");
-    e.list(tableRule('-'));
+    e.list(rule('-', 70));
     for (std::int32_t j = 1; j <= run.par.nblocs; ++j) {
         std::string line = " " + nameOf(run.lvNames, j);
         putF(line, run.lv(j, kLvMean), 12, 4);
@@ -44,12 +39,12 @@ void innerModel(Engine& e, PlsxRun& run, const double (&average)[7])
             putF(line, run.lv(j, c), 10, 4);
         e.list(line);
     }
-    e.list(tableRule('-'));
+    e.list(rule('-', 70));
     std::string line = " Average " + std::string(22, ' ');
     for (std::size_t c = 3; c <= 6; ++c)
         putF(line, average[c], 10, 4);
     e.list(line);
-    e.list(tableRule('='));
+    e.list(rule('=', 70));
 }
 
 // The outer-model table of dimension DIM: printed weights and loadings, locations,
@@ -60,13 +55,13 @@ void outerModel(Engine& e, PlsxRun& run, std::int32_t dim)
     e.list("");
     e.list("");
     e.list("0Outer Model");
-    e.list(tableRule('='));
+    e.list(rule('=', 70));
     e.list(" Variable      Weight   Loading  Location  ResidVar  Communal  Redundan");
     for (std::int32_t j = 1; j <= run.par.nblocs; ++j) {
         const std::int32_t mode = run.block(j, kBlockMode);
         if (mode < 0 || mode > 3)
             continue;
-        e.list(tableRule('-'));
+        e.list(rule('-', 70));
         e.list(std::string(" ") + "   " + nameOf(run.lvNames, j) + " " +
                kOuterModeTexts[static_cast<std::size_t>(mode)]);
         for (std::int32_t i = run.block(j, kBlockFirst); i <= run.block(j, kBlockLast); ++i) {
@@ -78,7 +73,7 @@ void outerModel(Engine& e, PlsxRun& run, std::int32_t dim)
             e.list(line);
         }
     }
-    e.list(tableRule('='));
+    e.list(rule('=', 70));
 }
 
 }  // namespace

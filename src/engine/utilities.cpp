@@ -57,6 +57,11 @@ std::int32_t INDFC4(std::span<const Word> table, const Word& key, std::int32_t n
 
 void LOCATN(std::int32_t, std::int32_t) {}
 
+std::string rule(char c, int width)
+{
+    return " " + std::string(static_cast<std::size_t>(width), c);
+}
+
 float CPTIM2(Engine& e)
 {
     const TimeOfDay t = e.clock();

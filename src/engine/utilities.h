@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "engine/engine.h"
@@ -25,6 +26,8 @@ std::int32_t INDFC1(std::string_view table, char key, std::int32_t n);
 std::int32_t INDFC4(std::span<const Word> table, const Word& key, std::int32_t n);
 // Positions the listing UNIT by COUNT lines; the listing needs no positioning.
 void LOCATN(std::int32_t unit, std::int32_t count);
+// A table rule: a blank and WIDTH characters C.
+std::string rule(char c, int width);
 // The time of day of E's clock in seconds, single precision.
 float CPTIM2(Engine& e);
 // UNIT 0: starts the clock (START := now, PREVIOUS := 0). Otherwise writes the timing line

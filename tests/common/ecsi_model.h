@@ -49,4 +49,14 @@ inline bool buildEcsiModel(Document& document, const std::filesystem::path& data
     return true;
 }
 
+// The 200 bootstrap samples the ECSI resampling fixtures were drawn with: the frozen seed
+// 1234 of random function 111.
+inline void useEcsiBootstrapDraws(RunSettings& settings)
+{
+    settings.bootstrapDecks = 200;
+    settings.randomFunction = 111;
+    settings.freezeRandomSeed = 1;
+    settings.randomSeed = 1234;
+}
+
 }  // namespace kestrova

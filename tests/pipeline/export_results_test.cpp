@@ -498,10 +498,7 @@ TEST_F(ExportResultsTest, EcsiBootstrapIntervalsEqualTheRawFiles)
 {
     document.settings.resamplingFlags = kPreprocessNormal | kPreprocessCst | kOutputRawData;
     document.settings.jackknifeNumber = 1;
-    document.settings.bootstrapDecks = 200;
-    document.settings.randomFunction = 111;
-    document.settings.freezeRandomSeed = 1;
-    document.settings.randomSeed = 1234;
+    useEcsiBootstrapDraws(document.settings);
     context.options.appendRawFileNames = true;
     // The delete-one jackknife gives the values of the acceleration, the bootstrap the rest.
     ASSERT_EQ(Execute(document, RunKind::Jackknife, host, context), kOk);

@@ -769,10 +769,7 @@ TEST_P(EcsiResamplingReport, ReportRawFilesAndNewListingBesideTheListing)
     document.kelvoOptions |= kNewLstOutput;
     document.settings.resamplingFlags =
         kPreprocessNormal | kPreprocessInd | kPreprocessCst | kOutputRawData;
-    document.settings.bootstrapDecks = 200;
-    document.settings.randomFunction = 111;
-    document.settings.freezeRandomSeed = 1;
-    document.settings.randomSeed = 1234;
+    useEcsiBootstrapDraws(document.settings);
     document.settings.jackknifeNumber = 10;
     context.options.appendRawFileNames = run.appendRawFileNames;
 

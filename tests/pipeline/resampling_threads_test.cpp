@@ -59,10 +59,7 @@ public:
         document.kelvoOptions |= kNewLstOutput | kOutputCrossloadings;
         document.settings.resamplingFlags =
             kPreprocessNormal | kPreprocessInd | kPreprocessCst | kOutputRawData;
-        document.settings.bootstrapDecks = 200;
-        document.settings.randomFunction = 111;
-        document.settings.freezeRandomSeed = 1;
-        document.settings.randomSeed = 1234;
+        useEcsiBootstrapDraws(document.settings);
         document.settings.jackknifeNumber = 10;
         context.options.showStatusDialogs = false;
         context.options.workingDirectory = dir.path().string();
