@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "engine/engine_entry.h"
+#include "engine/estimates.h"
 #include "engine/units.h"
 
 namespace kestrova::engine {
@@ -127,6 +128,10 @@ public:
     bool crossLoadingsFailed = false;
     // Receives the errors of every module run; may be empty.
     ModuleErrorsReport moduleErrors;
+    // Receives the estimates of every module run; may be empty, and then none are kept.
+    EstimatesReceiver estimatesReceiver;
+    // The estimates of the module run in progress, handed over when it ends.
+    ModuleEstimates estimates;
     // Asked between module runs, on the entry's thread; true stops the run. May be empty.
     std::function<bool()> cancelled;
     // Set when the run stopped because it was cancelled.

@@ -266,6 +266,7 @@ std::int32_t enter(ProgressSink* window, std::int32_t messageId, const Workspace
         e.modules = setup.modules;
         e.crossLoadingWriter = setup.crossLoadingWriter;
         e.moduleErrors = setup.moduleErrors;
+        e.estimatesReceiver = setup.estimates;
         e.threads = setup.threads;
         e.cancelled = setup.cancelled;
 
@@ -519,6 +520,9 @@ MonitorStop runMonitor(Engine& e, MonitorState& state, const ModuleCall& call,
             reportModuleRun(e, status, statusReports);
             if (e.moduleErrors)
                 e.moduleErrors(cm.errorsReported - errorsBefore);
+            if (e.estimatesReceiver)
+                e.estimatesReceiver(e.estimates);
+            e.estimates = {};
             state.step = MonitorStep::Cycle;
             ranModule = true;
             continue;

@@ -151,6 +151,8 @@ struct PlsxRun {
     std::int32_t blindSample = 0;
     std::int32_t blindBlock = 0;
     BlindTotals blindTotals;
+    // Whether the last iteration ended with the largest weight change below the accuracy.
+    bool converged = false;
 
     std::int32_t& block(std::int32_t j, std::int32_t column)
     {
@@ -297,6 +299,10 @@ void PLSPRC(Engine& e, std::span<const double> w, std::span<const double> s, std
 void PLSX5(Engine& e, PlsxRun& run, std::int32_t dim, std::int32_t results);
 // Fills the cross-loading table of dimension DIM and hands it to the cross-loading writer.
 void KELVO_CALLER(Engine& e, PlsxRun& run, std::int32_t dim);
+// Adds the estimates of dimension DIM, iterated for CYCLES cycles, to E's estimates.
+void recordDimension(Engine& e, PlsxRun& run, std::int32_t dim, std::int32_t cycles);
+// Adds the blindfolding totals of the last recorded dimension to E's estimates.
+void recordBlindfold(Engine& e, PlsxRun& run);
 
 // ---- Listing helpers shared by the phases
 

@@ -246,6 +246,89 @@ void PLSX5(Engine& e, PlsxRun& run, std::int32_t dim, std::int32_t results)
                "Eta  .. Latent variables");
 }
 
+void recordDimension(Engine& e, PlsxRun& run, std::int32_t dim, std::int32_t cycles)
+{
+    const PlsxParameters& p = run.par;
+    const std::int32_t nb = p.nblocs;
+    const std::int32_t nmv = p.nmvtot;
+    ModuleEstimates& module = e.estimates;
+    if (module.dimensions.empty()) {
+        module.cases = p.ncases;
+        module.indicators = nmv;
+        module.blocks = nb;
+        module.blockIndicators.clear();
+        for (std::int32_t j = 1; j <= nb; ++j)
+            module.blockIndicators.push_back(
+                std::max(0, run.block(j, kBlockLast) - run.block(j, kBlockFirst) + 1));
+    }
+    DimensionEstimates d;
+    d.iterations = cycles;
+    d.converged = run.converged;
+    for (std::int32_t i = 1; i <= nmv; ++i) {
+        d.weights.push_back(at(run.dims, (2 * dim - 2) * nmv + i));
+        d.loadings.push_back(at(run.dims, (2 * dim - 1) * nmv + i));
+    }
+    d.standardisedWeights.assign(static_cast<std::size_t>(nmv), 0.0);
+    d.standardisedLoadings.assign(static_cast<std::size_t>(nmv), 0.0);
+    for (std::int32_t j = 1; j <= nb; ++j) {
+        const std::span<const double> score = run.scoreColumn(dim, j);
+        double scoreVariance = 0.0, r = 0.0, a = 0.0, b = 0.0;
+        SREG(e, score, score, p.ncases, scoreVariance, r, a, b);
+        for (std::int32_t i = run.block(j, kBlockFirst); i <= run.block(j, kBlockLast); ++i) {
+            if (i < 1 || i > nmv)
+                continue;
+            const std::span<const double> x = run.dataColumn(i);
+            double variance = 0.0, correlation = 0.0;
+            SREG(e, x, x, p.ncases, variance, r, a, b);
+            SREG2(e, x, score, p.ncases, correlation);
+            const auto k = static_cast<std::size_t>(i - 1);
+            d.standardisedWeights[k] =
+                scoreVariance > 0.0 ? run.mv(i, kMvWeight) * std::sqrt(variance / scoreVariance)
+                                    : 0.0;
+            d.standardisedLoadings[k] = correlation;
+        }
+    }
+    for (std::int32_t to = 1; to <= nb; ++to) {
+        d.rSquared.push_back(run.lv(to, kLvRsq));
+        for (std::int32_t from = 1; from <= nb; ++from) {
+            d.paths.push_back(run.B(to, from));
+            d.lvCorrelations.push_back(run.R(to, from));
+        }
+    }
+    const std::span<const double> scores = run.scoreBlock(dim);
+    d.scores.assign(scores.begin(), scores.end());
+    module.dimensions.push_back(std::move(d));
+}
+
+void recordBlindfold(Engine& e, PlsxRun& run)
+{
+    if (e.estimates.dimensions.empty())
+        return;
+    const PlsxParameters& p = run.par;
+    const double tolerance = e.cm.zeroTolerance;
+    const BlindTotals& t = run.blindTotals;
+    const std::int32_t block = std::abs(p.blind);
+    BlindfoldEstimates b;
+    b.block = block - 1;
+    b.redundancy = p.blind > 0;
+    b.omissionDistance = p.blindo;
+    b.error = t.error;
+    b.observed = t.observed;
+    b.q2 = t.observed > tolerance ? 1.0 - t.error / t.observed : 0.0;
+    const double samples = p.blindo;
+    const double ss = samples > 0 ? t.sumQSq - t.sumQ * t.sumQ / samples : 0.0;
+    b.q2Deviation = ss > tolerance ? std::sqrt(ss / samples) : ss;
+    const std::int32_t mvs = run.block(block, kBlockLast) - run.block(block, kBlockFirst) + 1;
+    for (std::int32_t k = 1; k <= mvs; ++k) {
+        const double error = run.blindCell(k, kBlindError);
+        const double observed = run.blindCell(k, kBlindObserved);
+        b.mvError.push_back(error);
+        b.mvObserved.push_back(observed);
+        b.mvQ2.push_back(observed >= tolerance ? 1.0 - error / observed : 0.0);
+    }
+    e.estimates.dimensions.back().blindfold = std::move(b);
+}
+
 void KELVO_CALLER(Engine& e, PlsxRun& run, std::int32_t dim)
 {
     // The table goes to the application only; nothing else reads it.

@@ -231,14 +231,18 @@ void PLSX3(Engine& e, PlsxRun& run)
         e.list(header);
         run.blindSample = 0;
         std::int32_t results = p.resultsLevel;
-        PLSX4(e, run, dim, p.cycleLevel, results);
+        const std::int32_t cycles = PLSX4(e, run, dim, p.cycleLevel, results);
         RUN4(e);
         PLSX5(e, run, dim, results);
         KELVO_CALLER(e, run, dim);
+        if (e.estimatesReceiver)
+            recordDimension(e, run, dim, cycles);
         if (e.cm.errorNumber != 0)
             return;
         if (p.blind != 0 && !PLSXBF(e, run, dim))
             return;
+        if (p.blind != 0 && e.estimatesReceiver)
+            recordBlindfold(e, run);
         if (!deflate(e, run, dim))
             break;
     }
@@ -287,6 +291,7 @@ std::int32_t PLSX4(Engine& e, PlsxRun& run, std::int32_t dim, std::int32_t level
         e.list("");
     }
     std::int32_t cycle = 0;
+    run.converged = false;
     for (;;) {
         ++cycle;
         RUN3(e, cycle);
@@ -330,7 +335,8 @@ std::int32_t PLSX4(Engine& e, PlsxRun& run, std::int32_t dim, std::int32_t level
             else
                 PLSX6(e, run, level);
         }
-        if (cycle >= p.niter || cr[0] < p.accuracy)
+        run.converged = cr[0] < p.accuracy;
+        if (cycle >= p.niter || run.converged)
             break;
     }
 

@@ -33,7 +33,7 @@ struct CrossLoadingCopy {
 
 // One report a worker's run sent out, in the order it was sent.
 struct Report {
-    enum class Kind { Progress, ModuleErrors, CrossLoadings } kind = Kind::Progress;
+    enum class Kind { Progress, ModuleErrors, CrossLoadings, Estimates } kind = Kind::Progress;
     std::int32_t first = 0;
     std::int32_t second = 0;
 };
@@ -53,6 +53,7 @@ struct Part {
     std::string listing;
     std::vector<Report> reports;
     std::vector<CrossLoadingCopy> crossLoadings;
+    std::vector<ModuleEstimates> estimates;
     CommonArea endArea;
     MonitorState end;
 };
@@ -65,6 +66,7 @@ struct WorkerSetup {
     ModuleTable modules;
     bool crossLoadings = false;
     bool moduleErrors = false;
+    bool estimates = false;
     std::int32_t integerAreaSize = 0;
     float clockStart = 0.0f;
 };
@@ -87,6 +89,7 @@ void runPart(const WorkerSetup& setup, Part& part, const ModuleCall& areas)
 {
     part.reports.clear();
     part.crossLoadings.clear();
+    part.estimates.clear();
     ReportRecorder recorder(part);
     Engine w(&recorder, setup.messageId);
     w.clock = setup.clock;
@@ -106,6 +109,12 @@ void runPart(const WorkerSetup& setup, Part& part, const ModuleCall& areas)
     if (setup.moduleErrors) {
         w.moduleErrors = [&part](std::int32_t errors) {
             part.reports.push_back({Report::Kind::ModuleErrors, errors, 0});
+        };
+    }
+    if (setup.estimates) {
+        w.estimatesReceiver = [&part](const ModuleEstimates& estimates) {
+            part.estimates.push_back(estimates);
+            part.reports.push_back({Report::Kind::Estimates, 0, 0});
         };
     }
     w.integerAreaSize = setup.integerAreaSize;
@@ -284,6 +293,7 @@ void takeResults(Engine& e, MonitorState& state, Part& part)
 {
     e.listing.writeText(part.listing);
     std::size_t table = 0;
+    std::size_t estimates = 0;
     for (const Report& report : part.reports) {
         switch (report.kind) {
         case Report::Kind::Progress:
@@ -301,6 +311,11 @@ void takeResults(Engine& e, MonitorState& state, Part& part)
                 e.crossLoadingsFailed = true;
             break;
         }
+        case Report::Kind::Estimates:
+            if (e.estimatesReceiver)
+                e.estimatesReceiver(part.estimates[estimates]);
+            ++estimates;
+            break;
         }
     }
     const std::int32_t errors = e.cm.errorsReported + part.endArea.errorsReported;
@@ -336,6 +351,7 @@ MonitorStop runSideBySide(Engine& e, MonitorState& state, const ModuleCall& call
     setup.modules = e.modules;
     setup.crossLoadings = static_cast<bool>(e.crossLoadingWriter);
     setup.moduleErrors = static_cast<bool>(e.moduleErrors);
+    setup.estimates = static_cast<bool>(e.estimatesReceiver);
     setup.integerAreaSize = e.integerAreaSize;
     setup.clockStart = e.clockStart;
     Workers workers(std::move(setup), threads, call);

@@ -1,8 +1,8 @@
 // Module runs side by side: the subsample decks of a resampling deck run on worker engines,
 // each with its own workspace, card input and listing buffer, while the entry's engine hands
 // out the parts of the deck and takes their results back in deck order. The listing, the
-// progress messages, the cross loadings and the error counts come out as a run one after
-// another gives them.
+// progress messages, the cross loadings, the estimates and the error counts come out as a
+// run one after another gives them.
 #pragma once
 
 #include "engine/entry_monitor.h"

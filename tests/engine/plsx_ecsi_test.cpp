@@ -1,6 +1,7 @@
 // The ECSI mobile-phone model through deck and engine: path coefficients, R-squared, outer
 // weights and loadings of the listing agree with independent estimates for the three inner
-// weighting schemes to the precision they are printed with.
+// weighting schemes to the precision they are printed with, and the estimates the engine
+// hands to its caller agree with them to the ten decimals the reference gives.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -111,6 +112,103 @@ TEST_P(EcsiReference, ListingAgreesWithTheReferenceEstimates)
     expectAgreement(listed.rsquared, reference(ref + "rsquared.csv"), kValueTolerance, "R-squared");
     expectAgreement(listed.weights, reference(ref + "weights.csv"), kValueTolerance, "weight");
     expectAgreement(listed.loadings, reference(ref + "loadings.csv"), kValueTolerance, "loading");
+}
+
+// The deck with its stop criterion at 8 decimal digits (the most the engine takes) instead
+// of 5.
+std::string atEightDigits(std::string deck)
+{
+    // The C card: DIM, the output digits, WGH, NIT, then DEC in columns 17 to 20.
+    const std::size_t card = deck.rfind('\n', deck.find("(C)"));
+    EXPECT_NE(card, std::string::npos);
+    if (card != std::string::npos)
+        deck.replace(card + 1 + 16, 4, "   8");
+    return deck;
+}
+
+// The deck's 8-character names: the blocks in the rows of its design matrix, the MVs on
+// the cards marked (G).
+struct DeckNames {
+    std::vector<std::string> blocks, mvs;
+};
+
+DeckNames deckNames(const std::string& deck)
+{
+    DeckNames names;
+    std::istringstream in(deck);
+    bool design = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.find("(G)") != std::string::npos) {
+            for (std::size_t c = 0; c + 8 <= 72 && c + 1 < line.size(); c += 8) {
+                const std::string name = trimmed(line.substr(c, 8));
+                if (!name.empty())
+                    names.mvs.push_back(name);
+            }
+        } else if (line.starts_with("CUSA2")) {
+            std::istringstream words(line);
+            for (std::string name; words >> name;)
+                names.mvs.push_back(name);
+        } else if (line.find("(H)") != std::string::npos) {
+            design = true;
+        } else if (line.find("(I)") != std::string::npos) {
+            design = false;
+        } else if (design) {
+            names.blocks.push_back(trimmed(line.substr(0, 8)));
+        }
+    }
+    return names;
+}
+
+TEST_P(EcsiReference, EstimatesAgreeWithTheReferenceAtFullPrecision)
+{
+    // Stopped when no weight changes by 1e-8 any more, the estimates are within about 1e-10
+    // of the converged values; the reference is rounded to 10 decimals.
+    constexpr double kTolerance = 2e-10;
+    const std::string scheme = GetParam();
+    const std::string data = kestrova::testing::testData("engine/");
+    const std::string deck = atEightDigits(readText(data + "ecsi_" + scheme + ".pls"));
+    std::vector<ModuleEstimates> received;
+    EngineSetup setup;
+    setup.estimates = [&received](const ModuleEstimates& m) { received.push_back(m); };
+    const DeckRun run = runDeck(deck, 1, setup);
+    ASSERT_EQ(run.result, kEntryDone);
+    ASSERT_EQ(received.size(), 1u);
+    const ModuleEstimates& m = received[0];
+    ASSERT_EQ(m.dimensions.size(), 1u);
+    const DimensionEstimates& d = m.dimensions[0];
+    EXPECT_TRUE(d.converged);
+    EXPECT_GT(d.iterations, 1);
+    const DeckNames names = deckNames(deck);
+    ASSERT_EQ(names.blocks.size(), static_cast<std::size_t>(m.blocks));
+    ASSERT_EQ(names.mvs.size(), static_cast<std::size_t>(m.indicators));
+    ASSERT_EQ(m.cases, 250);
+
+    std::map<std::string, double> paths, rsquared, weights, loadings, standardised;
+    const std::size_t nb = names.blocks.size();
+    for (std::size_t to = 0; to < nb; ++to) {
+        if (d.rSquared[to] != 0.0)
+            rsquared[names.blocks[to]] = d.rSquared[to];
+        for (std::size_t from = 0; from < nb; ++from)
+            if (d.paths[to * nb + from] != 0.0)
+                paths[names.blocks[from] + "/" + names.blocks[to]] = d.paths[to * nb + from];
+    }
+    std::size_t mv = 0;
+    for (std::size_t b = 0; b < nb; ++b)
+        for (std::int32_t k = 0; k < m.blockIndicators[b]; ++k, ++mv) {
+            const std::string key = names.blocks[b] + "/" + names.mvs[mv];
+            weights[key] = d.weights[mv];
+            loadings[key] = d.loadings[mv];
+            // Unit variance data: the standardised values are the printed ones.
+            EXPECT_NEAR(d.standardisedWeights[mv], d.weights[mv], 1e-12) << key;
+            EXPECT_NEAR(d.standardisedLoadings[mv], d.loadings[mv], 1e-12) << key;
+        }
+    const std::string ref = data + "ecsi/" + scheme + "/";
+    expectAgreement(paths, reference(ref + "paths.csv"), kTolerance, "path");
+    expectAgreement(rsquared, reference(ref + "rsquared.csv"), kTolerance, "R-squared");
+    expectAgreement(weights, reference(ref + "weights.csv"), kTolerance, "weight");
+    expectAgreement(loadings, reference(ref + "loadings.csv"), kTolerance, "loading");
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, EcsiReference, ::testing::Values("path", "centroid", "factor"));

@@ -1,6 +1,7 @@
 // Decks of many module runs run on worker engines: whatever the number of threads, the
-// listing, the progress messages, the error counts and the cross loadings are those of a run
-// one module after another, also where a part of the deck cannot run apart from the rest.
+// listing, the progress messages, the error counts, the cross loadings and the estimates
+// handed to the caller are those of a run one module after another, also where a part of the
+// deck cannot run apart from the rest.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -72,6 +73,7 @@ struct RunRecord {
     std::vector<std::pair<std::int32_t, std::int32_t>> messages;
     std::vector<std::int32_t> moduleErrors;
     std::vector<std::vector<double>> crossLoadings;
+    std::vector<ModuleEstimates> estimates;
     std::set<std::thread::id> moduleThreads;
 };
 
@@ -102,6 +104,7 @@ RunRecord runDeck(const std::string& deck, int threads, const std::string& data 
         record.crossLoadings.emplace_back(loadings.table.begin(), loadings.table.end());
         return true;
     };
+    setup.estimates = [&record](const ModuleEstimates& e) { record.estimates.push_back(e); };
     EngineRequest request;
     request.deckPath = dir.file("deck.pls");
     request.workspace = {600000, 200000, 40000};
@@ -144,6 +147,8 @@ TEST_P(SideBySide, GivesWhatARunOneModuleAfterAnotherGives)
     EXPECT_EQ(parallel.messages, serial.messages);
     EXPECT_EQ(parallel.moduleErrors, serial.moduleErrors);
     EXPECT_EQ(parallel.crossLoadings, serial.crossLoadings);
+    EXPECT_EQ(serial.estimates.size(), c.moduleRuns);
+    EXPECT_TRUE(parallel.estimates == serial.estimates);
 }
 
 // The ".DAT" file of the ECSI data: its rows, and the data card pointing at unit 4.
