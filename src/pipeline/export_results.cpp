@@ -10,7 +10,9 @@
 #include "engine/engine_entry.h"
 #include "model/document.h"
 #include "pipeline/pipeline.h"
+#include "pipeline/run_estimates.h"
 #include "pipeline/run_progress.h"
+#include "results/resampling_statistics.h"
 #include "results/result_layout.h"
 #include "results/result_set.h"
 #include "results/results_export.h"
@@ -46,6 +48,18 @@ std::string leaveOneOutDeckPath(const std::string& bootstrapDeck)
     return bootstrapDeck.substr(0, dot) + "_jack1" + bootstrapDeck.substr(dot);
 }
 
+// The sign changes the resampling report made in the results it read from the listing,
+// made in RESULTS: the full sample's signs corrected, then each sample's brought to them
+// construct by construct, as the run's settings ask.
+void changeSignsAsTheReportDid(const Document& document, ResultSet& results)
+{
+    const std::uint32_t flags = document.settings.resamplingFlags;
+    if ((flags & kSignCorrection) != 0)
+        fullSampleSignFlips(document, results);
+    if ((flags & kPreprocessCst) != 0)
+        constructSignChanges(document, results, {});
+}
+
 int estimateLeavingOneOut(Document& document, const RunSettings& asked, RunState& state,
                           Host& host, const PipelineContext& context, std::string_view deckPath,
                           int groupSize, ResultSet& jackknife)
@@ -62,35 +76,35 @@ int estimateLeavingOneOut(Document& document, const RunSettings& asked, RunState
     state.deckStatus.assign(static_cast<std::size_t>(state.decksExpected) + 1, 0);
     state.decksReported = 0;
     state.compactCards = check.compact;
+    // The deck holds every case as often as the bootstrap deck does: it may need more than
+    // the configured workspace, as the run did.
+    std::string shortage;
+    const std::optional<WorkspaceSizes> workspace = workspaceFor(
+        check, RunKind::Jackknife, settings,
+        {context.options.memoryReal, context.options.memoryInteger,
+         context.options.memoryCharacter},
+        workspaceLimitBytes(context.options), shortage);
+    if (!workspace)
+        return kFailed;
     RunProgress progress(state, host);
     const std::string path(deckPath);
     engine::EngineRequest request;
     request.deckPath = path;
-    request.workspace = {context.options.memoryReal, context.options.memoryInteger,
-                         context.options.memoryCharacter};
+    request.workspace = {workspace->real, workspace->integer, workspace->character};
     request.cardStyle =
         check.compact ? engine::CardStyle::SingleCard : engine::CardStyle::ParameterCards;
     request.progress = &progress;
-    const engine::EngineResult result = engine::runEngine(request, &context.engine);
+    RunEstimates estimates;
+    engine::EngineSetup setup = context.engine;
+    setup.estimates = [&estimates](const engine::ModuleEstimates& e) { estimates.add(e); };
+    const engine::EngineResult result = engine::runEngine(request, &setup);
     if (result.outcome != engine::EntryOutcome::Done)
         return kFailed;
     recordDeckOutcomes(state, result.decks);
     if (state.deckStatus.empty() || state.deckStatus[0] != kDeckGood)
         return kFailed;
-    std::size_t good = 0;
-    for (std::size_t i = 1; i < state.deckStatus.size(); ++i)
-        good += state.deckStatus[i] == kDeckGood ? 1 : 0;
     document.renumber();
-    if (jackknife.create(static_cast<std::size_t>(document.constructCount()),
-                         static_cast<std::size_t>(document.totalAttachedIndicators()),
-                         static_cast<std::size_t>(document.totalLinks()), good,
-                         static_cast<std::size_t>(state.decksExpected)) != kOk)
-        return kFailed;
-    FileStream::Opened listing = FileStream::open(listingPathFor(path), OpenMode::Read);
-    if (!listing.stream)
-        return kFailed;
-    readAllDecks(*listing.stream, document, state.deckStatus, jackknife);
-    return kOk;
+    return fillResultSet(document, estimates, state.deckStatus, 1, jackknife);
 }
 
 // The HTMT matrices of the bootstrap samples of the last generation (good decks only) and of
@@ -156,12 +170,20 @@ int EstimateLeavingOneOut(Document& document, const RunSettings& settings, Host&
 int ExportResults(Document& document, Host& host, PipelineContext& context,
                   std::string_view folder, double level)
 {
-    if (!context.extracted || !fitsModel(document, context.results)) {
+    // The estimates at full precision of the run whose listing was extracted, in the
+    // dimension the extraction read.
+    ResultSet results;
+    if (!context.extracted || !fitsModel(document, context.results) ||
+        context.estimates.kind() != *context.extracted ||
+        fillResultSet(document, context.estimates, context.run.keptDeckStatus,
+                      std::max<int>(document.settings.dimensionShown, 1), results) != kOk) {
         showError(host, kCaption,
                 "There are no results to export: run the model (again) before exporting its "
                 "results.");
         return kExportNoResults;
     }
+    if (*context.extracted != RunKind::Standard)
+        changeSignsAsTheReportDid(document, results);
     // A bootstrap deck holds every case of the raw data: its samples ignore case selection.
     const bool bootstrap = *context.extracted == RunKind::Bootstrap;
     RunSettings settings = document.settings;
@@ -194,11 +216,11 @@ int ExportResults(Document& document, Host& host, PipelineContext& context,
 
     const ResultLayout layout = resultLayoutOf(document);
     const HtmtResamples htmt =
-        bootstrap ? htmtResamples(document, context.run, context.results, layout, cases,
+        bootstrap ? htmtResamples(document, context.run, results, layout, cases,
                                   leaveOutGroupSize(cases.size()))
                   : HtmtResamples{};
     const ResultsReport report =
-        buildResultsReport(layout, context.results, cases, document.settings.metric, bootstrap,
+        buildResultsReport(layout, results, cases, document.settings.metric, bootstrap,
                            haveJackknife ? &jackknife : nullptr, level, &htmt);
     std::vector<std::string> inputs{document.files.rawData.str(), document.graphPath.str()};
     for (int kind : {kDeckFileKind, kBootstrapDeckKind, kJackknifeDeckKind, kStandardListingKind,

@@ -288,16 +288,6 @@ private:
     std::vector<std::unique_ptr<interruption::PartialFile>> marks_;
 };
 
-// The workspace bound of OPTIONS in bytes.
-std::int64_t workspaceLimit(const PipelineOptions& options)
-{
-    if (options.workspaceLimitBytes > 0)
-        return options.workspaceLimitBytes;
-    constexpr std::int64_t kUnknownMachine = std::int64_t{4} << 30;
-    const std::int64_t physical = physicalMemoryBytes();
-    return physical > 0 ? physical / 2 : kUnknownMachine;
-}
-
 // The workspace of a run of KIND on the deck CHECK describes, starting from GIVEN; shows
 // which area falls short when the deck needs more than the machine can give.
 std::optional<WorkspaceSizes> runWorkspace(const DeckCheck& check, RunKind kind,
@@ -306,7 +296,7 @@ std::optional<WorkspaceSizes> runWorkspace(const DeckCheck& check, RunKind kind,
 {
     std::string shortage;
     std::optional<WorkspaceSizes> sizes = workspaceFor(check, kind, document.settings, given,
-                                                       workspaceLimit(options), shortage);
+                                                       workspaceLimitBytes(options), shortage);
     if (!sizes)
         showError(host, kExecutionError, shortage);
     return sizes;
@@ -396,6 +386,10 @@ int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& con
                                     : context.engine;
     std::vector<std::int32_t> deckErrors;
     setup.moduleErrors = [&deckErrors](std::int32_t errors) { deckErrors.push_back(errors); };
+    context.estimates.clear(kind);
+    setup.estimates = [&context](const engine::ModuleEstimates& estimates) {
+        context.estimates.add(estimates);
+    };
     setup.cancelled = [&state] { return state.cancel; };
     const engine::EngineResult result =
         engine::runEngine(engineRequest(deckPath, *workspace, state.compactCards, progress), &setup);
@@ -491,6 +485,15 @@ std::string deckPathOf(const Document& document, RunKind kind, const PipelineCon
 }
 
 }  // namespace
+
+std::int64_t workspaceLimitBytes(const PipelineOptions& options)
+{
+    if (options.workspaceLimitBytes > 0)
+        return options.workspaceLimitBytes;
+    constexpr std::int64_t kUnknownMachine = std::int64_t{4} << 30;
+    const std::int64_t physical = physicalMemoryBytes();
+    return physical > 0 ? physical / 2 : kUnknownMachine;
+}
 
 std::optional<WorkspaceSizes> workspaceFor(const DeckCheck& check, RunKind kind,
                                            const RunSettings& settings, WorkspaceSizes given,

@@ -15,6 +15,7 @@
 #include "deck/deck_writer.h"
 #include "deck/resampling_deck.h"
 #include "engine/entry_monitor.h"
+#include "pipeline/run_estimates.h"
 #include "results/listing_reader.h"
 #include "results/result_set.h"
 #include "support/run_state.h"
@@ -65,10 +66,14 @@ struct PipelineOptions {
 // whoever drives the pipeline for the document (the shell's DocumentCommands): the state of
 // the run (deck counts, deck outcomes, the files the stage reads, the cancel flag), the
 // results of the last extraction, the options, the current project (may be null; the shell
-// owns it), the engine's module table and clock, and the resampling deck writers.
+// owns it), the engine's module table and clock, and the resampling deck writers. The
+// engine's estimates of the last run are kept at full precision beside the results the
+// listing gave.
 struct PipelineContext {
     RunState run;
     ResultSet results;
+    // The estimates of the last engine run at full precision.
+    RunEstimates estimates;
     PipelineOptions options;
     const Project* project = nullptr;
     engine::EngineSetup engine;
@@ -133,6 +138,10 @@ struct WorkspaceSizes {
     std::int32_t integer = 0;
     std::int32_t character = 0;
 };
+
+// The most bytes of workspace a run with OPTIONS may be given: its bound, or half the
+// machine's physical memory.
+std::int64_t workspaceLimitBytes(const PipelineOptions& options);
 
 // The workspace sizes for running the deck CHECK describes (a run of KIND with SETTINGS): at
 // least GIVEN, and more where the deck's counts need more, as long as the whole stays within

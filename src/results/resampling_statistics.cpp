@@ -198,7 +198,8 @@ int writeIndividualChangeLines(const Document& document, const ResultSet& result
     return kOk;
 }
 
-void applyConstructSignChanges(Document& document, ResultSet& results, const LineSink& report)
+std::vector<bool> constructSignChanges(const Document& document, ResultSet& results,
+                                       const LineSink& report)
 {
     ResultTable& weights = results.table(TableId::Weights);
     ResultTable& loadings = results.table(TableId::Loadings);
@@ -242,42 +243,76 @@ void applyConstructSignChanges(Document& document, ResultSet& results, const Lin
                        constructName(document, link.target) + ".\r\n");
         }
     }
+    return flipped;
+}
+
+void applyConstructSignChanges(Document& document, ResultSet& results, const LineSink& report)
+{
+    const std::vector<bool> flipped = constructSignChanges(document, results, report);
     std::size_t c = 0;
     for (Construct& construct : document.constructs())
         construct.signFlipped = flipped[c++];
 }
 
-void correctFullSampleSigns(Document& document, ResultSet& results)
+std::vector<bool> fullSampleSignFlips(const Document& document, ResultSet& results)
 {
     const std::span<double> weights = results.table(TableId::Weights).deckRow(0);
     const std::span<double> loadings = results.table(TableId::Loadings).deckRow(0);
     const std::span<double> paths = results.table(TableId::PathCoefficients).deckRow(0);
+    std::vector<bool> flipped;
     std::size_t column = 0;
-    for (Construct& c : document.constructs()) {
+    for (const Construct& c : document.constructs()) {
         double sum = 0.0;
         for (std::size_t x = column; x < column + c.indicators.count(); ++x)
             sum += loadings[x];
-        c.signFlipped = sum < 0.0;
-        for (Indicator& indicator : c.indicators) {
-            if (c.signFlipped) {
-                weights[column] = -weights[column];
-                loadings[column] = -loadings[column];
+        flipped.push_back(sum < 0.0);
+        for (std::size_t x = column; x < column + c.indicators.count(); ++x)
+            if (flipped.back()) {
+                weights[x] = -weights[x];
+                loadings[x] = -loadings[x];
+            }
+        column += c.indicators.count();
+    }
+    std::size_t linkColumn = 0, source = 0;
+    for (const Construct& c : document.constructs()) {
+        for (const ConstructLink& link : c.links) {
+            const bool ends = link.target >= 0 && link.target < document.constructCount();
+            if (ends && flipped[source] != flipped[static_cast<std::size_t>(link.target)])
+                paths[linkColumn] = -paths[linkColumn];
+            ++linkColumn;
+        }
+        ++source;
+    }
+    return flipped;
+}
+
+void correctFullSampleSigns(Document& document, ResultSet& results)
+{
+    const std::vector<bool> flipped = fullSampleSignFlips(document, results);
+    const std::span<const double> weights = results.table(TableId::Weights).deckRow(0);
+    const std::span<const double> loadings = results.table(TableId::Loadings).deckRow(0);
+    const std::span<const double> paths = results.table(TableId::PathCoefficients).deckRow(0);
+    std::size_t column = 0, linkColumn = 0, c = 0;
+    for (Construct& construct : document.constructs()) {
+        construct.signFlipped = flipped[c++];
+        for (Indicator& indicator : construct.indicators) {
+            if (construct.signFlipped) {
                 indicator.values[kIndicatorWeight] = weights[column];
                 indicator.values[kIndicatorLoading] = loadings[column];
             }
             ++column;
         }
     }
-    std::size_t linkColumn = 0;
-    for (Construct& c : document.constructs())
-        for (ConstructLink& link : c.links) {
+    c = 0;
+    for (Construct& construct : document.constructs()) {
+        for (ConstructLink& link : construct.links) {
             const Construct* target = document.constructAt(link.target);
-            if (target != nullptr && c.signFlipped != target->signFlipped) {
-                paths[linkColumn] = -paths[linkColumn];
+            if (target != nullptr && flipped[c] != target->signFlipped)
                 link.pathCoefficient = paths[linkColumn];
-            }
             ++linkColumn;
         }
+        ++c;
+    }
     document.valuesWritten();
 }
 

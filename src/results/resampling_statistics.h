@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "results/listing_reader.h"
 #include "results/result_set.h"
@@ -56,11 +57,18 @@ int writeIndividualChangeLines(const Document& document, const ResultSet& result
 // each construct with the decision of the last row; gives REPORT (unless empty) a line per
 // change.
 void applyConstructSignChanges(Document& document, ResultSet& results, const LineSink& report);
+// The sign changes of applyConstructSignChanges on RESULTS alone: the decision of the last
+// row per construct is returned instead of marked in the model.
+std::vector<bool> constructSignChanges(const Document& document, ResultSet& results,
+                                       const LineSink& report);
 
 // Negates the full-sample weights and loadings of every block whose full-sample loadings sum
 // to a negative value, in the tables and in the indicators' value slots, and the full-sample
 // path coefficients between a negated and an unnegated block, in the table and the links'
 // slots. Marks each construct with its decision.
 void correctFullSampleSigns(Document& document, ResultSet& results);
+// The negations of correctFullSampleSigns in RESULTS alone; returns the decision of each
+// construct.
+std::vector<bool> fullSampleSignFlips(const Document& document, ResultSet& results);
 
 }  // namespace kestrova

@@ -209,9 +209,26 @@ protected:
         context.options.workingDirectory = dir.path().string();
     }
 
+    // The full-sample estimate of column COLUMN of table ID as the engine handed it over.
     double estimate(TableId id, std::size_t column) const
     {
-        return context.results.table(id).deckRow(0)[column];
+        ResultSet precise;
+        EXPECT_EQ(fillResultSet(document, context.estimates, context.run.keptDeckStatus, 1,
+                                precise),
+                  kOk);
+        return precise.table(id).deckRow(0)[column];
+    }
+
+    // Path P's coefficient in every subsample deck of the last run, as the engine handed it
+    // over.
+    Vector subsamplePaths(const EcsiData& data, std::size_t p) const
+    {
+        Vector values;
+        const std::size_t blocks = data.blocks.size();
+        for (std::size_t deck = 1; deck < context.estimates.decks(); ++deck)
+            values.push_back(context.estimates.deck(deck).dimensions.at(0).paths.at(
+                data.paths[p].second * blocks + data.paths[p].first));
+        return values;
     }
 
     TempDir dir;
@@ -259,6 +276,21 @@ TEST_F(ExportResultsTest, BootstrapCriteriaUseEveryCaseAsItsDecksDo)
     ASSERT_EQ(ExportResults(document, host, context, (dir / "out").string()), kOk);
     EXPECT_NE(readFile(dir / "out" / "report.html").find("Cases analysed: 250<"), std::string::npos);
     EXPECT_EQ(document.settings.acceptanceType, 0);
+}
+
+TEST_F(ExportResultsTest, TheLeaveOneOutRunGetsTheWorkspaceItsDeckNeeds)
+{
+    // Workspace sizes far below what the ECSI decks need: the bootstrap run is given more,
+    // and so must be the leave-one-out run of the BCa acceleration.
+    context.options.memoryReal = 1000;
+    context.options.memoryInteger = 1000;
+    context.options.memoryCharacter = 1000;
+    document.settings.bootstrapDecks = 20;
+    ASSERT_EQ(Execute(document, RunKind::Bootstrap, host, context), kOk);
+    ASSERT_EQ(ExportResults(document, host, context, (dir / "out").string()), kOk);
+    EXPECT_TRUE(host.boxes.empty()) << host.boxes.front().text;
+    const Csv csv = readCsv(dir / "out" / "bootstrap_paths.csv");
+    EXPECT_TRUE(std::isfinite(csv.at({"Image", "Expectation"}, "bca_lo")));
 }
 
 TEST_F(ExportResultsTest, EcsiCriteriaEqualTheirFormulas)
@@ -455,25 +487,7 @@ TEST_F(ExportResultsTest, EcsiCriteriaEqualTheirFormulas)
     }
 }
 
-// --- Bootstrap intervals against the raw result files --------------------------------------
-
-// The rows of the section TITLE of a raw result file: one vector per sample.
-Matrix rawSection(const std::string& text, const std::string& title)
-{
-    const std::vector<std::string> lines = crlfLines(text);
-    auto line = std::find(lines.begin(), lines.end(), title);
-    Matrix rows;
-    if (line == lines.end())
-        return rows;
-    for (line += 2; line != lines.end() && !line->empty() && (*line)[0] != '='; ++line) {
-        Vector row;
-        std::istringstream fields(*line);
-        for (double v; fields >> v;)
-            row.push_back(v);
-        rows.push_back(row);
-    }
-    return rows;
-}
+// --- Bootstrap intervals from the estimates of every sample ------------------------------
 
 double quantile(Vector x, double p)
 {
@@ -494,15 +508,22 @@ double inverseCdf(double p)
     return (low + high) / 2.0;
 }
 
-TEST_F(ExportResultsTest, EcsiBootstrapIntervalsEqualTheRawFiles)
+TEST_F(ExportResultsTest, EcsiBootstrapIntervalsEqualTheirFormulas)
 {
     document.settings.resamplingFlags = kPreprocessNormal | kPreprocessCst | kOutputRawData;
     document.settings.jackknifeNumber = 1;
     useEcsiBootstrapDraws(document.settings);
     context.options.appendRawFileNames = true;
     // The delete-one jackknife gives the values of the acceleration, the bootstrap the rest.
+    const EcsiData data = readEcsi(document);
     ASSERT_EQ(Execute(document, RunKind::Jackknife, host, context), kOk);
+    std::vector<Vector> jackknife;
+    for (std::size_t p = 0; p < data.paths.size(); ++p)
+        jackknife.push_back(subsamplePaths(data, p));
     ASSERT_EQ(Execute(document, RunKind::Bootstrap, host, context), kOk);
+    std::vector<Vector> samples;
+    for (std::size_t p = 0; p < data.paths.size(); ++p)
+        samples.push_back(subsamplePaths(data, p));
     const RunSettings settings = document.settings;
     const std::vector<std::int32_t> kept = context.run.keptDeckStatus;
     ASSERT_EQ(ExportResults(document, host, context, dir.path().string()), kOk);
@@ -511,27 +532,15 @@ TEST_F(ExportResultsTest, EcsiBootstrapIntervalsEqualTheRawFiles)
     EXPECT_EQ(document.settings, settings);
     EXPECT_EQ(context.run.keptDeckStatus, kept);
 
-    auto rawPaths = [&](int listingKind) {
-        const std::string listing = nameForKind(document, listingKind, dir.path().string());
-        return readFile(rawFileNames(resamplingReportPath(listing), true).paths);
-    };
-    const Matrix jackknife = rawSection(rawPaths(kJackknifeListingKind), "Paths:");
-    const Matrix samples =
-        rawSection(rawPaths(kBootstrapListingKind), "Paths: (With Construct Level Sign Changes)");
-    ASSERT_EQ(jackknife.size(), 250u);
-    ASSERT_EQ(samples.size(), 200u);
-
     const Csv csv = readCsv(dir / "bootstrap_paths.csv");
-    const EcsiData data = readEcsi(document);
     ASSERT_EQ(csv.rows.size(), data.paths.size());
     for (std::size_t p = 0; p < data.paths.size(); ++p) {
         const std::vector<std::string> key{data.blocks[data.paths[p].first].label,
                                            data.blocks[data.paths[p].second].label};
-        Vector boot, jack;
-        for (const Vector& row : samples)
-            boot.push_back(row[p]);
-        for (const Vector& row : jackknife)
-            jack.push_back(row[p]);
+        const Vector& boot = samples[p];
+        const Vector& jack = jackknife[p];
+        ASSERT_EQ(boot.size(), 200u);
+        ASSERT_EQ(jack.size(), 250u);
         const double original = estimate(TableId::PathCoefficients, p);
         EXPECT_NEAR(csv.at(key, "original"), original, 1e-12);
         EXPECT_NEAR(csv.at(key, "pct_lo"), quantile(boot, 0.025), 1e-12);
@@ -637,7 +646,8 @@ TEST(ExportResults, FiveThousandSamplesPercentileIntervalHoldsThePath)
     ASSERT_EQ(ExportResults(document, host, context, (dir / "out").string()), kOk);
     const Csv csv = readCsv(dir / "out" / "bootstrap_paths.csv");
     const double original = csv.at({"A", "B"}, "original");
-    EXPECT_EQ(original, context.results.table(TableId::PathCoefficients).deckRow(0)[0]);
+    // The engine's coefficient of A (block 0) in the regression of B (block 1).
+    EXPECT_EQ(original, context.estimates.deck(0).dimensions.at(0).paths.at(1 * 2 + 0));
     EXPECT_LT(csv.at({"A", "B"}, "pct_lo"), original);
     EXPECT_GT(csv.at({"A", "B"}, "pct_hi"), original);
     EXPECT_LT(csv.at({"A", "B"}, "bca_lo"), original);

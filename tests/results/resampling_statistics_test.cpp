@@ -270,5 +270,37 @@ TEST(FullSampleSignCorrectionTest, NegativeLoadingSumFlipsTheBlockInTablesAndSlo
     EXPECT_FALSE(document.constructAt(3)->signFlipped);
 }
 
+TEST(SignChangesOfTheResultsAlone, ChangeTheTablesAsTheModelVersionsDoAndLeaveTheModel)
+{
+    // Full sample: Alpha's loadings sum below zero; row 1 holds Alpha with its signs reversed.
+    const auto fill = [](Document& document, ResultSet& results) {
+        buildNamedModel(document, kFourBlocks);
+        fillResults(document, results,
+                    {{-0.6, 0.1, 0.9, 1.0}, {0.55, 0.52, 0.9, 1.0}, {-0.6, 0.1, 1.0, 1.0}},
+                    {{-0.7, 0.2, 0.9, 0.8}, {0.69, 0.62, 0.85, 0.8}, {-0.7, 0.2, 0.9, 0.8}},
+                    {{0.3, 0.4, 0.5}, {0.31, 0.41, -0.52}, {0.3, 0.4, 0.5}}, 2);
+    };
+    Document changed, untouched;
+    ResultSet expected, results;
+    fill(changed, expected);
+    fill(untouched, results);
+    correctFullSampleSigns(changed, expected);
+    applyConstructSignChanges(changed, expected, {});
+    const std::vector<bool> full = fullSampleSignFlips(untouched, results);
+    const std::vector<bool> last = constructSignChanges(untouched, results, {});
+    EXPECT_EQ(full, (std::vector<bool>{true, false, false, false}));
+    EXPECT_EQ(last, (std::vector<bool>{true, false, false, false}));  // row 2 against row 0
+    for (TableId id : {TableId::Weights, TableId::Loadings, TableId::PathCoefficients})
+        for (std::size_t row = 0; row < 3; ++row) {
+            const std::span<const double> a = expected.table(id).deckRow(row);
+            const std::span<const double> b = results.table(id).deckRow(row);
+            EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end()))
+                << static_cast<int>(id) << " row " << row;
+        }
+    EXPECT_FALSE(untouched.constructAt(0)->signFlipped);
+    EXPECT_DOUBLE_EQ(untouched.constructAt(0)->indicators.elementAt(1)->values[kIndicatorLoading],
+                     0.0);
+}
+
 }  // namespace
 }  // namespace kestrova
