@@ -167,8 +167,8 @@ int EstimateLeavingOneOut(Document& document, const RunSettings& settings, Host&
     return status;
 }
 
-int ExportResults(Document& document, Host& host, PipelineContext& context,
-                  std::string_view folder, double level)
+int MakeResultsReport(Document& document, Host& host, PipelineContext& context, double level,
+                      ResultsReport& report)
 {
     // The estimates at full precision of the run whose listing was extracted, in the
     // dimension the extraction read.
@@ -219,9 +219,18 @@ int ExportResults(Document& document, Host& host, PipelineContext& context,
         bootstrap ? htmtResamples(document, context.run, results, layout, cases,
                                   leaveOutGroupSize(cases.size()))
                   : HtmtResamples{};
-    const ResultsReport report =
-        buildResultsReport(layout, results, cases, document.settings.metric, bootstrap,
-                           haveJackknife ? &jackknife : nullptr, level, &htmt);
+    report = buildResultsReport(layout, results, cases, document.settings.metric, bootstrap,
+                                haveJackknife ? &jackknife : nullptr, level, &htmt);
+    return kOk;
+}
+
+int ExportResults(Document& document, Host& host, PipelineContext& context,
+                  std::string_view folder, double level)
+{
+    ResultsReport report;
+    const int made = MakeResultsReport(document, host, context, level, report);
+    if (made != kOk)
+        return made;
     std::vector<std::string> inputs{document.files.rawData.str(), document.graphPath.str()};
     for (int kind : {kDeckFileKind, kBootstrapDeckKind, kJackknifeDeckKind, kStandardListingKind,
                      kBootstrapListingKind, kJackknifeListingKind})

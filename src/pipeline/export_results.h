@@ -14,6 +14,7 @@ class Document;
 class Host;
 class ResultSet;
 struct PipelineContext;
+struct ResultsReport;
 struct RunSettings;
 
 // Status of an export when there is nothing to export: no extraction since the model was
@@ -22,12 +23,18 @@ inline constexpr int kExportNoResults = 8003;
 // The raw data of the run could not be read again.
 inline constexpr int kExportNoData = 8004;
 
-// Writes the results of CONTEXT's last extraction of DOCUMENT into FOLDER, the confidence
-// intervals at LEVEL. After a bootstrap run the model is estimated once more with each case
-// of the data left out in turn (a jackknife deck beside the bootstrap deck, "_jack1" added
-// to its base name) for the acceleration of the BCa intervals; when that fails the BCa
-// columns are NA and a warning says why. Each failure is shown once through HOST. Returns
-// kOk, kExportNoResults, kExportNoData, or the status of results/results_export.h.
+// Makes REPORT of the results of CONTEXT's last extraction of DOCUMENT, every estimate at
+// the full precision the engine handed over, the confidence intervals at LEVEL. After a
+// bootstrap run the model is estimated once more with each case of the data left out in
+// turn (a jackknife deck beside the bootstrap deck, "_jack1" added to its base name) for
+// the acceleration of the BCa intervals; when that fails the BCa values are NA and a
+// warning says why. Each failure is shown once through HOST. Returns kOk,
+// kExportNoResults or kExportNoData.
+int MakeResultsReport(Document& document, Host& host, PipelineContext& context, double level,
+                      ResultsReport& report);
+
+// Writes the report of MakeResultsReport into FOLDER as CSV files and an HTML page. Returns
+// what MakeResultsReport returns, or the status of results/results_export.h.
 int ExportResults(Document& document, Host& host, PipelineContext& context,
                   std::string_view folder, double level = kDefaultConfidenceLevel);
 
