@@ -773,6 +773,8 @@ void Document::setModified(bool modified)
 
 void Document::notify(const DocumentChange& change)
 {
+    if (change.kind != ChangeKind::Moved && change.kind != ChangeKind::Values)
+        ++revision_;
     for (DocumentObserver* observer : std::vector<DocumentObserver*>(observers_))
         observer->documentChanged(change);
 }

@@ -250,6 +250,9 @@ public:
     bool modified() const { return modified_; }
     // The document is now as it is on disk: clears the modified flag.
     void markSaved();
+    // Counts the changes that can change what a run of the model gives: every change but
+    // moves and values (undo and redo count too).
+    std::uint64_t revision() const { return revision_; }
     // Forgets the undo history; the document counts as saved (a newly read graph file).
     void resetHistory();
     // OBSERVER hears of every change until it is removed; it must outlive its registration.
@@ -325,6 +328,7 @@ private:
     std::vector<DocumentObserver*> observers_;
     std::vector<DocumentChange> pending_;  // changes of the open edit group, one per kind
     int editDepth_ = 0;
+    std::uint64_t revision_ = 0;
     bool editRecorded_ = false;  // the open edit group has its undo step
     bool modified_ = false;
 };

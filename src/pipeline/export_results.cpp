@@ -173,6 +173,12 @@ int MakeResultsReport(Document& document, Host& host, PipelineContext& context, 
     // The estimates at full precision of the run whose listing was extracted, in the
     // dimension the extraction read.
     ResultSet results;
+    if (context.extracted && document.revision() != context.extractedRevision) {
+        showError(host, kCaption,
+                  "The results are out of date: run the model again before exporting its "
+                  "results.");
+        return kExportNoResults;
+    }
     if (!context.extracted || !fitsModel(document, context.results) ||
         context.estimates.kind() != *context.extracted ||
         fillResultSet(document, context.estimates, context.run.keptDeckStatus,
@@ -189,10 +195,8 @@ int MakeResultsReport(Document& document, Host& host, PipelineContext& context, 
     RunSettings settings = document.settings;
     if (bootstrap)
         settings.acceptanceType = kAcceptNone;
-    std::vector<std::vector<double>> cases;
-    const int read = readRunData(document, settings, context.project, cases);
-    document.errorText.clear();
-    if (read != kOk || cases.empty()) {
+    const std::vector<std::vector<double>>& cases = context.runData;
+    if (cases.empty()) {
         showError(host, kCaption,
                 "The raw data file <" + document.files.rawData.str() +
                     "> could not be read again, so the results were not exported.");

@@ -532,6 +532,20 @@ std::optional<WorkspaceSizes> workspaceFor(const DeckCheck& check, RunKind kind,
 
 namespace {
 
+// Keeps the data of the decks just written for what is later computed from the run's data;
+// none when the raw data cannot be read again.
+void keepRunData(Document& document, RunKind kind, PipelineContext& context)
+{
+    // A bootstrap deck holds every case of the raw data: its samples ignore case selection.
+    RunSettings settings = document.settings;
+    if (kind == RunKind::Bootstrap)
+        settings.acceptanceType = kAcceptNone;
+    const std::string errors = document.errorText.str();
+    if (readRunData(document, settings, context.project, context.runData) != kOk)
+        context.runData.clear();
+    document.errorText.assign(errors);
+}
+
 int generateStage(Document& document, RunKind kind, Host& host, PipelineContext& context)
 {
     host.helpLine("Generating a PLS File...");
@@ -596,6 +610,8 @@ int generateStage(Document& document, RunKind kind, Host& host, PipelineContext&
         }
         }
     }
+    if (status == kOk)
+        keepRunData(document, kind, context);
     reportGeneration(document, status, host, context);
     document.errorText.clear();
     return status;
@@ -699,6 +715,7 @@ int extractStage(Document& document, RunKind kind, Host& host, PipelineContext& 
     }
     writeNewListingFile(document, state.inputs, context.results, listing);
     context.extracted = kind;
+    context.extractedRevision = document.revision();
     if (!document.errorText.empty()) {
         showWarning(host, "Kestrova Warnings", document.errorText.str());
         document.errorText.clear();

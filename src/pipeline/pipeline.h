@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "deck/deck_check.h"
 #include "deck/deck_writer.h"
@@ -82,6 +83,13 @@ struct PipelineContext {
     // The kind of run whose results the last good extraction read; empty before one and
     // after the results were dropped.
     std::optional<RunKind> extracted;
+    // The document's revision when those results were read: a later change of the model,
+    // its settings or its files puts them out of date.
+    std::uint64_t extractedRevision = 0;
+    // The data of the last generated decks, one row per case as the engine was given it
+    // (see readRunData), so that what is computed from the run's data uses the run's data
+    // and never a file linked since.
+    std::vector<std::vector<double>> runData;
 };
 
 // Writes the deck of KIND for DOCUMENT and shows the outcome: the deck generation results

@@ -260,9 +260,39 @@ TEST_F(ExportResultsTest, AModelChangedSinceTheRunIsNotExported)
     EXPECT_EQ(ExportResults(document, host, context, (dir / "out").string()), kExportNoResults);
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].text,
-              "There are no results to export: run the model (again) before exporting its "
-              "results.");
+              "The results are out of date: run the model again before exporting its results.");
     EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+}
+
+TEST_F(ExportResultsTest, AnotherRawFileLinkedSinceTheRunPutsTheResultsOutOfDate)
+{
+    ASSERT_EQ(Execute(document, RunKind::Standard, host, context), kOk);
+    // The first 125 cases of the same data under another name.
+    const std::string raw = readFile(kestrova::testing::testData("ecsi/mobi.raw"));
+    std::size_t end = 0;
+    for (int line = 0; line < 126; ++line)
+        end = raw.find('\n', end) + 1;
+    testing::writeFile(dir / "half.raw", raw.substr(0, end));
+    LinkedFiles files = document.files;
+    files.rawData = (dir / "half.raw").string();
+    document.setLinkedFiles(files);
+    EXPECT_EQ(ExportResults(document, host, context, (dir / "out").string()), kExportNoResults);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_NE(host.boxes[0].text.find("out of date"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+}
+
+TEST_F(ExportResultsTest, MovingObjectsAndExportingAgainKeepTheResults)
+{
+    document.settings.bootstrapDecks = 20;
+    ASSERT_EQ(Execute(document, RunKind::Bootstrap, host, context), kOk);
+    ASSERT_EQ(ExportResults(document, host, context, (dir / "first").string()), kOk);
+    document.select(SelectionEntry::forConstruct(*document.constructAt(0)));
+    document.moveSelection(40, 30);
+    ASSERT_EQ(ExportResults(document, host, context, (dir / "second").string()), kOk);
+    EXPECT_TRUE(host.boxes.empty()) << host.boxes.front().text;
+    EXPECT_EQ(readFile(dir / "second" / "bootstrap_paths.csv"),
+              readFile(dir / "first" / "bootstrap_paths.csv"));
 }
 
 TEST_F(ExportResultsTest, BootstrapCriteriaUseEveryCaseAsItsDecksDo)
