@@ -1,12 +1,15 @@
 #include "gui/help_window.h"
 
 #include <QDialogButtonBox>
-#include <QFile>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include "support/app_paths.h"
 
 #ifndef KESTROVA_BUILD_NUMBER
 #define KESTROVA_BUILD_NUMBER 1
@@ -27,7 +30,16 @@ QString versionText()
                              KESTROVA_BUILD_NUMBER);
 }
 
-HelpWindow::HelpWindow(QWidget* parent) : QMainWindow(parent), browser_(new QTextBrowser(this))
+QString helpDirectory()
+{
+    const std::filesystem::path data = applicationDataDirectory(runningExecutable());
+    if (data.empty())
+        return {};
+    return QString::fromStdString((data / "help").string());
+}
+
+HelpWindow::HelpWindow(QWidget* parent)
+    : QMainWindow(parent), directory_(helpDirectory()), browser_(new QTextBrowser(this))
 {
     setWindowTitle(QStringLiteral("Kestrova Help"));
     setWindowFlag(Qt::Window);
@@ -49,12 +61,14 @@ HelpWindow::HelpWindow(QWidget* parent) : QMainWindow(parent), browser_(new QTex
     resize(720, 560);
 }
 
-bool HelpWindow::showPage(const QString& url)
+bool HelpWindow::showPage(const QString& page)
 {
-    const QUrl page(url);
-    if (!QFile::exists(QLatin1Char(':') + page.path()))
+    if (directory_.isEmpty())
         return false;
-    browser_->setSource(page);
+    const QFileInfo file(QDir(directory_), page);
+    if (!file.isFile())
+        return false;
+    browser_->setSource(QUrl::fromLocalFile(file.absoluteFilePath()));
     show();
     raise();
     activateWindow();
@@ -63,7 +77,7 @@ bool HelpWindow::showPage(const QString& url)
 
 QString HelpWindow::currentPage() const
 {
-    return browser_->source().toString();
+    return browser_->source().fileName();
 }
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)

@@ -1,4 +1,5 @@
-// Where the application keeps its settings and its trace file.
+// Where the application keeps its settings and its trace file, and where it finds the
+// files it ships with (help pages, examples).
 #pragma once
 
 #include <filesystem>
@@ -19,5 +20,17 @@ std::filesystem::path applicationIniPath(const EnvironmentLookup& environment = 
 // The trace file boot_crash_trace.txt in $XDG_STATE_HOME/kestrova/ (default
 // ~/.local/state/kestrova/). Creates the directory; empty when it cannot be created.
 std::filesystem::path traceFilePath(const EnvironmentLookup& environment = processEnvironment);
+
+// The directory of the files the program ships with (help/, examples/): $KESTROVA_DATA_DIR
+// when set; else share/kestrova beside the directory holding EXECUTABLE (PREFIX/bin/kestrova
+// uses PREFIX/share/kestrova; a build tree has the same layout); else kestrova/ under the
+// first of $XDG_DATA_DIRS (default /usr/local/share:/usr/share) that holds one. Empty when
+// none exists.
+std::filesystem::path applicationDataDirectory(
+    const std::filesystem::path& executable,
+    const EnvironmentLookup& environment = processEnvironment);
+
+// The file of the running program; empty when the system does not say.
+std::filesystem::path runningExecutable();
 
 }  // namespace kestrova

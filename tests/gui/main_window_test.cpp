@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <QtTest>
 
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -487,10 +488,23 @@ void MainWindowTest::helpContentsOpensTheOwnHelpPages()
     QCOMPARE(w.window->helpWindow()->currentPage(), QString(kContentsPage));
     for (const char* page : {"index", "getting-started", "drawing-a-model", "running-analyses",
                              "reading-results", "batch-files", "using-help"})
-        QVERIFY2(w.window->helpWindow()->showPage(QString("qrc:/help/%1.html").arg(page)), page);
+        QVERIFY2(w.window->helpWindow()->showPage(QString("%1.html").arg(page)), page);
     w.window->action(8003)->trigger();
     QCOMPARE(w.window->helpWindow()->currentPage(), QString(kUsingHelpPage));
     QCOMPARE(w.boxCount("PLS Help Debug"), 0);
+}
+
+void MainWindowTest::missingHelpPagesAreReported()
+{
+    TestWindow w;
+    w.start();
+    // A data directory without help pages, as when the program was copied without its
+    // share directory.
+    ::setenv("KESTROVA_DATA_DIR", w.path("empty").c_str(), 1);
+    w.window->action(8001)->trigger();
+    ::unsetenv("KESTROVA_DATA_DIR");
+    QCOMPARE(w.boxCount("PLS Help Debug"), 1);
+    QCOMPARE(w.boxes.back().text, std::string("Starting WinHelp...failure."));
 }
 
 void MainWindowTest::resultsOpenInTheEditorWithoutAShell()

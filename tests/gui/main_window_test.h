@@ -26,6 +26,7 @@ private slots:
     void aboutShowsTheVersionText();
     void fontCommandsSetTheDiagramsFonts();
     void helpContentsOpensTheOwnHelpPages();
+    void missingHelpPagesAreReported();
     void resultsOpenInTheEditorWithoutAShell();
     void iconsAreSharpAtTwiceTheScale();
 };

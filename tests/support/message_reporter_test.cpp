@@ -183,6 +183,41 @@ TEST(AppPaths, TraceFileDirectoryIsCreated)
     EXPECT_TRUE(traceFilePath(fakeEnvironment({{"XDG_STATE_HOME", (dir / "file").string()}})).empty());
 }
 
+TEST(AppPaths, DataDirectoryOfAnInstalledOrBuildTree)
+{
+    TempDir dir;
+    // An installed tree (usr/bin, usr/share/kestrova), a program without its share
+    // directory (opt/bin), and two data directories of the XDG search path.
+    for (const char* sub : {"usr/bin", "usr/share/kestrova", "opt/bin", "first/share",
+                            "second/share/kestrova", "third/share/kestrova"})
+        std::filesystem::create_directories(dir / sub);
+    const std::string installed = (dir / "usr" / "bin" / "kestrova").string();
+    const std::string alone = (dir / "opt" / "bin" / "kestrova").string();
+    const std::string searchPath = "relative/share:" + (dir / "first" / "share").string() + ":" +
+                                   (dir / "second" / "share").string() + ":" +
+                                   (dir / "third" / "share").string();
+    struct Case {
+        std::string executable;
+        std::map<std::string, std::string> environment;
+        std::filesystem::path expected;
+    } cases[] = {
+        {installed, {{"KESTROVA_DATA_DIR", "/elsewhere"}}, "/elsewhere"},
+        {installed, {{"KESTROVA_DATA_DIR", ""}}, dir / "usr" / "share" / "kestrova"},
+        {installed, {{"XDG_DATA_DIRS", searchPath}}, dir / "usr" / "share" / "kestrova"},
+        {alone, {{"XDG_DATA_DIRS", searchPath}}, dir / "second" / "share" / "kestrova"},
+        {"", {{"XDG_DATA_DIRS", searchPath}}, dir / "second" / "share" / "kestrova"},
+        {alone, {{"XDG_DATA_DIRS", (dir / "first" / "share").string()}}, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(applicationDataDirectory(c.executable, fakeEnvironment(c.environment)), c.expected)
+            << c.executable;
+}
+
+TEST(AppPaths, RunningExecutableIsThisTest)
+{
+    EXPECT_EQ(runningExecutable().filename(), "test_support");
+}
+
 TEST(MessageReporter, ApplicationReporterWritesTheTraceFile)
 {
     TempDir dir;
