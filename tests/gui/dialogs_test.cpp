@@ -390,7 +390,8 @@ void DialogsTest::resamplingOptionsSetOnlyTheirFiveBits()
     m.doc.settings.bootstrapDecks = 250;
     m.doc.resetHistory();
     const RunSettings before = m.doc.settings;
-    ResamplingOptionsDialog dialog(m.doc, nullptr);
+    Preferences preferences;
+    ResamplingOptionsDialog dialog(m.doc, preferences, {}, nullptr);
     dialog.open();
     QCOMPARE(child<QLineEdit>(dialog, "numberOfSamples")->text(), QString("250"));
     QCOMPARE(child<QLineEdit>(dialog, "jackknifeNumber")->text(), QString("1"));
