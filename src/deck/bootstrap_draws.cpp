@@ -115,8 +115,10 @@ private:
             return fail("the line is empty; only the end of the file may hold empty lines.");
         }
         if (numbers_ != perSample_)
-            return fail("the line holds " + decimal(numbers_) + " case numbers, but each sample draws " +
-                        decimal(perSample_) + " (BOOTSTRAP_CASES, 0 meaning all cases).");
+            return fail("the line holds " + decimal(numbers_) +
+                        (numbers_ == 1 ? " case number" : " case numbers") +
+                        ", but each sample draws " + decimal(perSample_) +
+                        " (BOOTSTRAP_CASES, 0 meaning all cases).");
         if (draws_.samples == kMaxBootstrapDecks)
             return fail("more samples than the " + decimal(kMaxBootstrapDecks) +
                         " a bootstrap run can draw.");
