@@ -361,10 +361,12 @@ ResamplingOptionsDialog::ResamplingOptionsDialog(Document& document, Preferences
     // Samples from a file replace the drawn ones; their number is the number of lines.
     drawsFile_ = lineField(QStringLiteral("drawsFile"), static_cast<int>(kMaxPath), bootstrap);
     drawsFile_->setText(fieldText(preferences.bootstrapDrawsFile));
-    drawsFile_->setPlaceholderText(QStringLiteral("none: draw the samples"));
+    drawsFile_->setPlaceholderText(QStringLiteral("none: samples are drawn"));
+    drawsFile_->setMinimumWidth(drawsFile_->fontMetrics().averageCharWidth() * 32);
     drawsFile_->setToolTip(QStringLiteral(
         "A text file with one sample a line: the case numbers of the sample, separated by "
-        "blanks. A relative name is taken from the graph file's folder."));
+        "blanks. Its lines are the samples, however many are asked for above. A relative "
+        "name is taken from the graph file's folder."));
     auto* browseDraws = new QPushButton(QStringLiteral("B&rowse..."), bootstrap);
     browseDraws->setObjectName(QStringLiteral("browseDrawsFile"));
     browseDraws->setAutoDefault(false);
