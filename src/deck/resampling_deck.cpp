@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "deck/deck_fields.h"
@@ -286,19 +288,57 @@ int writeBootstrapSample(const Document& document, const std::vector<std::string
     return kOk;
 }
 
+// Sets COUNTS to how often each case was drawn for sample SAMPLE (1-based) of the supplied
+// DRAWS.
+void countSuppliedSample(const RunState::BootstrapDraws& draws, int sample,
+                         std::vector<std::int32_t>& counts)
+{
+    std::fill(counts.begin(), counts.end(), 0);
+    const auto first = draws.suppliedCases.begin() +
+                       static_cast<std::ptrdiff_t>(sample - 1) * draws.perSample;
+    for (auto c = first; c != first + draws.perSample; ++c)
+        ++counts[static_cast<std::size_t>(*c)];
+}
+
+// False, with the message in the error text, when the supplied draws SUPPLIED were not read
+// for samples of PER_SAMPLE cases out of CASES.
+bool suppliedDrawsFit(Document& document, const std::optional<RunState::BootstrapDraws>& supplied,
+                      std::int32_t cases, std::int32_t perSample)
+{
+    if (!supplied || (supplied->cases == cases && supplied->perSample == perSample &&
+                      supplied->suppliedCases.size() ==
+                          static_cast<std::size_t>(supplied->samples) *
+                              static_cast<std::size_t>(std::max(perSample, 0))))
+        return true;
+    document.errorText.append("The bootstrap draws were read for samples of " +
+                              decimal(supplied->perSample) + " of " + decimal(supplied->cases) +
+                              " cases, but the run draws " + decimal(perSample) + " of " +
+                              decimal(cases) + ".\r\n");
+    return false;
+}
+
 int bootstrap(Document& document, RunSettings& asked, RunState& run, std::string_view deckPath,
               const DeckProgress& progress, const Project* project)
 {
+    // Draws supplied for this generation serve it alone, whatever its outcome.
+    const std::optional<RunState::BootstrapDraws> supplied =
+        std::exchange(run.suppliedDraws, std::nullopt);
+    run.bootstrapDraws.reset();
     if (!countsInRange(document, asked, true))
         return kFailed;
     const StoredRecords stored(run);
     RunSettings s = resamplingSettings(asked, true);
+    const std::int32_t rawCases = document.rawShape().cases;
+    if (!suppliedDrawsFit(document, supplied, rawCases,
+                          s.bootstrapCases != 0 ? s.bootstrapCases : rawCases))
+        return kFailed;
+    const int samples = supplied ? supplied->samples : bootstrapSampleCount(s);
     if (!reserveStore(document, run, "Bootstrap",
                       "Ran out of memory before generating Bootstrap deck " +
                           std::string(deckPath) + "\r\n"))
         return kFailed;
     // Bootstrap decks select no cases, so every raw case is in the full-sample deck.
-    if (!enoughFreeSpace(document, deckPath, "bootstrap", bootstrapSampleCount(s) + 1,
+    if (!enoughFreeSpace(document, deckPath, "bootstrap", samples + 1,
                          s.bootstrapCases != 0 ? s.bootstrapCases : document.rawShape().cases,
                          run.dataLineLength))
         return kFailed;
@@ -310,6 +350,8 @@ int bootstrap(Document& document, RunSettings& asked, RunState& run, std::string
     const bool userSupplied = (document.kelvoOptions & kUserSuppliedDatFile) != 0;
     const int n = userSupplied ? document.rawShape().cases : run.casesWritten;
     const int perSample = s.bootstrapCases != 0 ? s.bootstrapCases : n;
+    if (!suppliedDrawsFit(document, supplied, n, perSample))
+        return kFailed;
     std::vector<std::int32_t> counts;
     try {
         counts.resize(static_cast<std::size_t>(n) + 1);
@@ -317,12 +359,14 @@ int bootstrap(Document& document, RunSettings& asked, RunState& run, std::string
         return kOutOfMemory;
     }
     s.appendToPlsDeck = 1;
-    const int samples = bootstrapSampleCount(s);
     CaseSampler sampler(s.randomFunction);
     sampler.reseed();
     const std::uint32_t rememberedSeed = s.randomSeed;
     auto seed = static_cast<std::int32_t>(s.randomSeed);
-    run.bootstrapDraws = RunState::BootstrapDraws{s.randomFunction, seed, n, perSample, samples};
+    if (supplied)
+        run.bootstrapDraws = supplied;
+    else
+        run.bootstrapDraws = RunState::BootstrapDraws{s.randomFunction, seed, n, perSample, samples, {}};
 
     std::unique_ptr<FileStream> deck = openForSubsamples(document, deckPath);
     if (!deck)
@@ -331,9 +375,13 @@ int bootstrap(Document& document, RunSettings& asked, RunState& run, std::string
     chunk.reserve(kWriteChunk);
     int result = kOk;
     for (int i = 1; i <= samples && !run.cancel && result == kOk; ++i) {
-        std::fill(counts.begin(), counts.end(), 0);
-        for (int d = 0; d < perSample; ++d)
-            ++counts[static_cast<std::size_t>(sampler.draw(seed, n))];
+        if (supplied) {
+            countSuppliedSample(*run.bootstrapDraws, i, counts);
+        } else {
+            std::fill(counts.begin(), counts.end(), 0);
+            for (int d = 0; d < perSample; ++d)
+                ++counts[static_cast<std::size_t>(sampler.draw(seed, n))];
+        }
         run.subsample = i;
         const std::string progressText = "Bootstrap subsample " + decimal(i) + ": Case: %d";
         result = writeSubsampleDeck(
@@ -344,8 +392,9 @@ int bootstrap(Document& document, RunSettings& asked, RunState& run, std::string
             });
     }
     result = finishDeckFile(run, std::move(deck), result);
-    asked.randomSeed =
-        s.freezeRandomSeed != 0 ? rememberedSeed : static_cast<std::uint32_t>(seed);
+    // Supplied draws leave the seed where it was: the generator drew nothing.
+    asked.randomSeed = s.freezeRandomSeed != 0 || supplied ? rememberedSeed
+                                                           : static_cast<std::uint32_t>(seed);
     if (result != kOk)
         return result;
     return run.cancel ? kGenerationCancelled : kOk;
@@ -379,6 +428,16 @@ void replayBootstrapDraws(const RunState::BootstrapDraws& draws,
                           const std::function<void(const std::vector<std::int32_t>&)>& sample)
 {
     std::vector<std::int32_t> counts(static_cast<std::size_t>(std::max(draws.cases, 0)) + 1);
+    if (!draws.suppliedCases.empty()) {
+        if (draws.suppliedCases.size() != static_cast<std::size_t>(std::max(draws.samples, 0)) *
+                                              static_cast<std::size_t>(std::max(draws.perSample, 0)))
+            return;
+        for (int i = 1; i <= draws.samples; ++i) {
+            countSuppliedSample(draws, i, counts);
+            sample(counts);
+        }
+        return;
+    }
     CaseSampler sampler(draws.randomFunction);
     sampler.reseed();
     std::int32_t seed = draws.firstSeed;

@@ -42,13 +42,18 @@ int generateJackknife(Document& document, RunSettings& settings, RunState& run,
 // drawn with replacement by the RANDOM_FUNCTION generator, without case selection; RUN
 // keeps how they were drawn. Unless FREEZE_RANDOM_SEED is set, SETTINGS' RANDOM_SEED keeps
 // the generator's last value so that the next generation continues the sequence.
+// When RUN holds supplied draws (RunState::suppliedDraws, read for these cases and this
+// sample size) they are the samples instead, their number the number of subsample decks,
+// and the seed stays where it was; the generation takes them out of suppliedDraws in every
+// case.
 // Cancellation, settings and results as for generateJackknife.
 int generateBootstrap(Document& document, RunSettings& settings, RunState& run,
                       std::string_view deckPath, const DeckProgress& progress = {},
                       const Project* project = nullptr);
 
-// Draws the samples of a bootstrap generation again, one after another: SAMPLE receives how
-// often each case (index 1..DRAWS.cases; index 0 unused) was drawn for that sample.
+// Draws the samples of a bootstrap generation again, one after another (the supplied
+// samples when DRAWS holds them): SAMPLE receives how often each case (index 1..DRAWS.cases;
+// index 0 unused) was drawn for that sample.
 void replayBootstrapDraws(const RunState::BootstrapDraws& draws,
                           const std::function<void(const std::vector<std::int32_t>&)>& sample);
 

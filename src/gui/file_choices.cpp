@@ -52,6 +52,9 @@ FileDialogSpec fileDialogSpec(FileChoice choice)
     case FileChoice::ModelData:
         return {QStringLiteral("Import Model Data"),
                 withAllFiles("Data (*.csv *.tsv *.txt)"), false, true};
+    case FileChoice::BootstrapDraws:
+        return {QStringLiteral("Choose Bootstrap Draws File"),
+                withAllFiles("Draws Files (*.txt)"), false, true};
     }
     return {};
 }

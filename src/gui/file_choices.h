@@ -19,6 +19,7 @@ enum class FileChoice {
     ExportDiagram,
     ModelText,  // File > Import Model...: the model written as text ...
     ModelData,  // ... and its data as CSV or TSV
+    BootstrapDraws,  // the samples of bootstrap runs, one a line
 };
 
 struct FileDialogSpec {

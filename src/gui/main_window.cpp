@@ -608,8 +608,10 @@ void MainWindow::updateProgress()
         done = state.decksReported;
         format = QStringLiteral("Deck %v of %m");
     } else {
-        total = runKind_ == RunKind::Bootstrap ? bootstrapSampleCount(doc->settings)
-                                               : state.jackknifeGroups;
+        // Supplied draws set the number of samples.
+        total = runKind_ != RunKind::Bootstrap ? state.jackknifeGroups
+                : state.bootstrapDraws           ? state.bootstrapDraws->samples
+                                                 : bootstrapSampleCount(doc->settings);
         done = state.subsample;
         format = QStringLiteral("Subsample %v of %m");
     }
@@ -722,9 +724,18 @@ void MainWindow::openOptionsDialog(int number)
     case 6002:
         openDialog(new OutputOptionsDialog(*doc, this));
         return;
-    case 6003:
-        openDialog(new ResamplingOptionsDialog(*doc, this));
+    case 6003: {
+        auto browse = [this](const std::string& current) {
+            return host_.chooseFile(FileChoice::BootstrapDraws,
+                                    current.empty() ? fileDialogDirectory() : current);
+        };
+        auto* dialog = new ResamplingOptionsDialog(*doc, preferences_, browse, this);
+        connect(dialog, &QDialog::accepted, this, [this] {
+            commands_.pipeline().options.bootstrapDrawsFile = preferences_.bootstrapDrawsFile;
+        });
+        openDialog(dialog);
         return;
+    }
     case 6004: {
         auto* dialog = new MemoryDialog(preferences_, this);
         connect(dialog, &QDialog::accepted, this, [this] {

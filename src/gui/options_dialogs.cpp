@@ -15,6 +15,7 @@
 #include <climits>
 
 #include "model/document.h"
+#include "model/linked_files.h"
 #include "model/number_text.h"
 #include "model/option_entries.h"
 #include "model/settings_profile.h"
@@ -331,8 +332,10 @@ void OutputOptionsDialog::accept()
 
 // --- Resampling Options -----------------------------------------------------------------
 
-ResamplingOptionsDialog::ResamplingOptionsDialog(Document& document, QWidget* parent)
-    : SettingsDialog(QStringLiteral("Resampling Options"), parent), document_(document)
+ResamplingOptionsDialog::ResamplingOptionsDialog(Document& document, Preferences& preferences,
+                                                 Browse browse, QWidget* parent)
+    : SettingsDialog(QStringLiteral("Resampling Options"), parent), document_(document),
+      preferences_(preferences), browse_(std::move(browse))
 {
     setObjectName(QStringLiteral("resamplingOptions"));
     const RunSettings& s = document.settings;
@@ -355,6 +358,28 @@ ResamplingOptionsDialog::ResamplingOptionsDialog(Document& document, QWidget* pa
     bootstrapGrid->addWidget(samples_, 0, 1);
     bootstrapGrid->addWidget(buddyLabel(QStringLiteral("Cases Per Sample:"), cases_, bootstrap), 1, 0);
     bootstrapGrid->addWidget(cases_, 1, 1);
+    // Samples from a file replace the drawn ones; their number is the number of lines.
+    drawsFile_ = lineField(QStringLiteral("drawsFile"), static_cast<int>(kMaxPath), bootstrap);
+    drawsFile_->setText(fieldText(preferences.bootstrapDrawsFile));
+    drawsFile_->setPlaceholderText(QStringLiteral("none: samples are drawn"));
+    drawsFile_->setMinimumWidth(drawsFile_->fontMetrics().averageCharWidth() * 32);
+    drawsFile_->setToolTip(QStringLiteral(
+        "A text file with one sample a line: the case numbers of the sample, separated by "
+        "blanks. Its lines are the samples, however many are asked for above. A relative "
+        "name is taken from the graph file's folder."));
+    auto* browseDraws = new QPushButton(QStringLiteral("B&rowse..."), bootstrap);
+    browseDraws->setObjectName(QStringLiteral("browseDrawsFile"));
+    browseDraws->setAutoDefault(false);
+    connect(browseDraws, &QPushButton::clicked, this, [this] {
+        const std::string chosen = browse_ ? browse_(storedText(drawsFile_->text())) : std::string();
+        if (!chosen.empty())
+            drawsFile_->setText(fieldText(chosen));
+    });
+    auto* drawsRow = new QHBoxLayout;
+    drawsRow->addWidget(drawsFile_, 1);
+    drawsRow->addWidget(browseDraws);
+    bootstrapGrid->addWidget(buddyLabel(QStringLiteral("&Draws File:"), drawsFile_, bootstrap), 2, 0);
+    bootstrapGrid->addLayout(drawsRow, 2, 1);
 
     auto* signs = new QGroupBox(QStringLiteral("Sign Changes"), this);
     auto* signLayout = new QVBoxLayout(signs);
@@ -425,6 +450,7 @@ void ResamplingOptionsDialog::accept()
             checked |= bit;
     s.resamplingFlags = withResamplingOptions(s.resamplingFlags, checked);
     document_.setSettings(s);
+    preferences_.bootstrapDrawsFile = storedText(drawsFile_->text().trimmed());
     SettingsDialog::accept();
 }
 

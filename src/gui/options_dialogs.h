@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -67,14 +69,24 @@ private:
     QCheckBox* signCorrection_;
 };
 
+// The document's resampling settings and the bootstrap draws file, a preference of the
+// program (BOOTSTRAP_DRAWS_FILE) typed or chosen with Browse.
 class ResamplingOptionsDialog : public SettingsDialog {
     Q_OBJECT
 public:
-    ResamplingOptionsDialog(Document& document, QWidget* parent);
+    // BROWSE asks for a draws file, given the field's current text; an empty answer leaves
+    // the field as it is.
+    using Browse = std::function<std::string(const std::string& current)>;
+
+    ResamplingOptionsDialog(Document& document, Preferences& preferences, Browse browse,
+                            QWidget* parent);
     void accept() override;
 
 private:
     Document& document_;
+    Preferences& preferences_;
+    Browse browse_;
+    QLineEdit* drawsFile_;
     QLineEdit* jackknife_;
     QLineEdit* samples_;
     QLineEdit* cases_;

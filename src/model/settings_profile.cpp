@@ -297,6 +297,7 @@ Preferences readPreferences(const Profile& profile)
     p.memoryInteger = readMemorySize(profile, "MEMORY_INTEGER", p.memoryInteger);
     p.memoryCharacter = readMemorySize(profile, "MEMORY_CHARACTER", p.memoryCharacter);
     p.threads = std::max(0, readInt(profile, "THREADS", p.threads));
+    p.bootstrapDrawsFile = profile.getString(s, "BOOTSTRAP_DRAWS_FILE", p.bootstrapDrawsFile);
     p.rawDir = profile.getString(s, "RAW_DIR", p.rawDir);
     p.deckDir = profile.getString(s, "DECK_DIR", p.deckDir);
     p.resultsDir = profile.getString(s, "RESULTS_DIR", p.resultsDir);
@@ -364,6 +365,7 @@ int saveCurrentSettings(Profile& profile, const Preferences& preferences,
         out.write(s, "MEMORY_CHARACTER", decimal(preferences.memoryCharacter));
     if (preferences.threads != defaults.threads)
         out.write(s, "THREADS", decimal(preferences.threads));
+    out.nonEmpty("BOOTSTRAP_DRAWS_FILE", preferences.bootstrapDrawsFile);
 
     for (const SettingKey& key : kSettingKeys)
         if (auto text = keyText(key, settings))

@@ -51,6 +51,9 @@ struct Preferences {
     std::int32_t memoryInteger = 200000;   // MEMORY_INTEGER, engine integer words
     std::int32_t memoryCharacter = 40000;  // MEMORY_CHARACTER, engine 4-byte character words
     int threads = 0;  // THREADS, engine threads of a resampling run; 0: one per core
+    // BOOTSTRAP_DRAWS_FILE, the samples of bootstrap runs (relative to the graph file's
+    // directory); empty: the generator draws them.
+    std::string bootstrapDrawsFile;
     std::string rawDir;      // RAW_DIR
     std::string deckDir;     // DECK_DIR
     std::string resultsDir;  // RESULTS_DIR

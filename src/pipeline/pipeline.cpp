@@ -7,8 +7,10 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
+#include "deck/bootstrap_draws.h"
 #include "deck/deck_check.h"
 #include "deck/file_naming.h"
 #include "deck/raw_data.h"
@@ -61,13 +63,16 @@ int listingKind(RunKind kind)
 }
 
 // The subsample decks a run of KIND holds: none for a standard run, the jackknife groups
-// RUN's generation counted, or the bootstrap samples asked for.
+// RUN's generation counted, or the bootstrap samples asked for (or supplied to RUN's
+// generation).
 std::int32_t decksExpected(const Document& document, const RunState& run, RunKind kind)
 {
     switch (kind) {
     case RunKind::Jackknife:
         return std::max(run.jackknifeGroups, 0);
     case RunKind::Bootstrap:
+        if (run.bootstrapDraws && !run.bootstrapDraws->suppliedCases.empty())
+            return run.bootstrapDraws->samples;
         return bootstrapSampleCount(document.settings);
     case RunKind::Standard:
         break;
@@ -178,13 +183,28 @@ engine::EngineSetup withCrossLoadings(const engine::EngineSetup& setup, CrossLoa
     return connected;
 }
 
+// The draws file the options name, a relative name taken from the graph file's directory;
+// empty when none is named.
+std::string suppliedDrawsPath(const Document& document, const PipelineContext& context)
+{
+    const std::string& name = context.options.bootstrapDrawsFile;
+    const std::string_view graph = document.graphPath.view();
+    if (name.empty() || graph.empty())
+        return drawsFilePath(name, context.options.workingDirectory);
+    const std::filesystem::path directory =
+        (std::filesystem::path(context.options.workingDirectory) / std::string(graph))
+            .lexically_normal()
+            .parent_path();
+    return drawsFilePath(name, directory.string());
+}
+
 // The stages of a run, in the order in which they read and write files.
 enum class Stage { Generate, Run, Extract };
 
 // Fills INPUTS with the files that STAGE of a run of DOCUMENT with the deck DECK_PATH and
 // the listing LISTING reads: the raw data file, the graph file, the batch file, the
-// user-supplied data file, "parameters.sub", and for the stages after Generate the deck (and
-// for Extract the listing).
+// user-supplied data file, "parameters.sub", the bootstrap draws file, and for the stages
+// after Generate the deck (and for Extract the listing).
 void noteInputs(const Document& document, RunInputs& inputs, Stage stage,
                 const std::string& deckPath, const std::string& listing,
                 const PipelineContext& context)
@@ -196,6 +216,7 @@ void noteInputs(const Document& document, RunInputs& inputs, Stage stage,
     if ((document.kelvoOptions & kUserSuppliedDatFile) != 0)
         inputs.add(replaceExtension(deckPath, ".DAT"));
     inputs.add(fileBeside(listing, kSuppliedValuesFile));
+    inputs.add(suppliedDrawsPath(document, context));
     if (stage != Stage::Generate)
         inputs.add(deckPath);
     if (stage == Stage::Extract)
@@ -589,6 +610,18 @@ int generateStage(Document& document, RunKind kind, Host& host, PipelineContext&
             document.errorText.append(problem);
             status = kFailed;
         }
+    }
+    if (status == kOk && kind == RunKind::Bootstrap && !context.options.bootstrapDrawsFile.empty()) {
+        const std::int32_t cases = document.rawShape().cases;
+        DrawsReading reading = readBootstrapDrawsFile(
+            suppliedDrawsPath(document, context), cases,
+            document.settings.bootstrapCases != 0 ? document.settings.bootstrapCases : cases);
+        if (!reading.draws) {
+            showError(host, kGenerationError, reading.problem);
+            document.errorText.clear();
+            return kFailed;
+        }
+        context.run.suppliedDraws = std::move(reading.draws);
     }
     if (status == kOk) {
         switch (kind) {

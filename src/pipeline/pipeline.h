@@ -61,6 +61,10 @@ struct PipelineOptions {
     bool appendRawFileNames = false;
     // The batch file driving the run, if any: an input that no output may replace.
     std::string batchFile;
+    // BOOTSTRAP_DRAWS_FILE: the draws file whose samples a bootstrap generation takes
+    // instead of drawing its own (empty: the generator draws). A relative name is taken
+    // from the graph file's directory (the working directory without a graph file).
+    std::string bootstrapDrawsFile;
 };
 
 // The run context: what the pipeline keeps between its stages besides the document, held by
@@ -94,7 +98,9 @@ struct PipelineContext {
 
 // Writes the deck of KIND for DOCUMENT and shows the outcome: the deck generation results
 // dialog (unless status dialogs are off), the deck generation errors dialog holding the
-// error text, or one message box; the error text is emptied afterwards. Returns kOk,
+// error text, or one message box; the error text is emptied afterwards. A bootstrap deck
+// takes the samples of the options' draws file when one is named; a draws file that cannot
+// be read or holds a bad line is refused with one message before any deck is written. Returns kOk,
 // kFailed, kCancelled, kDataWriteError, kDeckWriteError, a raw data header code (-1, -2,
 // -4), another failure code, or the number of a raw case holding a value that is not a
 // number.

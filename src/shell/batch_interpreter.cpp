@@ -291,6 +291,10 @@ int resamplingOption(Line& line)
         if (!percent || !(*percent > 0.0 && *percent < 100.0))
             return line.fail(BatchState::StatementFailed);
         line.settings.confidenceLevel = *percent / 100.0;
+    } else if (line[2] == "DRAWS_FILE") {
+        const std::filesystem::path name{std::string(line[3])};
+        line.settings.bootstrapDrawsFile =
+            name.empty() || name.is_absolute() ? name.string() : line.directory + name.string();
     }
     line.post(command::kBatchLine);
     return kOk;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,10 @@ struct BatchSettings {
     bool statusDialogsSuppressed = false;  // no "PLS Deck Generation Results" dialog
     bool appendRawFileNames = false;       // copied into each new document
     double confidenceLevel = 0.95;         // of the intervals FILE EXPORT_RESULTS writes
+    // OPTIONS RESAMPLING DRAWS_FILE: the bootstrap draws file, relative names taken from the
+    // batch file's directory; empty to go back to the generator. Absent until a line sets it,
+    // so that the BOOTSTRAP_DRAWS_FILE preference holds.
+    std::optional<std::string> bootstrapDrawsFile;
     MultigroupParameters multigroup;
 };
 

@@ -63,6 +63,7 @@ DocumentCommands::DocumentCommands(Host& host, const Profile& profile)
     context_.options.memoryInteger = preferences_.memoryInteger;
     context_.options.memoryCharacter = preferences_.memoryCharacter;
     context_.engine.threads = preferences_.threads;
+    context_.options.bootstrapDrawsFile = preferences_.bootstrapDrawsFile;
     newDocument();
 }
 
@@ -351,6 +352,8 @@ void DocumentCommands::applyBatchSettings()
     context_.options.appendRawFileNames =
         layer_ != nullptr && layer_->batch().settings().appendRawFileNames;
     context_.options.batchFile = layer_ != nullptr ? layer_->batch().path() : std::string();
+    if (layer_ != nullptr && layer_->batch().settings().bootstrapDrawsFile)
+        context_.options.bootstrapDrawsFile = *layer_->batch().settings().bootstrapDrawsFile;
 }
 
 bool DocumentCommands::rawDataRead()

@@ -49,8 +49,14 @@ struct RunState {
         std::int32_t cases = 0;           // cases drawn from
         std::int32_t perSample = 0;       // cases per sample
         std::int32_t samples = 0;
+        // The 1-based case numbers of every sample, sample after sample, when the samples
+        // came from a draws file (BOOTSTRAP_DRAWS_FILE); empty when the generator drew them.
+        std::vector<std::int32_t> suppliedCases;
     };
     std::optional<BootstrapDraws> bootstrapDraws;
+    // The samples the next bootstrap generation takes instead of drawing its own (read from
+    // a draws file); the generation moves them into bootstrapDraws.
+    std::optional<BootstrapDraws> suppliedDraws;
 };
 
 }  // namespace kestrova

@@ -138,6 +138,23 @@ status=0
 [ "$status" -ne 0 ] || fail "an import wrote over its data file"
 cmp -s "$work/data.raw" "$work/mobi.csv" || fail "the data file was changed"
 grep -q "would replace the data file" "$work/same.err" || fail "no message: $(cat "$work/same.err")"
+# A draws file named by the batch file, beside it in another directory than the working one:
+# its three lines are the three bootstrap samples; a bad line stops the run before any deck.
+mkdir -p "$work/study"
+awk 'BEGIN { for (s = 1; s <= 3; s++) { line = ""; for (i = 1; i <= 250; i++)
+    line = line (i > 1 ? " " : "") ((i * s * 7) % 250 + 1); print line } }' >"$work/study/three.txt"
+printf 'PREFERENCE SHOW_DIALOGS_STATUS FALSE\nOPTIONS RESAMPLING DRAWS_FILE three.txt\nFILE OPEN_GRAPH ecsi.gph mobi.raw\nEXECUTE BOOTSTRAP\nFILE EXIT_NO_SAVE\n' \
+    >"$work/study/draws.plm"
+rm -f "$work/BOOT.pls" "$work/BOOT.out"
+run study/draws
+[ "$status" -eq 0 ] || fail "draws-file batch exited $status: $(cat "$work/study/draws.err")"
+grep -q "Number of samples generated: 3" "$work/BOOT.out" 2>/dev/null \
+    || fail "the draws file did not set three samples"
+printf '1 2 3\n' >>"$work/study/three.txt"
+rm -f "$work/BOOT.pls" "$work/BOOT.lst"
+expect_failure study/draws "three.txt>, line 4: the line holds 3 case numbers, but each sample draws 250"
+[ ! -e "$work/BOOT.pls" ] && [ ! -e "$work/BOOT.lst" ] || fail "a bad draws file left a deck or listing"
+
 status=0
 "$kestrova" --no-such-option 2>/dev/null || status=$?
 [ "$status" -eq 2 ] || fail "an unknown option exited $status"

@@ -10,11 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "deck/bootstrap_draws.h"
 #include "deck/random_generator.h"
 #include "model/document.h"
 #include "model_builder.h"
 #include "doubles/recording_host.h"
 #include "doubles/recording_observer.h"
+#include "../common/test_paths.h"
 #include "../common/text_lines.h"
 #include "../support/temp_dir.h"
 
@@ -484,6 +486,130 @@ TEST_F(ResamplingDeckTest, TooManyCasesToKeepIsRefusedBeforeWriting)
         EXPECT_FALSE(std::filesystem::exists(deckPath()));
         EXPECT_EQ(document.settings.outputResults, 5);
     }
+}
+
+// --- Supplied draws ---------------------------------------------------------------------
+
+// The case numbers COUNTS stands for (index 1..: how often each case was drawn), listed from
+// the last case to the first, so that the order within a line is shown not to matter.
+std::vector<std::int32_t> drawnCases(const std::vector<std::int32_t>& counts)
+{
+    std::vector<std::int32_t> cases;
+    for (std::size_t c = counts.size() - 1; c >= 1; --c)
+        cases.insert(cases.end(), static_cast<std::size_t>(counts[c]), static_cast<std::int32_t>(c));
+    return cases;
+}
+
+// Every sample DRAWS replays, as how often each case was drawn.
+std::vector<std::vector<std::int32_t>> replayed(const RunState::BootstrapDraws& draws)
+{
+    std::vector<std::vector<std::int32_t>> samples;
+    replayBootstrapDraws(draws, [&](const std::vector<std::int32_t>& counts) { samples.push_back(counts); });
+    return samples;
+}
+
+struct GeneratorCase {
+    const char* what;
+    int function;
+    std::int32_t perSample;  // BOOTSTRAP_CASES
+    bool missingValues;
+};
+
+class SuppliedDraws : public ResamplingDeckTest, public ::testing::WithParamInterface<GeneratorCase> {};
+
+TEST_P(SuppliedDraws, WriteTheSameDeckAsTheGeneratorThatDrewThem)
+{
+    const GeneratorCase& c = GetParam();
+    link(rawData(30));
+    document.settings.randomFunction = c.function;
+    document.settings.randomSeed = 1234;
+    document.settings.freezeRandomSeed = 1;
+    document.settings.bootstrapDecks = 7;
+    document.settings.bootstrapCases = c.perSample;
+    document.settings.useNullValues = c.missingValues ? 1 : 0;
+    ASSERT_EQ(bootstrap(), kOk) << document.errorText.str();
+    const std::string drawnDeck = deckText();
+    ASSERT_TRUE(run.bootstrapDraws);
+    const std::vector<std::vector<std::int32_t>> drawn = replayed(*run.bootstrapDraws);
+    std::string file;
+    for (const std::vector<std::int32_t>& counts : drawn) {
+        for (std::int32_t k : drawnCases(counts))
+            file += std::to_string(k) + " ";
+        file += "\r\n";
+    }
+    writeFile(dir / "draws.txt", file);
+    std::filesystem::remove(deckPath());
+
+    // The file's seven lines, not BOOTSTRAP_DECKS, give the samples; the seed stays put
+    // although it is not frozen.
+    document.settings.bootstrapDecks = 100;
+    document.settings.freezeRandomSeed = 0;
+    const std::int32_t perSample = c.perSample != 0 ? c.perSample : 30;
+    DrawsReading reading = readBootstrapDrawsFile((dir / "draws.txt").string(), 30, perSample);
+    ASSERT_TRUE(reading.draws) << reading.problem;
+    run.suppliedDraws = std::move(reading.draws);
+    ASSERT_EQ(prepareDeckGeneration(document, document.settings, run), kOk);
+    ASSERT_EQ(bootstrap(), kOk) << document.errorText.str();
+    EXPECT_EQ(deckText(), drawnDeck);
+    EXPECT_EQ(document.settings.randomSeed, 1234u);
+    EXPECT_FALSE(run.suppliedDraws);
+    ASSERT_TRUE(run.bootstrapDraws);
+    EXPECT_EQ(run.bootstrapDraws->samples, 7);
+    EXPECT_EQ(replayed(*run.bootstrapDraws), drawn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Generators, SuppliedDraws,
+    ::testing::Values(GeneratorCase{"MultiplyWithCarry", kMultiplyWithCarry, 0, false},
+                      GeneratorCase{"LinearCongruentialLargerSamplesWithMissingValues",
+                                    kLinearCongruential, 45, true},
+                      GeneratorCase{"LaggedFibonacciSmallerSamples", kLaggedFibonacci, 12, false}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(ResamplingDeckTest, EachLineOfADrawsFileIsOneSubsampleDeckInCaseOrder)
+{
+    link(rawData(6));
+    document.settings.bootstrapCases = 5;
+    document.settings.bootstrapDecks = 100;
+    document.settings.randomSeed = 99;
+    DrawsReading reading =
+        readBootstrapDrawsFile(kestrova::testing::testData("deck/bootstrap_draws.txt"), 6, 5);
+    ASSERT_TRUE(reading.draws) << reading.problem;
+    run.suppliedDraws = std::move(reading.draws);
+    ASSERT_EQ(bootstrap(), kOk) << document.errorText.str();
+    const std::vector<DeckLines> all = decks();
+    ASSERT_EQ(all.size(), 5u);
+    EXPECT_EQ(records(all[1]), caseNames({1, 1, 3, 4, 5}));
+    EXPECT_EQ(records(all[2]), caseNames({2, 3, 5, 5, 6}));
+    EXPECT_EQ(records(all[3]), caseNames({1, 2, 6, 6, 6}));
+    EXPECT_EQ(records(all[4]), caseNames({1, 2, 3, 4, 5}));
+    EXPECT_EQ(all[4][3], "Subsample: 4");
+    expectOneStopAtTheEnd(deckText());
+    EXPECT_EQ(document.settings.randomSeed, 99u);
+    EXPECT_EQ(document.settings.bootstrapDecks, 100);
+    const std::vector<std::vector<std::int32_t>> samples = replayed(*run.bootstrapDraws);
+    ASSERT_EQ(samples.size(), 4u);
+    EXPECT_EQ(samples[2], (std::vector<std::int32_t>{0, 1, 1, 0, 0, 0, 3}));
+}
+
+TEST_F(ResamplingDeckTest, DrawsReadForOtherCasesAreRefusedBeforeAnyDeckAndForgotten)
+{
+    link(rawData(5));
+    document.settings.bootstrapCases = 2;
+    run.suppliedDraws = RunState::BootstrapDraws{0, 0, 6, 2, 1, {6, 1}};
+    EXPECT_EQ(bootstrap(), kFailed);
+    EXPECT_EQ(document.errorText.str(),
+              "The bootstrap draws were read for samples of 2 of 6 cases, but the run draws 2 of "
+              "5.\r\n");
+    EXPECT_FALSE(std::filesystem::exists(deckPath()));
+    EXPECT_FALSE(run.suppliedDraws);
+    EXPECT_FALSE(run.bootstrapDraws);
+
+    // The next generation draws again.
+    document.errorText.clear();
+    document.settings.bootstrapDecks = 2;
+    ASSERT_EQ(bootstrap(), kOk) << document.errorText.str();
+    EXPECT_EQ(decks().size(), 3u);
 }
 
 }  // namespace

@@ -390,7 +390,8 @@ void DialogsTest::resamplingOptionsSetOnlyTheirFiveBits()
     m.doc.settings.bootstrapDecks = 250;
     m.doc.resetHistory();
     const RunSettings before = m.doc.settings;
-    ResamplingOptionsDialog dialog(m.doc, nullptr);
+    Preferences preferences;
+    ResamplingOptionsDialog dialog(m.doc, preferences, {}, nullptr);
     dialog.open();
     QCOMPARE(child<QLineEdit>(dialog, "numberOfSamples")->text(), QString("250"));
     QCOMPARE(child<QLineEdit>(dialog, "jackknifeNumber")->text(), QString("1"));
@@ -723,6 +724,38 @@ void DialogsTest::memoryChangesTheWorkspaceOfTheNextRun()
     QCOMPARE(w.ini->getString("KESTROVA", "MEMORY_REAL", ""), std::string("900000"));
     QCOMPARE(w.ini->getString("KESTROVA", "MEMORY_CHARACTER", "none"), std::string("none"));
     QCOMPARE(w.ini->getString("KESTROVA", "THREADS", ""), std::string("3"));
+}
+
+void DialogsTest::resamplingDialogNamesTheDrawsFileOfTheNextRuns()
+{
+    DialogsWindow w;
+    const std::string chosen = "/data/study/draws 200.txt";
+    w.choices[FileChoice::BootstrapDraws] = chosen;
+    w.window->action(6003)->trigger();
+    auto* dialog = w.dialog<ResamplingOptionsDialog>();
+    QVERIFY(dialog != nullptr);
+    auto* field = child<QLineEdit>(*dialog, "drawsFile");
+    QVERIFY(field != nullptr);
+    QVERIFY(field->text().isEmpty());
+    click(*dialog, "browseDrawsFile");
+    QCOMPARE(w.asked, std::vector<FileChoice>{FileChoice::BootstrapDraws});
+    QCOMPARE(field->text(), QString::fromStdString(chosen));
+    click(*dialog, "ok");
+    QCOMPARE(w.window->commands().pipeline().options.bootstrapDrawsFile, chosen);
+    // A preference of the program, saved by "Save Current"; the document does not change.
+    QVERIFY(!w.window->document()->modified());
+    w.window->action(5002)->trigger();
+    QCOMPARE(w.ini->getString("KESTROVA", "BOOTSTRAP_DRAWS_FILE", ""), chosen);
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w.window->action(6003)->trigger();
+    dialog = w.dialog<ResamplingOptionsDialog>();
+    QVERIFY(dialog != nullptr);
+    field = child<QLineEdit>(*dialog, "drawsFile");
+    QCOMPARE(field->text(), QString::fromStdString(chosen));
+    type(field, "  ");
+    click(*dialog, "ok");
+    QVERIFY(w.window->commands().pipeline().options.bootstrapDrawsFile.empty());
 }
 
 void DialogsTest::kelvoOptionsAndTheirButtons()

@@ -313,7 +313,7 @@ TEST(SaveCurrent, ReplacesTheWholeSectionAndWritesThePreferences)
         EXPECT_EQ(p.getString("KESTROVA", key, "<missing>"), value) << key;
     for (const char* absent : {"STALE_KEY", "DIMENSIONS", "ExecuteWinPos", "ZoomWinPos",
                                "ResultsWinPos", "MEMORY_INTEGER", "MEMORY_CHARACTER",
-                               "THREADS", "RAW_DIR", "RESULTS_DIR"})
+                               "THREADS", "BOOTSTRAP_DRAWS_FILE", "RAW_DIR", "RESULTS_DIR"})
         EXPECT_FALSE(p.value("KESTROVA", absent)) << absent;
     EXPECT_EQ(p.getString("OTHER", "KEEP", ""), "yes");
 }
@@ -334,6 +334,7 @@ TEST(SaveCurrent, PreferencesReadBack)
     prefs.memoryInteger = 123;
     prefs.memoryCharacter = 456;
     prefs.threads = 3;
+    prefs.bootstrapDrawsFile = "study/draws 200.txt";
     prefs.rawDir = "/raw";
     prefs.resultsDir = "/results";
     saveCurrentSettings(p, prefs, RunSettings{}, 0);

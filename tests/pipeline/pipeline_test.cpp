@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../deck/model_builder.h"
+#include "../common/bootstrap_draws_file.h"
 #include "../common/ecsi_model.h"
 #include "../common/text_lines.h"
 #include "../support/temp_dir.h"
@@ -1248,6 +1249,115 @@ TEST_F(PipelineTest, InMemoryRunLeavesTheStandardRunsCrossLoadingsAlone)
     ASSERT_EQ(ExecuteInMemory(document, host, context), kOk);
     EXPECT_EQ(readFile(dir / "crosslds.txt"), crossLoadings);
 }
+
+// --- Supplied bootstrap draws -----------------------------------------------------------
+
+// Writes the samples DRAWS replays to PATH, one a line, each case number as often as it was
+// drawn.
+void writeReplayedDraws(const RunState::BootstrapDraws& draws, const std::filesystem::path& path)
+{
+    std::string text;
+    replayBootstrapDraws(draws, [&](const std::vector<std::int32_t>& counts) {
+        for (std::size_t c = 1; c < counts.size(); ++c)
+            for (std::int32_t t = 0; t < counts[c]; ++t)
+                text += std::to_string(c) + " ";
+        text += "\n";
+    });
+    writeFile(path, text);
+}
+
+TEST_F(PipelineTest, GeneratorsDrawsSuppliedAsAFileGiveTheSameBootstrapFiles)
+{
+    buildEcsi(document);
+    document.graphPath = (dir / "mobi.gph").string();
+    useEcsiBootstrapDraws(document.settings);
+    document.settings.bootstrapDecks = 20;
+    ASSERT_EQ(Execute(document, RunKind::Bootstrap, host, context), kOk);
+    const std::string deck = readFile(dir / "BOOT.pls");
+    const std::string report = readFile(dir / "BOOT.out");
+    ASSERT_NE(deck.find("Subsample: 20\r\n"), std::string::npos);
+    ASSERT_NE(report.find("Number of samples generated: 20"), std::string::npos);
+    ASSERT_TRUE(context.run.bootstrapDraws);
+    std::filesystem::create_directory(dir / "draws");
+    writeReplayedDraws(*context.run.bootstrapDraws, dir / "draws" / "ecsi20.txt");
+    std::filesystem::remove(dir / "BOOT.pls");
+    std::filesystem::remove(dir / "BOOT.out");
+
+    // A relative name is taken from the graph file's directory; the lines, not
+    // BOOTSTRAP_DECKS, set the number of samples, and the seed is not moved on.
+    context.options.bootstrapDrawsFile = "draws/ecsi20.txt";
+    document.settings.bootstrapDecks = 0;
+    document.settings.freezeRandomSeed = 0;
+    ASSERT_EQ(Execute(document, RunKind::Bootstrap, host, context), kOk);
+    EXPECT_TRUE(host.boxes.empty()) << host.boxes.front().text;
+    EXPECT_EQ(readFile(dir / "BOOT.pls"), deck);
+    EXPECT_EQ(readFile(dir / "BOOT.out"), report);
+    EXPECT_EQ(context.results.subsamples, 20u);
+    EXPECT_EQ(document.settings.randomSeed, 1234u);
+}
+
+TEST_F(PipelineTest, LinesOfTheDrawsFileSetTheSamplesOfSeparateStages)
+{
+    buildSmallModel(manyCases(20));
+    document.settings.bootstrapDecks = 100;
+    document.settings.bootstrapCases = 15;
+    testing::writeDrawsFile(dir / "draws.txt", 6, 15, 20);
+    context.options.bootstrapDrawsFile = (dir / "draws.txt").string();
+    ASSERT_EQ(Generate(document, RunKind::Bootstrap, host, context), kOk);
+    const std::string deck = readFile(dir / "BOOT.pls");
+    EXPECT_NE(deck.find("Subsample: 6\r\n"), std::string::npos);
+    EXPECT_EQ(deck.find("Subsample: 7\r\n"), std::string::npos);
+    ASSERT_EQ(kestrova::Run(document, RunKind::Bootstrap, host, context), kOk);
+    ASSERT_EQ(Extract(document, RunKind::Bootstrap, true, host, context), kOk);
+    EXPECT_TRUE(host.boxes.empty()) << host.boxes.front().text;
+    EXPECT_EQ(context.results.subsamples, 6u);
+    EXPECT_EQ(context.run.keptDeckStatus.size(), 7u);
+}
+
+struct BadDrawsCase {
+    const char* name;
+    const char* text;  // nullptr: no file
+    std::string message;  // after the file's name
+};
+
+class BadDrawsFileRun : public PipelineTest, public ::testing::WithParamInterface<BadDrawsCase> {};
+
+TEST_P(BadDrawsFileRun, IsShownOnceAndNothingRuns)
+{
+    const BadDrawsCase& c = GetParam();
+    buildSmallModel(manyCases(20));
+    document.settings.bootstrapCases = 3;
+    document.settings.randomSeed = 77;
+    int runs = 0;
+    context.engine = countingModule(runs);
+    const std::string path = (dir / "draws.txt").string();
+    if (c.text != nullptr)
+        writeFile(path, c.text);
+    context.options.bootstrapDrawsFile = path;
+    EXPECT_EQ(Execute(document, RunKind::Bootstrap, host, context), kFailed);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"PLS Generation Error|The bootstrap draws file <" +
+                                                   path + ">" + c.message});
+    EXPECT_EQ(host.boxes.front().icon, Icon::Error);
+    EXPECT_TRUE(host.deckErrors.empty());
+    EXPECT_TRUE(host.deckResults.empty());
+    EXPECT_EQ(runs, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir / "BOOT.pls"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "BOOT.lst"));
+    EXPECT_FALSE(context.run.suppliedDraws);
+    EXPECT_EQ(document.settings.randomSeed, 77u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadDrawsFileRun,
+    ::testing::Values(
+        BadDrawsCase{"Missing", nullptr, " could not be opened."},
+        BadDrawsCase{"Empty", "", " holds no samples."},
+        BadDrawsCase{"CaseOutOfRange", "1 2 3\r\n4 5 21\r\n",
+                     ", line 2: case 21 is not one of the 20 cases (1 to 20)."},
+        BadDrawsCase{"WrongNumberOfCases", "1 2 3\n1 2 3 4\n",
+                     ", line 2: the line holds 4 case numbers, but each sample draws 3 "
+                     "(BOOTSTRAP_CASES, 0 meaning all cases)."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kestrova

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "batch_run.h"
 #include "model/run_settings.h"
 #include "shell/command_layer.h"
@@ -422,6 +427,30 @@ TEST(BatchFile, ExportGetsItsFolderAndTheConfidenceLevel)
     EXPECT_EQ(batch.target.calls[1].command.arguments.exportFolder, "second");
     EXPECT_DOUBLE_EQ(batch.target.calls[1].command.arguments.confidenceLevel, 0.9);
     EXPECT_EQ(batch.report().state, BatchState::Finished);
+}
+
+TEST(BatchFile, DrawsFileNamesAreTakenFromTheBatchFilesDirectory)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"draws/s200.txt", "draws/s200.txt"},
+        {"\"my draws.txt\"", "my draws.txt"},
+        {"/data/draws.txt", "/data/draws.txt"},
+        {"", ""},
+    };
+    for (const auto& [word, name] : cases) {
+        BatchRun batch;
+        batch.target.hasDocument = false;
+        batch.run("OPTIONS RESAMPLING DRAWS_FILE " + word + "\nEXECUTE BOOTSTRAP\n");
+        const std::optional<std::string>& drawsFile = batch.layer.batch().settings().bootstrapDrawsFile;
+        ASSERT_TRUE(drawsFile) << word;
+        const std::string expected =
+            name.empty() || name[0] == '/' ? name : batch.layer.batch().directory() + name;
+        EXPECT_EQ(*drawsFile, expected) << word;
+        EXPECT_EQ(batch.methods(), std::vector<std::string>{"runBootstrap"});
+    }
+    BatchRun without;
+    without.run("OPTIONS RESAMPLING ISC YES\n");
+    EXPECT_FALSE(without.layer.batch().settings().bootstrapDrawsFile);
 }
 
 TEST(BatchFile, ResamplingOptionWithoutDocumentGoesOn)

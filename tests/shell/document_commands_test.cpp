@@ -230,6 +230,16 @@ TEST(DocumentCommands, MemorySettingsOfTheIniFileReachTheEngineRuns)
     EXPECT_EQ(options.memoryCharacter, 50000);
 }
 
+TEST(DocumentCommands, DrawsFileOfTheIniFileReachesTheBootstrapRuns)
+{
+    RecordingHost host;
+    MemoryProfile profile;
+    profile.write("KESTROVA", "BOOTSTRAP_DRAWS_FILE", "/data/draws 200.txt");
+    DocumentCommands commands(host, profile);
+    EXPECT_EQ(commands.preferences().bootstrapDrawsFile, "/data/draws 200.txt");
+    EXPECT_EQ(commands.pipeline().options.bootstrapDrawsFile, "/data/draws 200.txt");
+}
+
 TEST(DocumentCommands, LinkedNameLongerThanTheGraphFileHoldsIsKeptAndWarnedOf)
 {
     ScratchDirectory dir;
