@@ -8,6 +8,8 @@ source_dir=$2
 . "$(dirname "$0")/install_common.sh"
 needs update-mime-database gio
 install_tree
+# Desktop entries whose program is not on the PATH are not offered for any type.
+export PATH="$prefix/bin:$PATH"
 export XDG_DATA_HOME="$work/home" XDG_DATA_DIRS="$prefix/share:/usr/share"
 export XDG_CONFIG_HOME="$work/config" XDG_CONFIG_DIRS="$work/config"
 mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
