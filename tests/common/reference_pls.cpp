@@ -258,8 +258,14 @@ Estimates estimate(const Model& model, const Matrix& R, Scheme scheme)
         if (model.modes[j] == OuterMode::B)
             withinInverse[j] = inverse(within[j]);
     }
-    // Scales block J's weights W so that its score has unit variance: w' R_jj w = 1.
+    // Scales block J's weights W so that its score has unit variance: w' R_jj w = 1. The
+    // weight of a single indicator is then +-1, set exactly: the score is the standardised
+    // indicator itself, and its bootstrap spread is 0, not rounding noise.
     const auto normalise = [&](std::size_t j, Vector& w) {
+        if (w.size() == 1) {
+            w[0] = w[0] < 0.0 ? -1.0 : 1.0;
+            return;
+        }
         const double scale = 1.0 / std::sqrt(dot(w, times(within[j], w)));
         for (double& v : w)
             v *= scale;
@@ -662,8 +668,10 @@ BootstrapSummary summarise(double original, const Vector& samples, const Vector&
     for (double v : samples)
         ss += (v - s.mean) * (v - s.mean);
     s.se = std::sqrt(ss / (b - 1.0));
+    // t is 0 when se is 0 (a single indicator's weight and loading, 1 in every sample), and
+    // p = 2 (1 - Phi(t)) is then 1; erfc computes it without cancellation for large t.
     s.t = s.se == 0.0 ? 0.0 : std::fabs(original) / s.se;
-    s.p = std::erfc(s.t / std::sqrt(2.0));  // 2 (1 - Phi(t)) without cancellation
+    s.p = std::erfc(s.t / std::sqrt(2.0));
     const double alpha = (1.0 - level) / 2.0;
     s.pctLo = quantile(samples, alpha);
     s.pctHi = quantile(samples, 1.0 - alpha);
