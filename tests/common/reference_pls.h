@@ -76,7 +76,11 @@ struct Estimates {
 // positively with the sum of its indicators (a positive sum of loadings).
 //
 // The engine prints its weights in this same scale under METRIC 1 (the default): weights on
-// the standardised indicators with scores of unit variance.
+// the standardised indicators with scores of unit variance (under METRIC 2 and 3 it prints
+// them divided by the indicators' standard deviations, for the centred raw data). It applies
+// no sign rule of its own but starts from each block's first indicator; on the ECSI data both
+// reach the same solution, in the full sample and in every bootstrap and leave-one-out sample
+// the tests use.
 Estimates estimate(const Model& model, const Matrix& R, Scheme scheme);
 
 // --- The criteria of the results export (docs/statistics.md) -------------------------------
