@@ -107,7 +107,7 @@ TEST_P(EcsiReference, ListingAgreesWithTheReferenceEstimates)
     ASSERT_NE(findLine(run.lines, "0        ==KSTW no prob, eh?"), run.lines.size());
     ASSERT_NE(findLine(run.lines, "0Convergence at Iteration Cycle No."), run.lines.size());
     const Listing listed = estimates(run.lines);
-    const std::string ref = data + "ecsi/" + scheme + "/";
+    const std::string ref = kestrova::testing::testData("ecsi/reference/") + scheme + "/";
     expectAgreement(listed.paths, reference(ref + "paths.csv"), kPathTolerance, "path");
     expectAgreement(listed.rsquared, reference(ref + "rsquared.csv"), kValueTolerance, "R-squared");
     expectAgreement(listed.weights, reference(ref + "weights.csv"), kValueTolerance, "weight");
