@@ -10,6 +10,8 @@ namespace kestrova {
 namespace {
 
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+// Samples within this many units of the last place of their magnitude count as one value.
+constexpr double kConstantSpread = 64.0;
 
 // The acceleration of Efron (1987) from jackknife estimates: the skewness of their
 // deviations from their mean, over six.
@@ -101,7 +103,13 @@ BootstrapSummary summariseBootstrap(double original, std::span<const double> sam
     double squares = 0.0;
     for (double v : samples)
         squares += (v - s.mean) * (v - s.mean);
-    s.se = std::sqrt(squares / static_cast<double>(n - 1));
+    // Samples that differ only in the last bits of their representation (the weight and
+    // loading of a single indicator, 1 in every sample) are one value that does not vary:
+    // its rounding noise is no sampling distribution.
+    const double magnitude = std::max(std::fabs(sorted.front()), std::fabs(sorted.back()));
+    const bool constant = sorted.back() - sorted.front() <=
+                          kConstantSpread * std::numeric_limits<double>::epsilon() * magnitude;
+    s.se = constant ? 0.0 : std::sqrt(squares / static_cast<double>(n - 1));
     s.t = s.se > 0.0 ? std::fabs(original) / s.se : 0.0;
     s.p = s.se > 0.0 ? 2.0 * normalCdf(-s.t) : kNoValue;
 
@@ -115,7 +123,7 @@ BootstrapSummary summariseBootstrap(double original, std::span<const double> sam
     auto adjusted = [&](double z) {
         return normalCdf(z0 + (z0 + z) / (1.0 - a * (z0 + z)));
     };
-    if (std::isfinite(z0) && std::isfinite(a)) {
+    if (!constant && std::isfinite(z0) && std::isfinite(a)) {
         s.bcaLow = sampleQuantile(sorted, adjusted(normalQuantile(alpha)));
         s.bcaHigh = sampleQuantile(sorted, adjusted(normalQuantile(1.0 - alpha)));
     }

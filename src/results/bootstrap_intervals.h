@@ -16,9 +16,11 @@ struct BootstrapSummary {
     double mean;      // mean of the bootstrap estimates
     double se;        // their standard deviation (divisor N - 1)
     double t;         // |original| / se; 0 when se is 0
-    double p;         // two-sided p of t under the standard normal distribution
+    double p;         // two-sided p of t under the standard normal distribution; NaN when
+                      // se is 0
     double percentileLow, percentileHigh;
-    double bcaLow, bcaHigh;  // NaN when the bias correction or acceleration is not defined
+    // NaN when the bias correction or acceleration is not defined, or se is 0.
+    double bcaLow, bcaHigh;
 };
 
 // The quantile at probability P (0..1) of the values SORTED (ascending): linear

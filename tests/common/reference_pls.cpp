@@ -669,9 +669,9 @@ BootstrapSummary summarise(double original, const Vector& samples, const Vector&
         ss += (v - s.mean) * (v - s.mean);
     s.se = std::sqrt(ss / (b - 1.0));
     // t is 0 when se is 0 (a single indicator's weight and loading, 1 in every sample), and
-    // p = 2 (1 - Phi(t)) is then 1; erfc computes it without cancellation for large t.
+    // p is then not defined; erfc computes 2 (1 - Phi(t)) without cancellation for large t.
     s.t = s.se == 0.0 ? 0.0 : std::fabs(original) / s.se;
-    s.p = std::erfc(s.t / std::sqrt(2.0));
+    s.p = s.se == 0.0 ? kUndefined : std::erfc(s.t / std::sqrt(2.0));
     const double alpha = (1.0 - level) / 2.0;
     s.pctLo = quantile(samples, alpha);
     s.pctHi = quantile(samples, 1.0 - alpha);

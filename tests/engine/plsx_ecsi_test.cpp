@@ -204,7 +204,7 @@ TEST_P(EcsiReference, EstimatesAgreeWithTheReferenceAtFullPrecision)
             EXPECT_NEAR(d.standardisedWeights[mv], d.weights[mv], 1e-12) << key;
             EXPECT_NEAR(d.standardisedLoadings[mv], d.loadings[mv], 1e-12) << key;
         }
-    const std::string ref = data + "ecsi/" + scheme + "/";
+    const std::string ref = kestrova::testing::testData("ecsi/reference/") + scheme + "/";
     expectAgreement(paths, reference(ref + "paths.csv"), kTolerance, "path");
     expectAgreement(rsquared, reference(ref + "rsquared.csv"), kTolerance, "R-squared");
     expectAgreement(weights, reference(ref + "weights.csv"), kTolerance, "weight");

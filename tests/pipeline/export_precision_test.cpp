@@ -1,21 +1,26 @@
 // Every number of the results export at full precision: after ECSI runs with ACCURACY 12,
 // every value of every CSV file the export writes is compared with the tests' own
 // computation from the raw data (tests/common/reference_pls.h: estimator and statistics
-// written from docs/statistics.md), for a standard run and for a 200-sample bootstrap.
+// written from docs/statistics.md), for a standard run and for a bootstrap of 200 samples
+// supplied in a draws file.
 //
-// Tolerance: |exported - expected| <= 1e-8 * max(|expected|, 1e-3), and NA only where the
-// computation gives NA. The engine stops at a weight change below 1e-12 (ACCURACY 12), so its
-// estimates are within about 1e-11 of the exact fixed point; the criteria and the bootstrap
-// statistics are smooth functions of them (the BCa bounds through the count of samples below
-// the estimate, which no sample is near enough to change), so 1e-8 relative leaves three
-// orders of magnitude for the engine's and the export's rounding while a value taken from
-// the four-decimal listing misses by 1e-5 or more. The floor 1e-3 makes the rule absolute
-// (1e-11) for values near zero, such as p-values of 1e-20, where the last bits of a
-// difference 2 (1 - Phi(t)) are all that remain.
+// Tolerance: |exported - expected| <= 1e-8 * max(|expected|, floor), and NA only where the
+// computation gives NA. The engine holds ACCURACY to 8 digits: it stops once no weight
+// changes by 1e-8, when the ECSI estimates are within about 1e-10 of the exact fixed point
+// (2e-10 against the published estimates). The criteria and the bootstrap statistics are
+// smooth functions of them (the BCa bounds through the count of samples below the
+// estimate, which no sample is near enough to change), while a value taken from the
+// four-decimal listing misses by 1e-5 or more. The standard run is held to 1e-8 relative,
+// with a floor of 1e-3 that makes the rule absolute (1e-11) near zero, where p-values of
+// 1e-20 keep only the last bits of 2 (1 - Phi(t)). A bootstrap sample's estimates carry
+// the same absolute error of about 1e-10 however small the value, so a percentile bound
+// of -0.004 is off by 1e-7 relative: the bootstrap tables are held to 1e-8 absolute below
+// 1 (floor 1) and relative above it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -23,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/bootstrap_draws_file.h"
 #include "../common/ecsi_model.h"
 #include "../common/test_paths.h"
 #include "../common/text_lines.h"
@@ -54,14 +60,15 @@ using reference::Scheme;
 using reference::Vector;
 
 constexpr double kRelative = 1e-8;
-constexpr double kFloor = 1e-3;
+constexpr double kStandardFloor = 1e-3;
+constexpr double kBootstrapFloor = 1.0;
 
-bool agrees(double exported, double expected)
+bool agrees(double exported, double expected, double floor)
 {
     if (std::isnan(expected))
         return std::isnan(exported);
     return !std::isnan(exported) &&
-           std::fabs(exported - expected) <= kRelative * std::max(std::fabs(expected), kFloor);
+           std::fabs(exported - expected) <= kRelative * std::max(std::fabs(expected), floor);
 }
 
 std::string text(double v)
@@ -99,7 +106,7 @@ std::vector<std::vector<std::string>> readCsv(const std::filesystem::path& path)
 // The differences between the exported file FILE and the table EXPECTED, one line each; the
 // number of values compared and the largest relative difference are added to the totals.
 std::vector<std::string> differences(const std::filesystem::path& file, const Table& expected,
-                                     std::size_t& compared, double& largest)
+                                     double floor, std::size_t& compared, double& largest)
 {
     const std::string name = file.filename().string();
     std::vector<std::string> found;
@@ -134,12 +141,14 @@ std::vector<std::string> differences(const std::filesystem::path& file, const Ta
         }
         for (std::size_t c = expected.keys; c < fields.size(); ++c) {
             const double want = row->second[c - expected.keys];
-            const double got = fields[c] == "NA" ? reference::kUndefined : std::stod(fields[c]);
+            // strtod, unlike stod, reads the subnormal p-values of very large t.
+            const double got =
+                fields[c] == "NA" ? reference::kUndefined : std::strtod(fields[c].c_str(), nullptr);
             ++compared;
-            if (agrees(got, want))
+            if (agrees(got, want, floor))
                 continue;
             const double relative =
-                std::fabs(got - want) / std::max(std::fabs(want), kFloor);
+                std::fabs(got - want) / std::max(std::fabs(want), floor);
             if (std::isfinite(relative))
                 largest = std::max(largest, relative);
             found.push_back(name + " " + label + " " + expected.header[c] + ": exported " +
@@ -151,7 +160,8 @@ std::vector<std::string> differences(const std::filesystem::path& file, const Ta
 }
 
 // Compares every CSV file of FOLDER with EXPECTED (by file name), and that there are no others.
-void expectFolderEquals(const std::filesystem::path& folder, const std::map<std::string, Table>& expected)
+void expectFolderEquals(const std::filesystem::path& folder, const std::map<std::string, Table>& expected,
+                        double floor)
 {
     std::set<std::string> written;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
@@ -166,7 +176,9 @@ void expectFolderEquals(const std::filesystem::path& folder, const std::map<std:
     for (const auto& [name, table] : expected) {
         if (!written.contains(name))
             continue;
-        const std::vector<std::string> found = differences(folder / name, table, compared, largest);
+        const std::vector<std::string> found =
+            differences(folder / name, table, name.starts_with("bootstrap_") ? floor : kStandardFloor,
+                        compared, largest);
         failing += found.size();
         if (found.empty())
             continue;
@@ -363,33 +375,23 @@ TEST_F(ExportFullPrecision, EveryValueOfAStandardRunsCsvFilesEqualsTheIndependen
     const Matrix R = correlations(data);
     const Estimates e = reference::estimate(model, R, Scheme::Path);
     ASSERT_TRUE(e.converged);
-    expectFolderEquals(dir / "out", standardTables(model, R, e, data.size()));
-}
-
-// The samples of the last bootstrap generation of RUN, as lists of case numbers.
-std::vector<Sample> drawnSamples(const RunState& run)
-{
-    std::vector<Sample> samples;
-    replayBootstrapDraws(*run.bootstrapDraws, [&](const std::vector<std::int32_t>& counts) {
-        Sample& s = samples.emplace_back();
-        for (std::size_t c = 1; c < counts.size(); ++c)
-            s.insert(s.end(), static_cast<std::size_t>(counts[c]), c);
-    });
-    return samples;
+    expectFolderEquals(dir / "out", standardTables(model, R, e, data.size()), kStandardFloor);
 }
 
 TEST_F(ExportFullPrecision, EveryValueOfABootstrapsCsvFilesEqualsTheRecomputationFromItsSamples)
 {
-    useEcsiBootstrapDraws(document.settings);  // construct-level sign changes, the default
+    // 200 samples of the tests' own generator, supplied in a draws file; construct-level
+    // sign changes, the default.
+    const auto drawn = testing::writeDrawsFile(dir / "draws.txt", 200, 250, 250);
+    context.options.bootstrapDrawsFile = (dir / "draws.txt").string();
     ASSERT_EQ(document.settings.resamplingFlags, kPreprocessCst);
     ASSERT_EQ(Execute(document, RunKind::Bootstrap, host, context), kOk);
     ASSERT_EQ(context.run.keptDeckStatus.size(), 201u);
     for (std::int32_t status : context.run.keptDeckStatus)
         ASSERT_EQ(status, kDeckGood);
-    ASSERT_TRUE(context.run.bootstrapDraws);
-    const std::vector<Sample> samples = drawnSamples(context.run);
-    ASSERT_EQ(samples.size(), 200u);
-    ASSERT_EQ(samples[0].size(), 250u);
+    std::vector<Sample> samples;
+    for (const std::vector<std::int32_t>& sample : drawn)
+        samples.emplace_back(sample.begin(), sample.end());
     ASSERT_EQ(ExportResults(document, host, context, (dir / "out").string()), kOk);
     EXPECT_TRUE(host.boxes.empty()) << host.boxes.front().text;
 
@@ -399,7 +401,7 @@ TEST_F(ExportFullPrecision, EveryValueOfABootstrapsCsvFilesEqualsTheRecomputatio
     ASSERT_EQ(r.leaveOut.size(), 250u);
     std::map<std::string, Table> expected = standardTables(model, R, e, data.size());
     addBootstrapTables(expected, model, r, 0.95);  // the default confidence level, 95 %
-    expectFolderEquals(dir / "out", expected);
+    expectFolderEquals(dir / "out", expected, kBootstrapFloor);
 }
 
 }  // namespace

@@ -127,5 +127,25 @@ TEST(SummariseBootstrap, UndefinedPartsAreNaN)
     EXPECT_TRUE(std::isnan(one.mean));
 }
 
+TEST(SummariseBootstrap, RoundingNoiseIsNoSpreadButASmallRealSpreadIs)
+{
+    // A single indicator's loading: 1 in every sample but for the last bits.
+    std::vector<double> noise;
+    for (int k = -3; k <= 3; ++k)
+        noise.push_back(1.0 + k * 2.220446049250313e-16);
+    const std::vector<double> jackknife{1.0, 1.0 + 2.220446049250313e-16, 1.0};
+    const BootstrapSummary flat = summariseBootstrap(1.0, noise, jackknife, 0.95);
+    EXPECT_EQ(flat.se, 0.0);
+    EXPECT_EQ(flat.t, 0.0);
+    EXPECT_TRUE(std::isnan(flat.p));
+    EXPECT_TRUE(std::isnan(flat.bcaLow));
+    EXPECT_TRUE(std::isnan(flat.bcaHigh));
+    // A spread of 1e-12 around 0.5 is thousands of units of the last place: a real one.
+    const BootstrapSummary small =
+        summariseBootstrap(0.5, std::vector<double>{0.5 - 1e-12, 0.5, 0.5 + 1e-12}, {}, 0.95);
+    EXPECT_NEAR(small.se, 1e-12, 1e-15);
+    EXPECT_GT(small.t, 1e11);
+}
+
 }  // namespace
 }  // namespace kestrova
