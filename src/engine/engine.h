@@ -13,7 +13,6 @@
 #include <string_view>
 
 #include "engine/engine_entry.h"
-#include "engine/estimates.h"
 #include "engine/units.h"
 
 namespace kestrova::engine {
@@ -34,14 +33,6 @@ inline std::string_view wordText(const Word& w)
     return {w.data(), w.size()};
 }
 
-// The date and time of day as the engine reads them for the banner and the timing lines.
-struct TimeOfDay {
-    int year = 0, month = 0, day = 0;
-    int hour = 0, minute = 0, second = 0, hundredths = 0;
-};
-
-// The local date and time of day of the system clock.
-TimeOfDay systemTimeOfDay();
 
 // Engine-wide values, reset to their defaults by INITCM at every entry.
 struct CommonArea {
@@ -77,24 +68,6 @@ struct CommonArea {
 
 class Engine;
 
-// One dimension's cross-loadings as the PLS module hands them to the application: TABLE
-// holds at row a, column c (100 rows, column-major) the correlation of MV a with LV c of
-// the dimension; SCORES (NCASES by NBLOCS) and DATA (NCASES by NMVTOT) as the dimension
-// used them.
-struct CrossLoadings {
-    std::span<const double> table;
-    std::span<const double> scores;
-    std::span<const double> data;
-    std::int32_t ncases = 0;
-    std::int32_t nmvtot = 0;
-    std::int32_t nblocs = 0;
-};
-// A cross-loading writer returns false when its file could not be written in full.
-using CrossLoadingWriter = std::function<bool(const CrossLoadings&)>;
-
-// Receives, after each module run's outcome was reported, the number of errors the run
-// reported (ERROR lines and singular predictor correlations).
-using ModuleErrorsReport = std::function<void(std::int32_t errors)>;
 
 // The workspace handed to a module: the three areas of the entry (1-based positions) and
 // the monitor's first free position in each, with the card style of the entry.
@@ -108,10 +81,6 @@ struct ModuleCall {
     std::int32_t cardStyle = 1;
 };
 
-// A module entry. The modules of an entry are a table so that a caller (a test, or a new
-// module) can put its own in the place of a command group.
-using Module = std::function<void(Engine& e, const ModuleCall& call)>;
-using ModuleTable = std::array<Module, 8>;
 
 class Engine {
 public:

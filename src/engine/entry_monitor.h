@@ -12,25 +12,6 @@
 
 namespace kestrova::engine {
 
-// What an entry runs with besides its arguments: the module of each command group and the
-// clock, the application's cross-loading writer, the receivers of each module run's error
-// count and of its estimates, the number of threads and the question whether the user cancelled. The defaults
-// are the engine's own modules, the system clock, no receivers and one thread.
-struct EngineSetup {
-    ModuleTable modules = standardModules();
-    // With more than one thread the clock and the modules are called from several threads.
-    std::function<TimeOfDay()> clock = systemTimeOfDay;
-    CrossLoadingWriter crossLoadingWriter;
-    ModuleErrorsReport moduleErrors;
-    EstimatesReceiver estimates;
-    // Threads for the module runs of a deck with several (a resampling deck): 1 runs them
-    // one after another, 0 uses every core. The listing, the progress messages and the
-    // receivers above get the same, in the same order, whatever the number.
-    int threads = 1;
-    // Asked after every module run, on the caller's thread; when it answers true the run
-    // stops, every thread within one module run, and its listing is removed.
-    std::function<bool()> cancelled;
-};
 
 // Results of GOPLS and GOPLS2.
 inline constexpr std::int32_t kEntryDone = 0;

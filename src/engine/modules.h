@@ -8,10 +8,6 @@
 
 namespace kestrova::engine {
 
-// The modules of command-word groups 1 to 8: PLSX, PLSC, PLS3, PLSGEN, PLSCAL, CONVRT,
-// TESTMC, MANUAL.
-ModuleTable standardModules();
-
 // Absent modules: each returns at once, with no output and no error.
 void PLSC(Engine& e, const ModuleCall& call);
 void PLS3(Engine& e, const ModuleCall& call);

@@ -15,7 +15,7 @@
 #include "deck/deck_check.h"
 #include "deck/deck_writer.h"
 #include "deck/resampling_deck.h"
-#include "engine/entry_monitor.h"
+#include "engine/engine_entry.h"
 #include "pipeline/run_estimates.h"
 #include "results/listing_reader.h"
 #include "results/result_set.h"
