@@ -76,6 +76,31 @@ void appendDataField(std::string& out, double value, int width, int decimals)
     out.append(buffer, length);
 }
 
+int decimalsHeld(double value)
+{
+    char buffer[400];
+    const std::to_chars_result written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    if (written.ec != std::errc())
+        return kMostDataDecimals + 1;
+    const char* point = std::find(buffer, written.ptr, '.');
+    return point == written.ptr ? 0 : static_cast<int>(written.ptr - point - 1);
+}
+
+double fieldValue(double value, int decimals)
+{
+    std::string field;
+    appendDataField(field, value, 0, decimals);
+    double read = value;
+    std::from_chars(field.data(), field.data() + field.size(), read);
+    return read;
+}
+
+double deckReading(double value)
+{
+    return decimalsHeld(value) <= kMostDataDecimals ? value : fieldValue(value, kMostDataDecimals);
+}
+
 std::string dataField(double value, int width, int decimals)
 {
     std::string field;

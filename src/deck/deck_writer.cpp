@@ -167,6 +167,12 @@ int dataFieldWidth(const Job& job)
     return widened > 0 ? widened : job.settings.outputFieldWidth;
 }
 
+// The decimals of the data fields of the decks being generated.
+int dataDecimals(const Job& job)
+{
+    return std::max<int>(job.run.dataDecimals, job.settings.decimalPrecision);
+}
+
 bool dataInSeparateFile(const Job& job)
 {
     return job.settings.separateData != 0 ||
@@ -201,7 +207,7 @@ std::string headerCards(const Job& job, const std::vector<Block>& blocks, int co
     out += ' ';
     out += unit;
     addLine(out, " 0    (2A4," + decimal(columns) + "F" + decimal(dataFieldWidth(job)) + "." +
-                     decimal(s.decimalPrecision) + ")" + padLeft("(I)", 55));
+                     decimal(dataDecimals(job)) + ")" + padLeft("(I)", 55));
     return out;
 }
 
@@ -352,7 +358,7 @@ DataResult writeData(const Job& job, FileStream& raw, FileStream& out,
 {
     const RunSettings& s = job.settings;
     const int width = dataFieldWidth(job);
-    const int decimals = s.decimalPrecision;
+    const int decimals = dataDecimals(job);
     const bool useNull = s.useNullValues != 0;
     const std::optional<int> selectBy = selectionColumn(job.document, s);
 
@@ -426,43 +432,105 @@ bool replacesInput(Document& document, std::string_view output, const RunInputs&
     return true;
 }
 
-// The narrowest data field that holds every value the deck will write from the raw data
-// file RAW (read from its start, left at its end) and the missing values, at least
-// OUTPUT_FIELD_WIDTH. A value wider than kWidestDataField is refused with a message naming
-// its case and variable; a case that is not all numbers is left for writeData to report.
-std::optional<int> neededFieldWidth(Document& document, const RunSettings& s, FileStream& raw,
-                                    const std::vector<Column>& columns)
+// The data fields of a generation's decks, and what of the data they cannot hold exactly.
+struct DataFormat {
+    int width = 0;
+    int decimals = 0;
+    std::string rounded;  // the first value rounded to kMostDataDecimals and their count
+};
+
+// The name of the variable in raw column RAW_COLUMN, empty when no name has that column.
+std::string variableName(const Document& document, int rawColumn)
 {
-    int width = s.outputFieldWidth;
+    for (int n = 0; n < document.nameCount(); ++n)
+        if (document.nameAt(n)->found && document.nameAt(n)->rawColumn == rawColumn)
+            return document.nameAt(n)->name.str();
+    return {};
+}
+
+// "Case N of the raw data file holds", or for case 0 "The missing value record holds".
+std::string holderText(int rawCase)
+{
+    return rawCase > 0 ? "Case " + decimal(rawCase) + " of the raw data file holds"
+                       : "The missing value record holds";
+}
+
+// VALUE in the shortest decimal that reads back as VALUE.
+std::string shortest(double value)
+{
+    char buffer[32];
+    const std::to_chars_result written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, written.ec == std::errc() ? written.ptr : buffer);
+}
+
+int fieldLength(double value, int decimals)
+{
     std::string field;
-    const auto widen = [&](double value, int rawCase, int rawColumn) {
-        field.clear();
-        appendDataField(field, value, 0, s.decimalPrecision);
-        const int needed = static_cast<int>(field.size());
-        if (needed <= width)
-            return true;
-        if (needed > kWidestDataField) {
-            const IndicatorName* name = nullptr;
-            for (int n = 0; n < document.nameCount() && name == nullptr; ++n)
-                if (document.nameAt(n)->found && document.nameAt(n)->rawColumn == rawColumn)
-                    name = document.nameAt(n);
-            const std::string where =
-                rawCase > 0 ? "Case " + decimal(rawCase) + " of the raw data file holds"
-                            : "The missing value record holds";
-            document.errorText.append(where + " a value of variable <" +
-                                      (name != nullptr ? name->name.str() : std::string()) +
-                                      "> that needs a data field of " + decimal(needed) +
-                                      " columns; at most " + decimal(kWidestDataField) +
-                                      " can be written.\r\n");
-            return false;
-        }
-        width = needed;
-        return true;
+    appendDataField(field, value, 0, decimals);
+    return static_cast<int>(field.size());
+}
+
+// The narrowest data fields that hold every value the deck will write from the raw data
+// file RAW (read from its start, left at its end) and the missing values: at least
+// OUTPUT_FIELD_WIDTH wide, with DECIMAL_PRECISION decimals or as many as a value holds
+// (up to kMostDataDecimals), so that the engine reads each value as the raw data file
+// gives it. A value that needs more than kWidestDataField columns, and a value the deck
+// would write as its variable's missing value code, are refused with a message naming its
+// case and variable; a value holding more than kMostDataDecimals decimals is rounded to
+// them and told of. A case that is not all numbers is left for writeData to report.
+std::optional<DataFormat> neededDataFormat(Document& document, const RunSettings& s,
+                                           FileStream& raw, const std::vector<Column>& columns)
+{
+    // The value with the longest field so far: for a value held exactly the length of its
+    // field less its decimals (and point), which the decimals of the deck are added to.
+    struct Widest {
+        int length = 0;
+        int rawCase = 0;
+        int rawColumn = 0;
     };
-    if (s.useNullValues != 0)
-        for (const Column& column : columns)
-            if (!widen(column.missingValue, 0, column.rawColumn))
-                return std::nullopt;
+    int decimals = s.decimalPrecision;
+    Widest exact, rounded;
+    int roundedCount = 0;
+    std::string firstRounded;
+    const bool useNull = s.useNullValues != 0;
+    std::vector<bool> codeRounded;
+    const auto visit = [&](double value, int rawCase, int rawColumn, double code, bool codeInexact) {
+        const int held = decimalsHeld(value);
+        if (held <= kMostDataDecimals) {
+            decimals = std::max(decimals, held);
+            const int head = fieldLength(value, held) - (held > 0 ? held + 1 : 0);
+            if (head > exact.length)
+                exact = {head, rawCase, rawColumn};
+        } else {
+            decimals = kMostDataDecimals;
+            const int length = fieldLength(value, kMostDataDecimals);
+            if (length > rounded.length)
+                rounded = {length, rawCase, rawColumn};
+            if (roundedCount++ == 0) {
+                std::string field;
+                appendDataField(field, value, 0, kMostDataDecimals);
+                firstRounded = holderText(rawCase) + " a value of variable <" +
+                               variableName(document, rawColumn) + ">, " + shortest(value) +
+                               ", that a deck cannot hold exactly: it is written with " +
+                               decimal(kMostDataDecimals) + " decimals as " + field + ".";
+            }
+        }
+        if (rawCase == 0 || !useNull || value == code ||
+            (held <= kMostDataDecimals && !codeInexact) ||
+            fieldValue(value, kMostDataDecimals) != fieldValue(code, kMostDataDecimals))
+            return true;
+        document.errorText.append(holderText(rawCase) + " a value of variable <" +
+                                  variableName(document, rawColumn) + ">, " + shortest(value) +
+                                  ", that a deck writes as its missing value code " +
+                                  shortest(code) + "; choose another missing value "
+                                  "(NULL_VALUE) or change the value.\r\n");
+        return false;
+    };
+    if (useNull)
+        for (const Column& column : columns) {
+            codeRounded.push_back(decimalsHeld(column.missingValue) > kMostDataDecimals);
+            visit(column.missingValue, 0, column.rawColumn, column.missingValue, false);
+        }
     FileByteSource source(raw);
     RawValueReader reader(source, document.rawShape().variables);
     reader.skipNames();
@@ -470,12 +538,30 @@ std::optional<int> neededFieldWidth(Document& document, const RunSettings& s, Fi
     for (int rawCase = 1; rawCase <= document.rawShape().cases; ++rawCase) {
         if (!reader.readCase(values))
             break;
-        for (const Column& column : columns)
-            if (!widen(values[static_cast<std::size_t>(column.rawColumn)], rawCase,
-                       column.rawColumn))
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const Column& column = columns[c];
+            if (!visit(values[static_cast<std::size_t>(column.rawColumn)], rawCase,
+                       column.rawColumn, column.missingValue, useNull && codeRounded[c]))
                 return std::nullopt;
+        }
     }
-    return width;
+    DataFormat format;
+    format.decimals = decimals;
+    const int exactWidth = exact.length + (decimals > 0 ? decimals + 1 : 0);
+    format.width = std::max({static_cast<int>(s.outputFieldWidth), exactWidth, rounded.length});
+    if (format.width > kWidestDataField) {
+        const Widest& widest = exactWidth >= rounded.length ? exact : rounded;
+        document.errorText.append(holderText(widest.rawCase) + " a value of variable <" +
+                                  variableName(document, widest.rawColumn) +
+                                  "> that needs a data field of " + decimal(format.width) +
+                                  " columns; at most " + decimal(kWidestDataField) +
+                                  " can be written.\r\n");
+        return std::nullopt;
+    }
+    if (roundedCount > 1)
+        firstRounded += " " + decimal(roundedCount) + " values are rounded so.";
+    format.rounded = firstRounded;
+    return format;
 }
 
 // KEEP, when given, receives a copy of every data record (see writeData).
@@ -548,18 +634,22 @@ int writeDeck(const Job& job, std::string_view deckPath, const DeckProgress& pro
         run.columnMap.push_back(column.rawColumn);
 
     run.dataFieldWidth = 0;
+    run.dataDecimals = 0;
+    run.roundedData.clear();
     if (!userSupplied) {
-        const std::optional<int> width = neededFieldWidth(document, settings, *raw, *columns);
-        if (!width)
+        std::optional<DataFormat> format = neededDataFormat(document, settings, *raw, *columns);
+        if (!format)
             return kFailed;
         if (raw->seek(0, SeekOrigin::Start) != sio::kOk) {
             document.errorText.append("Could not open raw data file <" +
                                       document.files.rawData.str() + ">.\r\n");
             return kFailed;
         }
-        run.dataFieldWidth = *width;
+        run.dataFieldWidth = format->width;
+        run.dataDecimals = format->decimals;
+        run.roundedData = std::move(format->rounded);
         run.dataLineLength =
-            *width * static_cast<std::int32_t>(columns->size()) + 10;
+            format->width * static_cast<std::int32_t>(columns->size()) + 10;
     }
 
     std::size_t card11 = 0;
@@ -699,6 +789,8 @@ int prepareDeckGeneration(Document& document, const RunSettings& settings, RunSt
         return header;
     state.appendPosition.reset();
     state.dataFieldWidth = 0;
+    state.dataDecimals = 0;
+    state.roundedData.clear();
     state.totalIndicators = 0;
     state.totalLinks = document.totalLinks();
     const std::vector<Block> blocks = deckBlocks(document);
@@ -783,6 +875,14 @@ int readRunData(Document& document, const RunSettings& settings, const Project* 
         return kFailed;
     }
     const RunSettings& s = settings;
+    const std::optional<DataFormat> format = neededDataFormat(document, s, *raw, *columns);
+    if (!format)
+        return kFailed;
+    if (raw->seek(0, SeekOrigin::Start) != sio::kOk) {
+        document.errorText.append("Could not open raw data file <" +
+                                  document.files.rawData.str() + ">.\r\n");
+        return kFailed;
+    }
     const std::optional<int> selectBy = selectionColumn(document, s);
     FileByteSource source(*raw);
     RawValueReader reader(source, document.rawShape().variables);
@@ -799,15 +899,11 @@ int readRunData(Document& document, const RunSettings& settings, const Project* 
             continue;
         std::vector<double> row;
         for (const Column& column : *columns) {
-            const double value = values[static_cast<std::size_t>(column.rawColumn)];
             // The value as the deck's data field gives it to the engine.
-            const std::string field = dataField(value, s.outputFieldWidth, s.decimalPrecision);
-            const std::size_t start = field.find_first_not_of(' ');
-            double read = std::numeric_limits<double>::quiet_NaN();
-            if (start != std::string::npos)
-                std::from_chars(field.data() + start, field.data() + field.size(), read);
-            const bool missing = s.useNullValues != 0 && dataField(column.missingValue,
-                                 s.outputFieldWidth, s.decimalPrecision) == field;
+            const double read =
+                fieldValue(values[static_cast<std::size_t>(column.rawColumn)], format->decimals);
+            const bool missing = s.useNullValues != 0 &&
+                                 fieldValue(column.missingValue, format->decimals) == read;
             row.push_back(missing ? std::numeric_limits<double>::quiet_NaN() : read);
         }
         cases.push_back(std::move(row));

@@ -96,11 +96,15 @@ void reportGeneration(Document& document, int status, Host& host, const Pipeline
     if (status == kOk) {
         if (context.options.showStatusDialogs) {
             const std::int32_t width = context.run.dataFieldWidth;
+            const std::int32_t decimals = context.run.dataDecimals;
             host.deckGenerationResults(
                 {document.constructCount(), document.nameCount(),
                  context.run.totalIndicators, document.rawShape().cases,
-                 width > document.settings.outputFieldWidth ? width : 0});
+                 width > document.settings.outputFieldWidth ? width : 0,
+                 decimals > document.settings.decimalPrecision ? decimals : 0});
         }
+        if (!context.run.roundedData.empty())
+            showWarning(host, "PLS Deck Generation Results", context.run.roundedData);
         return;
     }
     if (status == kFailed) {

@@ -27,6 +27,12 @@ struct RunState {
     // Width of the data fields of this generation's decks: OUTPUT_FIELD_WIDTH, or more when
     // a raw value needs more columns (0 before the full-sample deck is written).
     std::int32_t dataFieldWidth = 0;
+    // Decimals of those data fields: DECIMAL_PRECISION, or more when a raw value holds more
+    // (0 before the full-sample deck is written).
+    std::int32_t dataDecimals = 0;
+    // What those data fields could not hold exactly: the first raw value rounded, naming its
+    // case and variable, and how many were; empty when every value is held exactly.
+    std::string roundedData;
     std::vector<std::int32_t> columnMap;  // raw column of each deck column
     std::vector<std::string> caseLines;   // stored records: 0 the missing values, k case k
     // Subsample decks of the last jackknife generation (0 when none could be formed).
