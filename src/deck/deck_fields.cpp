@@ -87,6 +87,15 @@ int decimalsHeld(double value)
     return point == written.ptr ? 0 : static_cast<int>(written.ptr - point - 1);
 }
 
+bool holdsAtMost(double value, int decimals)
+{
+    if (decimals < 0 || decimals > 15)
+        return false;
+    const double scale = kPowersOfTen[decimals];
+    const double scaled = std::nearbyint(value * scale);
+    return std::fabs(scaled) < kExactScaledLimit && scaled / scale == value;
+}
+
 double fieldValue(double value, int decimals)
 {
     std::string field;

@@ -21,6 +21,9 @@ void appendDataField(std::string& out, double value, int width, int decimals);
 inline constexpr int kMostDataDecimals = 24;
 // The decimals VALUE holds: those of the shortest decimal that reads back as VALUE.
 int decimalsHeld(double value);
+// A quick test that VALUE holds at most DECIMALS decimals, true for the usual data value;
+// false proves nothing.
+bool holdsAtMost(double value, int decimals);
 // The number the data field of VALUE with DECIMALS decimals gives the engine.
 double fieldValue(double value, int decimals);
 // The number the engine reads for VALUE from a deck that carries the decimals of its data:

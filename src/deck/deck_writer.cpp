@@ -495,7 +495,7 @@ std::optional<DataFormat> neededDataFormat(Document& document, const RunSettings
     const bool useNull = s.useNullValues != 0;
     std::vector<bool> codeRounded;
     const auto visit = [&](double value, int rawCase, int rawColumn, double code, bool codeInexact) {
-        const int held = decimalsHeld(value);
+        const int held = holdsAtMost(value, decimals) ? decimals : decimalsHeld(value);
         if (held <= kMostDataDecimals) {
             decimals = std::max(decimals, held);
             const int head = fieldLength(value, held) - (held > 0 ? held + 1 : 0);
