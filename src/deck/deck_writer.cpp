@@ -432,12 +432,89 @@ bool replacesInput(Document& document, std::string_view output, const RunInputs&
     return true;
 }
 
-// The data fields of a generation's decks, and what of the data they cannot hold exactly.
+// How the values of one deck column spread over the cases of a run: how many are present
+// (not the missing value code), and whether two of them differ.
+struct Spread {
+    int present = 0;
+    double first = 0.0;
+    bool varies = false;
+
+    void add(double value)
+    {
+        if (present++ == 0)
+            first = value;
+        else if (value != first)
+            varies = true;
+    }
+};
+
+// The data fields of a generation's decks, what of the data they cannot hold exactly, and
+// how each deck column's values spread.
 struct DataFormat {
     int width = 0;
     int decimals = 0;
     std::string rounded;  // the first value rounded to kMostDataDecimals and their count
+    // Over the selected cases; empty when no case is selected, the selection's operator is
+    // not one, or a case is not all numbers (which the writing of the data reports).
+    std::vector<Spread> spreads;
 };
+
+// The constructs of BLOCKS with the names of their indicators that are variables of the
+// raw data file, and the raw column and missing value of each, in deck order.
+struct IndicatorColumn {
+    const Construct* construct;
+    std::string name;
+    Column column;
+};
+
+std::vector<IndicatorColumn> indicatorColumns(const Document& document, const RunSettings& settings,
+                                              const std::vector<Block>& blocks)
+{
+    std::vector<IndicatorColumn> columns;
+    for (const Block& block : blocks)
+        for (const Indicator& indicator : block.construct->indicators) {
+            const IndicatorName* name = document.nameOf(indicator);
+            if (name == nullptr || !name->found || name->rawColumn < 0 ||
+                name->rawColumn >= document.rawShape().variables)
+                continue;
+            columns.push_back({block.construct, name->name.str(),
+                               {name->rawColumn, name->useGlobalMissingValue ? settings.nullValue
+                                                                             : name->missingValue}});
+        }
+    return columns;
+}
+
+// One line for each indicator of COLUMNS whose SPREADS show no variation: the same value in
+// every case, or none. The constructs none of whose indicators varies get a line each in
+// REFUSED.
+std::string spreadWarnings(const std::vector<IndicatorColumn>& columns,
+                           const std::vector<Spread>& spreads, std::string& refused)
+{
+    std::string warnings;
+    std::vector<const Construct*> usable, seen;
+    for (std::size_t i = 0; i < columns.size() && i < spreads.size(); ++i) {
+        const IndicatorColumn& column = columns[i];
+        const Spread& spread = spreads[i];
+        if (std::find(seen.begin(), seen.end(), column.construct) == seen.end())
+            seen.push_back(column.construct);
+        if (spread.varies) {
+            usable.push_back(column.construct);
+            continue;
+        }
+        warnings += "Indicator <" + column.name + "> of construct <" +
+                    column.construct->label.str() + "> ";
+        warnings += spread.present == 0
+                        ? std::string("has no value in any case (every one is missing)")
+                        : "has the same value in every case";
+        warnings += "; it carries nothing to estimate.\r\n";
+    }
+    for (const Construct* construct : seen)
+        if (std::find(usable.begin(), usable.end(), construct) == usable.end())
+            refused += "Construct <" + construct->label.str() +
+                       "> has no usable indicator: each has the same value in every case or "
+                       "none.\r\n";
+    return warnings;
+}
 
 // The name of the variable in raw column RAW_COLUMN, empty when no name has that column.
 std::string variableName(const Document& document, int rawColumn)
@@ -531,21 +608,36 @@ std::optional<DataFormat> neededDataFormat(Document& document, const RunSettings
             codeRounded.push_back(decimalsHeld(column.missingValue) > kMostDataDecimals);
             visit(column.missingValue, 0, column.rawColumn, column.missingValue, false);
         }
+    DataFormat format;
+    format.spreads.resize(columns.size());
+    bool spreadsKnown = true;
+    int selectedCases = 0;
+    const std::optional<int> selectBy = selectionColumn(document, s);
     FileByteSource source(raw);
     RawValueReader reader(source, document.rawShape().variables);
     reader.skipNames();
     std::vector<double> values;
     for (int rawCase = 1; rawCase <= document.rawShape().cases; ++rawCase) {
-        if (!reader.readCase(values))
+        if (!reader.readCase(values)) {
+            spreadsKnown = false;
             break;
+        }
+        bool badOperator = false;
+        const bool selected = caseSelected(s, columns, selectBy, values, badOperator);
+        spreadsKnown = spreadsKnown && !badOperator;
+        selectedCases += selected ? 1 : 0;
         for (std::size_t c = 0; c < columns.size(); ++c) {
             const Column& column = columns[c];
-            if (!visit(values[static_cast<std::size_t>(column.rawColumn)], rawCase,
-                       column.rawColumn, column.missingValue, useNull && codeRounded[c]))
+            const double value = values[static_cast<std::size_t>(column.rawColumn)];
+            if (!visit(value, rawCase, column.rawColumn, column.missingValue,
+                       useNull && codeRounded[c]))
                 return std::nullopt;
+            if (selected && !(useNull && value == column.missingValue))
+                format.spreads[c].add(value);
         }
     }
-    DataFormat format;
+    if (!spreadsKnown || selectedCases == 0)
+        format.spreads.clear();
     format.decimals = decimals;
     const int exactWidth = exact.length + (decimals > 0 ? decimals + 1 : 0);
     format.width = std::max({static_cast<int>(s.outputFieldWidth), exactWidth, rounded.length});
@@ -635,7 +727,7 @@ int writeDeck(const Job& job, std::string_view deckPath, const DeckProgress& pro
 
     run.dataFieldWidth = 0;
     run.dataDecimals = 0;
-    run.roundedData.clear();
+    run.dataWarnings.clear();
     if (!userSupplied) {
         std::optional<DataFormat> format = neededDataFormat(document, settings, *raw, *columns);
         if (!format)
@@ -645,9 +737,17 @@ int writeDeck(const Job& job, std::string_view deckPath, const DeckProgress& pro
                                       document.files.rawData.str() + ">.\r\n");
             return kFailed;
         }
+        std::string refused;
+        run.dataWarnings = spreadWarnings(indicatorColumns(document, settings, blocks),
+                                          format->spreads, refused);
+        if (!refused.empty()) {
+            document.errorText.append(refused);
+            return kFailed;
+        }
+        if (!format->rounded.empty())
+            run.dataWarnings += format->rounded + "\r\n";
         run.dataFieldWidth = format->width;
         run.dataDecimals = format->decimals;
-        run.roundedData = std::move(format->rounded);
         run.dataLineLength =
             format->width * static_cast<std::int32_t>(columns->size()) + 10;
     }
@@ -790,7 +890,7 @@ int prepareDeckGeneration(Document& document, const RunSettings& settings, RunSt
     state.appendPosition.reset();
     state.dataFieldWidth = 0;
     state.dataDecimals = 0;
-    state.roundedData.clear();
+    state.dataWarnings.clear();
     state.totalIndicators = 0;
     state.totalLinks = document.totalLinks();
     const std::vector<Block> blocks = deckBlocks(document);
@@ -858,6 +958,48 @@ int writeSubsampleDeck(Document& document, const RunSettings& settings, RunState
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }
+}
+
+std::string indicatorSpreadWarnings(Document& document, const RunSettings& settings,
+                                    const Project* project)
+{
+    const std::vector<IndicatorColumn> indicators =
+        indicatorColumns(document, settings, deckBlocks(document));
+    std::unique_ptr<FileStream> raw = openRawData(document, project);
+    if (indicators.empty() || !raw)
+        return {};
+    std::vector<Column> columns;
+    for (const IndicatorColumn& indicator : indicators)
+        columns.push_back(indicator.column);
+    const bool useNull = settings.useNullValues != 0;
+    const std::optional<int> selectBy = selectionColumn(document, settings);
+    std::vector<Spread> spreads(columns.size());
+    FileByteSource source(*raw);
+    RawValueReader reader(source, document.rawShape().variables);
+    reader.skipNames();
+    std::vector<double> values;
+    int selectedCases = 0;
+    for (int rawCase = 1; rawCase <= document.rawShape().cases; ++rawCase) {
+        bool badOperator = false;
+        if (!reader.readCase(values))
+            return {};
+        const bool selected = caseSelected(settings, columns, selectBy, values, badOperator);
+        if (badOperator)
+            return {};
+        if (!selected)
+            continue;
+        ++selectedCases;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const double value = values[static_cast<std::size_t>(columns[c].rawColumn)];
+            if (!(useNull && value == columns[c].missingValue))
+                spreads[c].add(value);
+        }
+    }
+    if (selectedCases == 0)
+        return {};
+    std::string refused;
+    std::string warnings = spreadWarnings(indicators, spreads, refused);
+    return warnings + refused;
 }
 
 int readRunData(Document& document, const RunSettings& settings, const Project* project,

@@ -103,8 +103,8 @@ void reportGeneration(Document& document, int status, Host& host, const Pipeline
                  width > document.settings.outputFieldWidth ? width : 0,
                  decimals > document.settings.decimalPrecision ? decimals : 0});
         }
-        if (!context.run.roundedData.empty())
-            showWarning(host, "PLS Deck Generation Results", context.run.roundedData);
+        if (!context.run.dataWarnings.empty())
+            showWarning(host, "PLS Deck Generation Results", context.run.dataWarnings);
         return;
     }
     if (status == kFailed) {

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "deck/project.h"
+#include "deck/deck_writer.h"
 #include "deck/raw_data.h"
 #include "deck/file_naming.h"
 #include "model/graph_file.h"
@@ -183,9 +184,14 @@ int DocumentCommands::readRawData()
     const int status = readRawHeader(*document, context_.project);
     document->errorText.clear();
     switch (status) {
-    case kOk:
+    case kOk: {
         setRawDataReady(true);
+        const std::string warnings =
+            indicatorSpreadWarnings(*document, document->settings, context_.project);
+        if (!warnings.empty())
+            showWarning(host_, "Kestrova Warning", warnings);
         break;
+    }
     case kRawDuplicateName:
         showError(host_, "Kestrova Error",
                   "There are at least 2 variables with the same name in the raw data file.");

@@ -30,9 +30,10 @@ struct RunState {
     // Decimals of those data fields: DECIMAL_PRECISION, or more when a raw value holds more
     // (0 before the full-sample deck is written).
     std::int32_t dataDecimals = 0;
-    // What those data fields could not hold exactly: the first raw value rounded, naming its
-    // case and variable, and how many were; empty when every value is held exactly.
-    std::string roundedData;
+    // What the full-sample deck's generation warns of, one line each (CR LF): indicators
+    // whose values do not vary, the first raw value the data fields could not hold exactly
+    // (naming its case and variable) and how many were rounded; empty when nothing was.
+    std::string dataWarnings;
     std::vector<std::int32_t> columnMap;  // raw column of each deck column
     std::vector<std::string> caseLines;   // stored records: 0 the missing values, k case k
     // Subsample decks of the last jackknife generation (0 when none could be formed).

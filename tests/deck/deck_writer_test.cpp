@@ -124,19 +124,21 @@ TEST_P(DeckDecimals, TheDeckCarriesTheDecimalsItsDataHold)
     buildTwoConstructs(document);
     document.settings.decimalPrecision = static_cast<std::int16_t>(c.precision);
     document.settings.outputFieldWidth = static_cast<std::int16_t>(c.width);
-    ASSERT_EQ(generate(std::string("a1 a2 b1\n") + c.data + "\n"), kOk) << document.errorText.str();
+    // A second case of zeros, so that every indicator varies.
+    ASSERT_EQ(generate(std::string("a1 a2 b1\n") + c.data + "\n0 0 0\n"), kOk)
+        << document.errorText.str();
     const std::string card = lineStarting(" 0 0    (2A4,3F");
     EXPECT_EQ(card.substr(0, card.find(')') + 1), c.format) << c.what;
     EXPECT_EQ(lineStarting("c1"), c.record) << c.what;
     EXPECT_EQ(run.dataDecimals, c.decimals) << c.what;
-    EXPECT_TRUE(run.roundedData.empty()) << c.what;
+    EXPECT_TRUE(run.dataWarnings.empty()) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DeckDecimals,
     ::testing::Values(
         DecimalsCase{"whole numbers at DECIMAL_PRECISION 0 are written as integers", 0, 4,
-                     "2 -3 0", " 0 0    (2A4,3F4.0)", "c1         2  -3   0", 0},
+                     "2 -3 1", " 0 0    (2A4,3F4.0)", "c1         2  -3   1", 0},
         DecimalsCase{"DECIMAL_PRECISION 0 takes the decimal of 2.7 instead of truncating it", 0,
                      4, "2.7 -2.7 -0.5", " 0 0    (2A4,3F4.1)", "c1       2.7-2.7-0.5", 1},
         DecimalsCase{"a third decimal widens the decimals, not the field", 2, 12, "7 8 9.126",
@@ -162,10 +164,10 @@ TEST_F(DeckWriterTest, AValueHoldingMoreDecimalsThanADeckTakesIsRoundedAndToldOf
     const std::string zeros(24, '0');
     EXPECT_EQ(lineStarting("c2"), "c2       4." + zeros + " 5." + zeros + " 0." + zeros);
     EXPECT_EQ(lineStarting("c3"), "c3       6." + zeros + " 7." + zeros + "-0." + zeros);
-    EXPECT_EQ(run.roundedData,
+    EXPECT_EQ(run.dataWarnings,
               "Case 2 of the raw data file holds a value of variable <b1>, 1.5e-30, that a deck "
               "cannot hold exactly: it is written with 24 decimals as 0." +
-                  std::string(24, '0') + ". 2 values are rounded so.");
+                  std::string(24, '0') + ". 2 values are rounded so.\r\n");
 }
 
 struct MissingCodeCase {
@@ -303,7 +305,8 @@ TEST_P(CaseSelection, KeepsMatchingCasesNumberedWithoutGaps)
     document.settings.acceptanceValue = c.value;
     document.settings.useNullValues = c.useNull ? 1 : 0;
     document.settings.nullValue = 0;
-    ASSERT_EQ(generate("a1 a2 b1\n1 0 0\n2 5 0\n1 5 5\n3 5 5\n1 0 5\n"), kOk)
+    ASSERT_EQ(generate("a1 a2 b1\n1 0 0\n2 5 0\n1 5 5\n3 5 5\n1 0 5\n4 0 0\n0 0 6\n0 0 7\n"),
+              kOk)
         << document.errorText.str();
     std::vector<std::string> records;
     for (const std::string& line : lines())
@@ -318,15 +321,18 @@ INSTANTIATE_TEST_SUITE_P(
         SelectionCase{"equal", 0, '=', 1, false,
                       {"c1              1.00", "c2              1.00", "c3              1.00"}},
         SelectionCase{"less", 0, '<', 2, false,
-                      {"c1              1.00", "c2              1.00", "c3              1.00"}},
+                      {"c1              1.00", "c2              1.00", "c3              1.00",
+                       "c4              0.00", "c5              0.00"}},
         SelectionCase{"greater", 0, '>', 1, false,
-                      {"c1              2.00", "c2              3.00"}},
+                      {"c1              2.00", "c2              3.00", "c3              4.00"}},
         SelectionCase{"missing count", kAcceptByMissingCount, '>', 1, true,
-                      {"c1              1.00"}},
+                      {"c1              1.00", "c2              4.00", "c3              0.00",
+                       "c4              0.00"}},
         SelectionCase{"missing count without missing values", kAcceptByMissingCount, '=', 0,
                       false,
                       {"c1              1.00", "c2              2.00", "c3              1.00",
-                       "c4              3.00", "c5              1.00"}}),
+                       "c4              3.00", "c5              1.00", "c6              4.00",
+                       "c7              0.00", "c8              0.00"}}),
     [](const ::testing::TestParamInfo<SelectionCase>& info) {
         std::string name = info.param.what;
         std::replace(name.begin(), name.end(), ' ', '_');
@@ -440,7 +446,7 @@ TEST_F(DeckWriterTest, GhostConstructsAreLeftOutOfTheDeck)
 TEST_F(DeckWriterTest, BlocksPast18StartANewCard)
 {
     document.ownerLine = "x";
-    std::string raw = "v\n1\n";
+    std::string raw = "v\n1\n2\n";
     for (int i = 0; i < 19; ++i)
         addBlock(document, "K" + std::to_string(i), {"v"});
     addPath(document, 17, 18);

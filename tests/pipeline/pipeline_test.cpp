@@ -397,7 +397,7 @@ TEST_F(PipelineTest, ValuesADeckRoundsAreToldOfInAWarning)
     EXPECT_EQ(boxTexts()[0],
               "PLS Deck Generation Results|Case 1 of the raw data file holds a value of variable "
               "<IMAG1>, 5e-30, that a deck cannot hold exactly: it is written with 24 decimals "
-              "as 0." + std::string(24, '0') + ".");
+              "as 0." + std::string(24, '0') + ".\r\n");
 }
 
 TEST_F(PipelineTest, RawValueNoFieldCanHoldIsRefusedNamingCaseVariableAndWidth)
