@@ -508,15 +508,24 @@ int DocumentCommands::importModel(std::string_view modelFile, std::string_view d
         showError(host_, "Kestrova Import Error", text);
         return kFailed;
     }
+    std::error_code error;
+    const bool rawExisted = fs::exists(prepared.rawFile, error);
     if (!writeImportedData(prepared)) {
         showError(host_, "Kestrova Import Error",
                   "The raw data file <" + prepared.rawFile + "> could not be written.");
         return kFailed;
     }
-    Document& document = newDocument();
-    if (buildImportedModel(prepared, files, document) != kOk) {
+    // A failed import takes away the raw data file it made.
+    const auto forgetImport = [&] {
         newDocument();
         showCaption();
+        if (!rawExisted)
+            fs::remove(prepared.rawFile, error);
+        return kFailed;
+    };
+    Document& document = newDocument();
+    if (buildImportedModel(prepared, files, document) != kOk) {
+        forgetImport();
         showError(host_, "Kestrova Import Error", "The model is too large to be opened.");
         return kFailed;
     }
@@ -525,7 +534,7 @@ int DocumentCommands::importModel(std::string_view modelFile, std::string_view d
         host_.messageBox("Kestrova Warning",
                          "The diagram is larger than the canvas: objects at its edges overlap.",
                          Icon::Exclamation, Buttons::Ok);
-    return readRawData() == kOk ? kOk : kFailed;
+    return readRawData() == kOk ? kOk : forgetImport();
 }
 
 void DocumentCommands::showMainWindow(bool)

@@ -220,6 +220,29 @@ TEST(ModelImport, AConstructWithoutAnIndicatorThatVariesIsRefused)
     EXPECT_FALSE(fs::exists(dir / "model.lst"));
 }
 
+TEST(ModelImport, AnImportThatFailsAfterWritingTheRawDataTakesTheFileAway)
+{
+    // More indicators than a model's name table holds: the raw data file is written before
+    // the model is built, and the model cannot be.
+    constexpr int kIndicators = 32768;
+    std::string model = "A =~ x0";
+    std::string header = "x0";
+    std::string row = "1";
+    for (int i = 1; i < kIndicators; ++i) {
+        model += " + x" + std::to_string(i);
+        header += ",x" + std::to_string(i);
+        row += "," + std::to_string(i % 7);
+    }
+    TempDir dir;
+    Commands front;
+    EXPECT_FALSE(importInto(front, dir, model + "\n", header + "\n" + row + "\n" + row + "\n"));
+    EXPECT_NE(front.messages().find("Kestrova Import Error: The model is too large to be opened."),
+              std::string::npos)
+        << front.messages();
+    EXPECT_FALSE(fs::exists(dir / "model.raw"));
+    EXPECT_EQ(front.commands.document()->constructCount(), 0);
+}
+
 TEST(ModelImport, FaultsInTextOrDataWriteNothingAndKeepTheOpenModel)
 {
     TempDir dir;
