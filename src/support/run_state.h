@@ -47,6 +47,9 @@ struct RunState {
     // (file naming) of that run, -1 before any.
     std::vector<std::int32_t> keptDeckStatus;
     int keptDeckKind = -1;
+    // The errors the engine reported in the full-sample deck of the last engine run although
+    // it ran to its end (its estimates were kept but may be wrong); 0 for a clean run.
+    std::int32_t fullSampleEngineErrors = 0;
     // The files the stage in progress reads; every writer refuses to replace one of them.
     RunInputs inputs;
     // How the last bootstrap generation drew its samples, so that they can be drawn again.
