@@ -5,6 +5,8 @@
 #include <optional>
 #include <system_error>
 
+#include "deck/deck_fields.h"
+
 namespace kestrova {
 
 namespace {
@@ -280,6 +282,10 @@ RawConversion convertCsvToRaw(const CsvTable& table, const std::vector<int>& col
     for (double code = -99.0; code > -1e18; code = code * 10.0 - 9.0)
         codes.push_back(code);
     std::vector<bool> taken(codes.size(), false);
+    // A value takes a code when the engine would read the two as one number from the deck.
+    std::vector<double> codeReadings;
+    for (double code : codes)
+        codeReadings.push_back(deckReading(code));
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const int line = table.rowLines[r];
         for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -310,14 +316,15 @@ RawConversion convertCsvToRaw(const CsvTable& table, const std::vector<int>& col
                                                        " is too large for a raw data file"});
                 text.clear();
             }
-            if (*value == missingCode && codeIsChosen)
+            const double reading = deckReading(*value);
+            if (reading == codeReadings[0] && codeIsChosen)
                 out.errors.push_back({line, place, quote(cell) + " in column " + quote(names[c]) +
                                                        " equals the missing-value code " +
                                                        rawNumber(missingCode) +
                                                        " and would read as missing; choose another "
                                                        "missing value (NULL_VALUE)"});
             for (std::size_t k = 0; k < codes.size(); ++k)
-                if (*value == codes[k])
+                if (reading == codeReadings[k])
                     taken[k] = true;
             numbers[r].push_back(std::move(text));
         }

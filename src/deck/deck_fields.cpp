@@ -76,6 +76,40 @@ void appendDataField(std::string& out, double value, int width, int decimals)
     out.append(buffer, length);
 }
 
+int decimalsHeld(double value)
+{
+    char buffer[400];
+    const std::to_chars_result written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    if (written.ec != std::errc())
+        return kMostDataDecimals + 1;
+    const char* point = std::find(buffer, written.ptr, '.');
+    return point == written.ptr ? 0 : static_cast<int>(written.ptr - point - 1);
+}
+
+bool holdsAtMost(double value, int decimals)
+{
+    if (decimals < 0 || decimals > 15)
+        return false;
+    const double scale = kPowersOfTen[decimals];
+    const double scaled = std::nearbyint(value * scale);
+    return std::fabs(scaled) < kExactScaledLimit && scaled / scale == value;
+}
+
+double fieldValue(double value, int decimals)
+{
+    std::string field;
+    appendDataField(field, value, 0, decimals);
+    double read = value;
+    std::from_chars(field.data(), field.data() + field.size(), read);
+    return read;
+}
+
+double deckReading(double value)
+{
+    return decimalsHeld(value) <= kMostDataDecimals ? value : fieldValue(value, kMostDataDecimals);
+}
+
 std::string dataField(double value, int width, int decimals)
 {
     std::string field;

@@ -167,6 +167,12 @@ int dataFieldWidth(const Job& job)
     return widened > 0 ? widened : job.settings.outputFieldWidth;
 }
 
+// The decimals of the data fields of the decks being generated.
+int dataDecimals(const Job& job)
+{
+    return std::max<int>(job.run.dataDecimals, job.settings.decimalPrecision);
+}
+
 bool dataInSeparateFile(const Job& job)
 {
     return job.settings.separateData != 0 ||
@@ -201,7 +207,7 @@ std::string headerCards(const Job& job, const std::vector<Block>& blocks, int co
     out += ' ';
     out += unit;
     addLine(out, " 0    (2A4," + decimal(columns) + "F" + decimal(dataFieldWidth(job)) + "." +
-                     decimal(s.decimalPrecision) + ")" + padLeft("(I)", 55));
+                     decimal(dataDecimals(job)) + ")" + padLeft("(I)", 55));
     return out;
 }
 
@@ -352,7 +358,7 @@ DataResult writeData(const Job& job, FileStream& raw, FileStream& out,
 {
     const RunSettings& s = job.settings;
     const int width = dataFieldWidth(job);
-    const int decimals = s.decimalPrecision;
+    const int decimals = dataDecimals(job);
     const bool useNull = s.useNullValues != 0;
     const std::optional<int> selectBy = selectionColumn(job.document, s);
 
@@ -426,56 +432,228 @@ bool replacesInput(Document& document, std::string_view output, const RunInputs&
     return true;
 }
 
-// The narrowest data field that holds every value the deck will write from the raw data
-// file RAW (read from its start, left at its end) and the missing values, at least
-// OUTPUT_FIELD_WIDTH. A value wider than kWidestDataField is refused with a message naming
-// its case and variable; a case that is not all numbers is left for writeData to report.
-std::optional<int> neededFieldWidth(Document& document, const RunSettings& s, FileStream& raw,
-                                    const std::vector<Column>& columns)
+// How the values of one deck column spread over the cases of a run: how many are present
+// (not the missing value code), and whether two of them differ.
+struct Spread {
+    int present = 0;
+    double first = 0.0;
+    bool varies = false;
+
+    void add(double value)
+    {
+        if (present++ == 0)
+            first = value;
+        else if (value != first)
+            varies = true;
+    }
+};
+
+// The data fields of a generation's decks, what of the data they cannot hold exactly, and
+// how each deck column's values spread.
+struct DataFormat {
+    int width = 0;
+    int decimals = 0;
+    std::string rounded;  // the first value rounded to kMostDataDecimals and their count
+    // Over the selected cases; empty when no case is selected, the selection's operator is
+    // not one, or a case is not all numbers (which the writing of the data reports).
+    std::vector<Spread> spreads;
+};
+
+// The constructs of BLOCKS with the names of their indicators that are variables of the
+// raw data file, and the raw column and missing value of each, in deck order.
+struct IndicatorColumn {
+    const Construct* construct;
+    std::string name;
+    Column column;
+};
+
+std::vector<IndicatorColumn> indicatorColumns(const Document& document, const RunSettings& settings,
+                                              const std::vector<Block>& blocks)
 {
-    int width = s.outputFieldWidth;
-    std::string field;
-    const auto widen = [&](double value, int rawCase, int rawColumn) {
-        field.clear();
-        appendDataField(field, value, 0, s.decimalPrecision);
-        const int needed = static_cast<int>(field.size());
-        if (needed <= width)
-            return true;
-        if (needed > kWidestDataField) {
-            const IndicatorName* name = nullptr;
-            for (int n = 0; n < document.nameCount() && name == nullptr; ++n)
-                if (document.nameAt(n)->found && document.nameAt(n)->rawColumn == rawColumn)
-                    name = document.nameAt(n);
-            const std::string where =
-                rawCase > 0 ? "Case " + decimal(rawCase) + " of the raw data file holds"
-                            : "The missing value record holds";
-            document.errorText.append(where + " a value of variable <" +
-                                      (name != nullptr ? name->name.str() : std::string()) +
-                                      "> that needs a data field of " + decimal(needed) +
-                                      " columns; at most " + decimal(kWidestDataField) +
-                                      " can be written.\r\n");
-            return false;
+    std::vector<IndicatorColumn> columns;
+    for (const Block& block : blocks)
+        for (const Indicator& indicator : block.construct->indicators) {
+            const IndicatorName* name = document.nameOf(indicator);
+            if (name == nullptr || !name->found || name->rawColumn < 0 ||
+                name->rawColumn >= document.rawShape().variables)
+                continue;
+            columns.push_back({block.construct, name->name.str(),
+                               {name->rawColumn, name->useGlobalMissingValue ? settings.nullValue
+                                                                             : name->missingValue}});
         }
-        width = needed;
-        return true;
+    return columns;
+}
+
+// One line for each indicator of COLUMNS whose SPREADS show no variation: the same value in
+// every case, or none. The constructs none of whose indicators varies get a line each in
+// REFUSED.
+std::string spreadWarnings(const std::vector<IndicatorColumn>& columns,
+                           const std::vector<Spread>& spreads, std::string& refused)
+{
+    std::string warnings;
+    std::vector<const Construct*> usable, seen;
+    for (std::size_t i = 0; i < columns.size() && i < spreads.size(); ++i) {
+        const IndicatorColumn& column = columns[i];
+        const Spread& spread = spreads[i];
+        if (std::find(seen.begin(), seen.end(), column.construct) == seen.end())
+            seen.push_back(column.construct);
+        if (spread.varies) {
+            usable.push_back(column.construct);
+            continue;
+        }
+        warnings += "Indicator <" + column.name + "> of construct <" +
+                    column.construct->label.str() + "> ";
+        warnings += spread.present == 0
+                        ? std::string("has no value in any case (every one is missing)")
+                        : "has the same value in every case";
+        warnings += "; it carries nothing to estimate.\r\n";
+    }
+    for (const Construct* construct : seen)
+        if (std::find(usable.begin(), usable.end(), construct) == usable.end())
+            refused += "Construct <" + construct->label.str() +
+                       "> has no usable indicator: each has the same value in every case or "
+                       "none.\r\n";
+    return warnings;
+}
+
+// The name of the variable in raw column RAW_COLUMN, empty when no name has that column.
+std::string variableName(const Document& document, int rawColumn)
+{
+    for (int n = 0; n < document.nameCount(); ++n)
+        if (document.nameAt(n)->found && document.nameAt(n)->rawColumn == rawColumn)
+            return document.nameAt(n)->name.str();
+    return {};
+}
+
+// "Case N of the raw data file holds", or for case 0 "The missing value record holds".
+std::string holderText(int rawCase)
+{
+    return rawCase > 0 ? "Case " + decimal(rawCase) + " of the raw data file holds"
+                       : "The missing value record holds";
+}
+
+// VALUE in the shortest decimal that reads back as VALUE.
+std::string shortest(double value)
+{
+    char buffer[32];
+    const std::to_chars_result written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, written.ec == std::errc() ? written.ptr : buffer);
+}
+
+int fieldLength(double value, int decimals)
+{
+    std::string field;
+    appendDataField(field, value, 0, decimals);
+    return static_cast<int>(field.size());
+}
+
+// The narrowest data fields that hold every value the deck will write from the raw data
+// file RAW (read from its start, left at its end) and the missing values: at least
+// OUTPUT_FIELD_WIDTH wide, with DECIMAL_PRECISION decimals or as many as a value holds
+// (up to kMostDataDecimals), so that the engine reads each value as the raw data file
+// gives it. A value that needs more than kWidestDataField columns, and a value the deck
+// would write as its variable's missing value code, are refused with a message naming its
+// case and variable; a value holding more than kMostDataDecimals decimals is rounded to
+// them and told of. A case that is not all numbers is left for writeData to report.
+std::optional<DataFormat> neededDataFormat(Document& document, const RunSettings& s,
+                                           FileStream& raw, const std::vector<Column>& columns)
+{
+    // The value with the longest field so far: for a value held exactly the length of its
+    // field less its decimals (and point), which the decimals of the deck are added to.
+    struct Widest {
+        int length = 0;
+        int rawCase = 0;
+        int rawColumn = 0;
     };
-    if (s.useNullValues != 0)
-        for (const Column& column : columns)
-            if (!widen(column.missingValue, 0, column.rawColumn))
-                return std::nullopt;
+    int decimals = s.decimalPrecision;
+    Widest exact, rounded;
+    int roundedCount = 0;
+    std::string firstRounded;
+    const bool useNull = s.useNullValues != 0;
+    std::vector<bool> codeRounded;
+    const auto visit = [&](double value, int rawCase, int rawColumn, double code, bool codeInexact) {
+        const int held = holdsAtMost(value, decimals) ? decimals : decimalsHeld(value);
+        if (held <= kMostDataDecimals) {
+            decimals = std::max(decimals, held);
+            const int head = fieldLength(value, held) - (held > 0 ? held + 1 : 0);
+            if (head > exact.length)
+                exact = {head, rawCase, rawColumn};
+        } else {
+            decimals = kMostDataDecimals;
+            const int length = fieldLength(value, kMostDataDecimals);
+            if (length > rounded.length)
+                rounded = {length, rawCase, rawColumn};
+            if (roundedCount++ == 0) {
+                std::string field;
+                appendDataField(field, value, 0, kMostDataDecimals);
+                firstRounded = holderText(rawCase) + " a value of variable <" +
+                               variableName(document, rawColumn) + ">, " + shortest(value) +
+                               ", that a deck cannot hold exactly: it is written with " +
+                               decimal(kMostDataDecimals) + " decimals as " + field + ".";
+            }
+        }
+        if (rawCase == 0 || !useNull || value == code ||
+            (held <= kMostDataDecimals && !codeInexact) ||
+            fieldValue(value, kMostDataDecimals) != fieldValue(code, kMostDataDecimals))
+            return true;
+        document.errorText.append(holderText(rawCase) + " a value of variable <" +
+                                  variableName(document, rawColumn) + ">, " + shortest(value) +
+                                  ", that a deck writes as its missing value code " +
+                                  shortest(code) + "; choose another missing value "
+                                  "(NULL_VALUE) or change the value.\r\n");
+        return false;
+    };
+    if (useNull)
+        for (const Column& column : columns) {
+            codeRounded.push_back(decimalsHeld(column.missingValue) > kMostDataDecimals);
+            visit(column.missingValue, 0, column.rawColumn, column.missingValue, false);
+        }
+    DataFormat format;
+    format.spreads.resize(columns.size());
+    bool spreadsKnown = true;
+    int selectedCases = 0;
+    const std::optional<int> selectBy = selectionColumn(document, s);
     FileByteSource source(raw);
     RawValueReader reader(source, document.rawShape().variables);
     reader.skipNames();
     std::vector<double> values;
     for (int rawCase = 1; rawCase <= document.rawShape().cases; ++rawCase) {
-        if (!reader.readCase(values))
+        if (!reader.readCase(values)) {
+            spreadsKnown = false;
             break;
-        for (const Column& column : columns)
-            if (!widen(values[static_cast<std::size_t>(column.rawColumn)], rawCase,
-                       column.rawColumn))
+        }
+        bool badOperator = false;
+        const bool selected = caseSelected(s, columns, selectBy, values, badOperator);
+        spreadsKnown = spreadsKnown && !badOperator;
+        selectedCases += selected ? 1 : 0;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const Column& column = columns[c];
+            const double value = values[static_cast<std::size_t>(column.rawColumn)];
+            if (!visit(value, rawCase, column.rawColumn, column.missingValue,
+                       useNull && codeRounded[c]))
                 return std::nullopt;
+            if (selected && !(useNull && value == column.missingValue))
+                format.spreads[c].add(value);
+        }
     }
-    return width;
+    if (!spreadsKnown || selectedCases == 0)
+        format.spreads.clear();
+    format.decimals = decimals;
+    const int exactWidth = exact.length + (decimals > 0 ? decimals + 1 : 0);
+    format.width = std::max({static_cast<int>(s.outputFieldWidth), exactWidth, rounded.length});
+    if (format.width > kWidestDataField) {
+        const Widest& widest = exactWidth >= rounded.length ? exact : rounded;
+        document.errorText.append(holderText(widest.rawCase) + " a value of variable <" +
+                                  variableName(document, widest.rawColumn) +
+                                  "> that needs a data field of " + decimal(format.width) +
+                                  " columns; at most " + decimal(kWidestDataField) +
+                                  " can be written.\r\n");
+        return std::nullopt;
+    }
+    if (roundedCount > 1)
+        firstRounded += " " + decimal(roundedCount) + " values are rounded so.";
+    format.rounded = firstRounded;
+    return format;
 }
 
 // KEEP, when given, receives a copy of every data record (see writeData).
@@ -548,18 +726,30 @@ int writeDeck(const Job& job, std::string_view deckPath, const DeckProgress& pro
         run.columnMap.push_back(column.rawColumn);
 
     run.dataFieldWidth = 0;
+    run.dataDecimals = 0;
+    run.dataWarnings.clear();
     if (!userSupplied) {
-        const std::optional<int> width = neededFieldWidth(document, settings, *raw, *columns);
-        if (!width)
+        std::optional<DataFormat> format = neededDataFormat(document, settings, *raw, *columns);
+        if (!format)
             return kFailed;
         if (raw->seek(0, SeekOrigin::Start) != sio::kOk) {
             document.errorText.append("Could not open raw data file <" +
                                       document.files.rawData.str() + ">.\r\n");
             return kFailed;
         }
-        run.dataFieldWidth = *width;
+        std::string refused;
+        run.dataWarnings = spreadWarnings(indicatorColumns(document, settings, blocks),
+                                          format->spreads, refused);
+        if (!refused.empty()) {
+            document.errorText.append(refused);
+            return kFailed;
+        }
+        if (!format->rounded.empty())
+            run.dataWarnings += format->rounded + "\r\n";
+        run.dataFieldWidth = format->width;
+        run.dataDecimals = format->decimals;
         run.dataLineLength =
-            *width * static_cast<std::int32_t>(columns->size()) + 10;
+            format->width * static_cast<std::int32_t>(columns->size()) + 10;
     }
 
     std::size_t card11 = 0;
@@ -699,6 +889,8 @@ int prepareDeckGeneration(Document& document, const RunSettings& settings, RunSt
         return header;
     state.appendPosition.reset();
     state.dataFieldWidth = 0;
+    state.dataDecimals = 0;
+    state.dataWarnings.clear();
     state.totalIndicators = 0;
     state.totalLinks = document.totalLinks();
     const std::vector<Block> blocks = deckBlocks(document);
@@ -768,6 +960,48 @@ int writeSubsampleDeck(Document& document, const RunSettings& settings, RunState
     }
 }
 
+std::string indicatorSpreadWarnings(Document& document, const RunSettings& settings,
+                                    const Project* project)
+{
+    const std::vector<IndicatorColumn> indicators =
+        indicatorColumns(document, settings, deckBlocks(document));
+    std::unique_ptr<FileStream> raw = openRawData(document, project);
+    if (indicators.empty() || !raw)
+        return {};
+    std::vector<Column> columns;
+    for (const IndicatorColumn& indicator : indicators)
+        columns.push_back(indicator.column);
+    const bool useNull = settings.useNullValues != 0;
+    const std::optional<int> selectBy = selectionColumn(document, settings);
+    std::vector<Spread> spreads(columns.size());
+    FileByteSource source(*raw);
+    RawValueReader reader(source, document.rawShape().variables);
+    reader.skipNames();
+    std::vector<double> values;
+    int selectedCases = 0;
+    for (int rawCase = 1; rawCase <= document.rawShape().cases; ++rawCase) {
+        bool badOperator = false;
+        if (!reader.readCase(values))
+            return {};
+        const bool selected = caseSelected(settings, columns, selectBy, values, badOperator);
+        if (badOperator)
+            return {};
+        if (!selected)
+            continue;
+        ++selectedCases;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const double value = values[static_cast<std::size_t>(columns[c].rawColumn)];
+            if (!(useNull && value == columns[c].missingValue))
+                spreads[c].add(value);
+        }
+    }
+    if (selectedCases == 0)
+        return {};
+    std::string refused;
+    std::string warnings = spreadWarnings(indicators, spreads, refused);
+    return warnings + refused;
+}
+
 int readRunData(Document& document, const RunSettings& settings, const Project* project,
                 std::vector<std::vector<double>>& cases)
 {
@@ -783,6 +1017,14 @@ int readRunData(Document& document, const RunSettings& settings, const Project* 
         return kFailed;
     }
     const RunSettings& s = settings;
+    const std::optional<DataFormat> format = neededDataFormat(document, s, *raw, *columns);
+    if (!format)
+        return kFailed;
+    if (raw->seek(0, SeekOrigin::Start) != sio::kOk) {
+        document.errorText.append("Could not open raw data file <" +
+                                  document.files.rawData.str() + ">.\r\n");
+        return kFailed;
+    }
     const std::optional<int> selectBy = selectionColumn(document, s);
     FileByteSource source(*raw);
     RawValueReader reader(source, document.rawShape().variables);
@@ -799,15 +1041,11 @@ int readRunData(Document& document, const RunSettings& settings, const Project* 
             continue;
         std::vector<double> row;
         for (const Column& column : *columns) {
-            const double value = values[static_cast<std::size_t>(column.rawColumn)];
             // The value as the deck's data field gives it to the engine.
-            const std::string field = dataField(value, s.outputFieldWidth, s.decimalPrecision);
-            const std::size_t start = field.find_first_not_of(' ');
-            double read = std::numeric_limits<double>::quiet_NaN();
-            if (start != std::string::npos)
-                std::from_chars(field.data() + start, field.data() + field.size(), read);
-            const bool missing = s.useNullValues != 0 && dataField(column.missingValue,
-                                 s.outputFieldWidth, s.decimalPrecision) == field;
+            const double read =
+                fieldValue(values[static_cast<std::size_t>(column.rawColumn)], format->decimals);
+            const bool missing = s.useNullValues != 0 &&
+                                 fieldValue(column.missingValue, format->decimals) == read;
             row.push_back(missing ? std::numeric_limits<double>::quiet_NaN() : read);
         }
         cases.push_back(std::move(row));

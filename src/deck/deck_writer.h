@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -67,6 +68,15 @@ int generateFullSampleDeck(Document& document, const RunSettings& settings, RunS
 int writeSubsampleDeck(Document& document, const RunSettings& settings, RunState& run,
                        FileStream& deck, std::string_view deckPath, int records,
                        const SubsampleRecords& writeRecords);
+
+// What deck generation will warn of in the raw data of DOCUMENT's model under SETTINGS
+// (missing values, case selection): a line for each indicator whose values do not vary (the
+// same value in every case, or none) and for each construct none of whose indicators vary,
+// which a generation refuses. The raw data header must have been read; indicators that are
+// not variables of the raw data file are passed over. Empty when every indicator varies or
+// the data cannot be read.
+std::string indicatorSpreadWarnings(Document& document, const RunSettings& settings,
+                                    const Project* project = nullptr);
 
 // The data the deck of DOCUMENT written with SETTINGS holds: the raw data file's cases that
 // the case selection keeps, each with one value per deck column as its data field gives it

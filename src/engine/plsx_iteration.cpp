@@ -22,21 +22,29 @@ using fortran::putI;
 namespace {
 
 // Centres the present values of Z and divides them by their population standard
-// deviation when that is above TOLERANCE; returns the standard deviation.
+// deviation when that is above TOLERANCE; returns the standard deviation. The moments take
+// two passes, so that the location of Z does not change its deviation.
 double standardise(double missing, std::span<double> z, double tolerance)
 {
-    double n = 0, sum = 0, sumsq = 0;
+    double n = 0, sum = 0;
     for (double v : z) {
         if (v == missing)
             continue;
         n += 1;
         sum += v;
-        sumsq += v * v;
     }
     if (n == 0)
         return 0.0;
-    const double mean = sum / n;
-    const double var = sumsq / n - mean * mean;
+    const double first = sum / n;
+    double deviations = 0, squares = 0;
+    for (double v : z) {
+        if (v == missing)
+            continue;
+        deviations += v - first;
+        squares += (v - first) * (v - first);
+    }
+    const double mean = first + deviations / n;
+    const double var = (squares - deviations * deviations / n) / n;
     const double sd = var > 0.0 ? std::sqrt(var) : 0.0;
     for (double& v : z) {
         if (v == missing)

@@ -55,6 +55,16 @@ DeckGenerationResultsDialog::DeckGenerationResultsDialog(const DeckGenerationSum
         note->setWordWrap(true);
         layout->addWidget(note);
     }
+    if (summary.widenedDecimals > 0) {
+        addCount(*grid, QStringLiteral("Data Decimals:"), summary.widenedDecimals,
+                 QStringLiteral("dataDecimals"));
+        auto* note = new QLabel(
+            QStringLiteral(
+                "(widened from the Output Value Decimal Places to hold every raw value)"),
+            this);
+        note->setWordWrap(true);
+        layout->addWidget(note);
+    }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     buttons->setCenterButtons(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -537,6 +537,9 @@ std::string formatTextErrors(std::string_view file, const std::vector<TextError>
 
 ParsedModel parseModelText(std::string_view text)
 {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(kByteOrderMark))
+        text.remove_prefix(kByteOrderMark.size());
     return Parser(text).run();
 }
 

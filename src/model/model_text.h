@@ -72,7 +72,8 @@ struct ParsedModel {
 // Reads the model text TEXT. Every fault found is reported, each at its line and column:
 // syntax, an empty block, an indicator in two blocks, a construct given as both kinds of
 // block, a path to or from a construct no block defines, a path of a construct to itself,
-// the same path twice, a path in both directions, names too long.
+// the same path twice, a path in both directions, names too long. A UTF-8 byte order mark
+// at the start is passed over; columns count from after it.
 ParsedModel parseModelText(std::string_view text);
 
 // The name of NAMES nearest to NAME when it is close enough to be what was meant (a

@@ -1,6 +1,7 @@
 #include "pipeline/export_results.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "deck/deck_check.h"
@@ -231,6 +232,13 @@ int MakeResultsReport(Document& document, Host& host, PipelineContext& context, 
 int ExportResults(Document& document, Host& host, PipelineContext& context,
                   std::string_view folder, double level)
 {
+    // The estimates of a run the engine flagged may be impossible: they are not exported.
+    if (const std::int32_t errors = context.run.fullSampleEngineErrors; errors > 0) {
+        showError(host, kCaption, "The results were not exported: the engine reported " +
+                                      std::to_string(errors) + (errors == 1 ? " error" : " errors") +
+                                      " for the run, so its estimates may be wrong.");
+        return kExportEngineErrors;
+    }
     ResultsReport report;
     const int made = MakeResultsReport(document, host, context, level, report);
     if (made != kOk)

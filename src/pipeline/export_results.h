@@ -22,6 +22,8 @@ struct RunSettings;
 inline constexpr int kExportNoResults = 8003;
 // The raw data of the run could not be read again.
 inline constexpr int kExportNoData = 8004;
+// The engine reported errors in the run's full-sample deck: its estimates are not exported.
+inline constexpr int kExportEngineErrors = 8005;
 
 // Makes REPORT of the results of CONTEXT's last extraction of DOCUMENT, every estimate at
 // the full precision the engine handed over, the confidence intervals at LEVEL. After a
@@ -34,7 +36,8 @@ int MakeResultsReport(Document& document, Host& host, PipelineContext& context, 
                       ResultsReport& report);
 
 // Writes the report of MakeResultsReport into FOLDER as CSV files and an HTML page. Returns
-// what MakeResultsReport returns, or the status of results/results_export.h.
+// kExportEngineErrors (nothing written) after a run the engine reported errors in, what
+// MakeResultsReport returns, or the status of results/results_export.h.
 int ExportResults(Document& document, Host& host, PipelineContext& context,
                   std::string_view folder, double level = kDefaultConfidenceLevel);
 

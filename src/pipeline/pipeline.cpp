@@ -101,11 +101,15 @@ void reportGeneration(Document& document, int status, Host& host, const Pipeline
     if (status == kOk) {
         if (context.options.showStatusDialogs) {
             const std::int32_t width = context.run.dataFieldWidth;
+            const std::int32_t decimals = context.run.dataDecimals;
             host.deckGenerationResults(
                 {document.constructCount(), document.nameCount(),
                  context.run.totalIndicators, document.rawShape().cases,
-                 width > document.settings.outputFieldWidth ? width : 0});
+                 width > document.settings.outputFieldWidth ? width : 0,
+                 decimals > document.settings.decimalPrecision ? decimals : 0});
         }
+        if (!context.run.dataWarnings.empty())
+            showWarning(host, "PLS Deck Generation Results", context.run.dataWarnings);
         return;
     }
     if (status == kFailed) {
@@ -448,12 +452,14 @@ int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& con
     // correlation) has estimates that cannot be trusted: the user is told of the full
     // sample's, and a subsample deck is left out like a failed one.
     const std::size_t outcomes = std::min(deckErrors.size(), state.deckStatus.size());
+    state.fullSampleEngineErrors = 0;
     for (std::size_t deck = 0; deck < outcomes; ++deck) {
         if (deckErrors[deck] == 0 || state.deckStatus[deck] != kDeckGood)
             continue;
-        if (deck == 0)
+        if (deck == 0) {
+            state.fullSampleEngineErrors = deckErrors[0];
             host.engineErrors(deckErrors[0], listingPathFor(deckPath));
-        else
+        } else
             state.deckStatus[deck] = kDeckFailed;
     }
     state.keptDeckStatus = state.deckStatus;

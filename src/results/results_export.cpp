@@ -9,6 +9,7 @@
 #include "results/html_report.h"
 #include "results/results_report.h"
 #include "support/file_stream.h"
+#include "support/temporary_name.h"
 
 namespace kestrova {
 namespace {
@@ -199,12 +200,38 @@ ExportOutcome exportResults(const ResultsReport& report, std::string_view folder
             if (sameFile(directory / file.name, input))
                 return {kExportWouldReplaceInput, (directory / file.name).string()};
     std::error_code ec;
+    const bool existed = fs::exists(directory, ec);
     fs::create_directories(directory, ec);
     if (ec || !fs::is_directory(directory, ec))
         return {kExportWriteFailed, directory.string()};
-    for (const CsvFile& file : files)
-        if (writeWhole(directory / file.name, file.text) != kOk)
-            return {kExportWriteFailed, (directory / file.name).string()};
+    // Every file goes to a temporary name first and all are renamed into place only when
+    // every one was written whole; a failure (a full disk) removes what this export wrote,
+    // and the folder when the export made it, so nothing of a failed export is left.
+    std::vector<std::string> written;
+    std::vector<fs::path> placed;
+    const auto fail = [&](const fs::path& failed) {
+        std::error_code ignored;
+        for (const std::string& temporary : written)
+            fs::remove(temporary, ignored);
+        for (const fs::path& path : placed)
+            fs::remove(path, ignored);
+        if (!existed)
+            fs::remove(directory, ignored);
+        return ExportOutcome{kExportWriteFailed, failed.string()};
+    };
+    for (const CsvFile& file : files) {
+        const fs::path target = directory / file.name;
+        written.push_back(temporaryNameFor(target.string()));
+        if (writeWhole(written.back(), file.text) != kOk)
+            return fail(target);
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const fs::path target = directory / files[i].name;
+        fs::rename(written[i], target, ec);
+        if (ec)
+            return fail(target);
+        placed.push_back(target);
+    }
     return {kOk, {}};
 }
 

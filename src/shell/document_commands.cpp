@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "deck/project.h"
+#include "deck/deck_writer.h"
 #include "deck/raw_data.h"
 #include "deck/file_naming.h"
 #include "model/graph_file.h"
@@ -184,9 +185,14 @@ int DocumentCommands::readRawData()
     const int status = readRawHeader(*document, context_.project);
     document->errorText.clear();
     switch (status) {
-    case kOk:
+    case kOk: {
         setRawDataReady(true);
+        const std::string warnings =
+            indicatorSpreadWarnings(*document, document->settings, context_.project);
+        if (!warnings.empty())
+            showWarning(host_, "Kestrova Warning", warnings);
         break;
+    }
     case kRawDuplicateName:
         showError(host_, "Kestrova Error",
                   "There are at least 2 variables with the same name in the raw data file.");
@@ -505,15 +511,24 @@ int DocumentCommands::importModel(std::string_view modelFile, std::string_view d
         showError(host_, "Kestrova Import Error", text);
         return kFailed;
     }
+    std::error_code error;
+    const bool rawExisted = fs::exists(prepared.rawFile, error);
     if (!writeImportedData(prepared)) {
         showError(host_, "Kestrova Import Error",
                   "The raw data file <" + prepared.rawFile + "> could not be written.");
         return kFailed;
     }
-    Document& document = newDocument();
-    if (buildImportedModel(prepared, files, document) != kOk) {
+    // A failed import takes away the raw data file it made.
+    const auto forgetImport = [&] {
         newDocument();
         showCaption();
+        if (!rawExisted)
+            fs::remove(prepared.rawFile, error);
+        return kFailed;
+    };
+    Document& document = newDocument();
+    if (buildImportedModel(prepared, files, document) != kOk) {
+        forgetImport();
         showError(host_, "Kestrova Import Error", "The model is too large to be opened.");
         return kFailed;
     }
@@ -522,7 +537,7 @@ int DocumentCommands::importModel(std::string_view modelFile, std::string_view d
         host_.messageBox("Kestrova Warning",
                          "The diagram is larger than the canvas: objects at its edges overlap.",
                          Icon::Exclamation, Buttons::Ok);
-    return readRawData() == kOk ? kOk : kFailed;
+    return readRawData() == kOk ? kOk : forgetImport();
 }
 
 void DocumentCommands::showMainWindow(bool)

@@ -26,6 +26,9 @@ std::string deckGenerationSummaryText(const DeckGenerationSummary& summary)
     if (summary.widenedFieldWidth > 0)
         text += "\r\nData Field Width: " + std::to_string(summary.widenedFieldWidth) +
                 " (widened from the Output Value Field Width to hold every raw value)";
+    if (summary.widenedDecimals > 0)
+        text += "\r\nData Decimals: " + std::to_string(summary.widenedDecimals) +
+                " (widened from the Output Value Decimal Places to hold every raw value)";
     return text;
 }
 

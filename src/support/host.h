@@ -23,12 +23,15 @@ struct DeckGenerationSummary {
     // The data field width of the deck when a raw value needed more columns than
     // OUTPUT_FIELD_WIDTH gives; 0 when the setting was used.
     int widenedFieldWidth = 0;
+    // The decimals of the deck's data fields when a raw value held more decimals than
+    // DECIMAL_PRECISION gives; 0 when the setting was used.
+    int widenedDecimals = 0;
 
     friend bool operator==(const DeckGenerationSummary&, const DeckGenerationSummary&) = default;
 };
 
 // The numbers of SUMMARY as labelled lines (CR LF between them), as a plain box shows them;
-// a widened data field adds a line saying so.
+// a widened data field and widened decimals add a line each saying so.
 std::string deckGenerationSummaryText(const DeckGenerationSummary& summary);
 
 // The text that tells of COUNT engine errors in a run whose listing is LISTING.

@@ -27,6 +27,13 @@ struct RunState {
     // Width of the data fields of this generation's decks: OUTPUT_FIELD_WIDTH, or more when
     // a raw value needs more columns (0 before the full-sample deck is written).
     std::int32_t dataFieldWidth = 0;
+    // Decimals of those data fields: DECIMAL_PRECISION, or more when a raw value holds more
+    // (0 before the full-sample deck is written).
+    std::int32_t dataDecimals = 0;
+    // What the full-sample deck's generation warns of, one line each (CR LF): indicators
+    // whose values do not vary, the first raw value the data fields could not hold exactly
+    // (naming its case and variable) and how many were rounded; empty when nothing was.
+    std::string dataWarnings;
     std::vector<std::int32_t> columnMap;  // raw column of each deck column
     std::vector<std::string> caseLines;   // stored records: 0 the missing values, k case k
     // Subsample decks of the last jackknife generation (0 when none could be formed).
@@ -40,6 +47,9 @@ struct RunState {
     // (file naming) of that run, -1 before any.
     std::vector<std::int32_t> keptDeckStatus;
     int keptDeckKind = -1;
+    // The errors the engine reported in the full-sample deck of the last engine run although
+    // it ran to its end (its estimates were kept but may be wrong); 0 for a clean run.
+    std::int32_t fullSampleEngineErrors = 0;
     // The files the stage in progress reads; every writer refuses to replace one of them.
     RunInputs inputs;
     // How the last bootstrap generation drew its samples, so that they can be drawn again.

@@ -125,6 +125,27 @@ TEST(CsvToRaw, MissingCellsGetTheCodeOrAFreeOne)
               "data; choose another missing value (NULL_VALUE)\n");
 }
 
+TEST(CsvToRaw, ACodeIsFreeOnlyWhenNoValueReadsAsItInTheDeck)
+{
+    // 0.004 stays apart from the code 0 in a deck, which carries the data's decimals; 1e-30
+    // does not (a deck holds at most 24 decimals), so 0 is taken and -99 chosen, and a chosen
+    // 0 is refused.
+    const CsvTable near = parseCsv("a,b\n0.004,NA\n-9.001,2\n").table;
+    RawConversion raw = convertCsvToRaw(near, {0, 1}, {"a", "b"}, 0.0, false);
+    EXPECT_EQ(raw.missingCode, 0.0);
+    raw = convertCsvToRaw(near, {0, 1}, {"a", "b"}, -9.0, true);
+    EXPECT_EQ(formatTextErrors("d.csv", raw.errors), "");
+
+    const CsvTable tiny = parseCsv("a,b\n1e-30,NA\n1,2\n").table;
+    raw = convertCsvToRaw(tiny, {0, 1}, {"a", "b"}, 0.0, false);
+    EXPECT_EQ(formatTextErrors("d.csv", raw.errors), "");
+    EXPECT_EQ(raw.missingCode, -99.0);
+    raw = convertCsvToRaw(tiny, {0, 1}, {"a", "b"}, 0.0, true);
+    EXPECT_EQ(formatTextErrors("d.csv", raw.errors),
+              "d.csv:2:1: \"1e-30\" in column \"a\" equals the missing-value code 0 and would "
+              "read as missing; choose another missing value (NULL_VALUE)\n");
+}
+
 TEST(CsvToRaw, RefusesDecimalCommasTextAndHugeNumbers)
 {
     const CsvTable table = parseCsv("a;b;c\n3,5;x;1e300\n1;2;3\n").table;

@@ -30,7 +30,8 @@ using testing::readFile;
 using testing::TempDir;
 using testing::writeFile;
 
-const std::string kTwoConstructData = "a1 a2 b1\n1 2 3\n4.5 -5.25 6\n7 8 9.126\n";
+// Data that fit the default two decimals, so the deck is the fixture.
+const std::string kTwoConstructData = "a1 a2 b1\n1 2 3\n4.5 -5.25 6\n7 8 9.13\n";
 
 // The two-construct model: A (a1, a2) linked to B (b1).
 void buildTwoConstructs(Document& document)
@@ -105,15 +106,126 @@ TEST_F(DeckWriterTest, MissingValuesRecordComesFirstAndIsCounted)
     EXPECT_EQ(deckLines[20].substr(0, 8), "c1      ");
 }
 
-TEST_F(DeckWriterTest, DecimalPrecisionZeroTruncatesTowardZero)
+struct DecimalsCase {
+    const char* what;
+    int precision;
+    int width;
+    const char* data;    // the values of a1, a2 and b1 of one case
+    const char* format;  // the data format card up to its ")"
+    const char* record;
+    int decimals;        // the decimals the run's decks are written with
+};
+
+class DeckDecimals : public DeckWriterTest, public ::testing::WithParamInterface<DecimalsCase> {};
+
+TEST_P(DeckDecimals, TheDeckCarriesTheDecimalsItsDataHold)
+{
+    const DecimalsCase& c = GetParam();
+    buildTwoConstructs(document);
+    document.settings.decimalPrecision = static_cast<std::int16_t>(c.precision);
+    document.settings.outputFieldWidth = static_cast<std::int16_t>(c.width);
+    // A second case of zeros, so that every indicator varies.
+    ASSERT_EQ(generate(std::string("a1 a2 b1\n") + c.data + "\n0 0 0\n"), kOk)
+        << document.errorText.str();
+    const std::string card = lineStarting(" 0 0    (2A4,3F");
+    EXPECT_EQ(card.substr(0, card.find(')') + 1), c.format) << c.what;
+    EXPECT_EQ(lineStarting("c1"), c.record) << c.what;
+    EXPECT_EQ(run.dataDecimals, c.decimals) << c.what;
+    EXPECT_TRUE(run.dataWarnings.empty()) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeckDecimals,
+    ::testing::Values(
+        DecimalsCase{"whole numbers at DECIMAL_PRECISION 0 are written as integers", 0, 4,
+                     "2 -3 1", " 0 0    (2A4,3F4.0)", "c1         2  -3   1", 0},
+        DecimalsCase{"DECIMAL_PRECISION 0 takes the decimal of 2.7 instead of truncating it", 0,
+                     4, "2.7 -2.7 -0.5", " 0 0    (2A4,3F4.1)", "c1       2.7-2.7-0.5", 1},
+        DecimalsCase{"a third decimal widens the decimals, not the field", 2, 12, "7 8 9.126",
+                     " 0 0    (2A4,3F12.3)", "c1             7.000       8.000       9.126", 3},
+        DecimalsCase{"a change of unit: thousandths of the data", 2, 12, "0.007 0.005 0.0105",
+                     " 0 0    (2A4,3F12.4)", "c1            0.0070      0.0050      0.0105", 4},
+        DecimalsCase{"17 decimals widen the field to the narrowest that holds them", 2, 12,
+                     "0.30000000000000004 1 2", " 0 0    (2A4,3F19.17)",
+                     "c1      0.300000000000000041.000000000000000002.00000000000000000", 17},
+        DecimalsCase{"more decimals asked for than the data hold are kept", 5, 12, "1.5 2 3",
+                     " 0 0    (2A4,3F12.5)", "c1           1.50000     2.00000     3.00000", 5}));
+
+TEST_F(DeckWriterTest, AValueHoldingMoreDecimalsThanADeckTakesIsRoundedAndToldOf)
 {
     buildTwoConstructs(document);
-    document.settings.decimalPrecision = 0;
-    document.settings.outputFieldWidth = 4;
-    ASSERT_EQ(generate("a1 a2 b1\n2.7 -2.7 -0.5\n"), kOk);
-    EXPECT_EQ(lineStarting(" 0 0    (2A4,3F4.0)"),
-              " 0 0    (2A4,3F4.0)" + std::string(52, ' ') + "(I)");
-    EXPECT_EQ(lineStarting("c1"), "c1         2  -2   0");
+    // 1.5e-30 and -2.5e-27 (raw data files hold no exponents).
+    const std::string tiny = "0." + std::string(29, '0') + "15";
+    const std::string negative = "-0." + std::string(26, '0') + "25";
+    ASSERT_EQ(generate("a1 a2 b1\n1 2 3\n4 5 " + tiny + "\n6 7 " + negative + "\n"), kOk)
+        << document.errorText.str();
+    EXPECT_EQ(lineStarting(" 0 0    (2A4,3F").substr(0, 21), " 0 0    (2A4,3F27.24)");
+    // Fields of 27 columns: the widest, -0 and 24 decimals, fills one.
+    const std::string zeros(24, '0');
+    EXPECT_EQ(lineStarting("c2"), "c2       4." + zeros + " 5." + zeros + " 0." + zeros);
+    EXPECT_EQ(lineStarting("c3"), "c3       6." + zeros + " 7." + zeros + "-0." + zeros);
+    EXPECT_EQ(run.dataWarnings,
+              "Case 2 of the raw data file holds a value of variable <b1>, 1.5e-30, that a deck "
+              "cannot hold exactly: it is written with 24 decimals as 0." +
+                  std::string(24, '0') + ". 2 values are rounded so.\r\n");
+}
+
+struct MissingCodeCase {
+    const char* what;
+    double code;
+    const char* value;
+    double expected;  // what the engine reads for the value
+};
+
+class DeckMissingCode : public DeckWriterTest,
+                        public ::testing::WithParamInterface<MissingCodeCase> {};
+
+TEST_P(DeckMissingCode, AValueCloseToTheMissingCodeStaysAValue)
+{
+    const MissingCodeCase& c = GetParam();
+    buildTwoConstructs(document);
+    document.settings.useNullValues = 1;
+    document.settings.nullValue = c.code;
+    const std::string data = std::string("a1 a2 b1\n1 2 3\n4 5 ") + c.value + "\n";
+    ASSERT_EQ(generate(data), kOk) << document.errorText.str();
+    const std::vector<std::string> deckLines = lines();
+    const std::string missing = lineStarting("MISSING");
+    const std::string record = lineStarting("c2");
+    EXPECT_NE(missing.substr(missing.size() - 12), record.substr(record.size() - 12)) << c.what;
+
+    std::vector<std::vector<double>> cases;
+    ASSERT_EQ(readRunData(document, document.settings, nullptr, cases), kOk) << c.what;
+    ASSERT_EQ(cases.size(), 2u);
+    EXPECT_EQ(cases[1][2], c.expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeckMissingCode,
+    ::testing::Values(MissingCodeCase{"a real 0.004 beside the code 0", 0.0, "0.004", 0.004},
+                      MissingCodeCase{"-9.001 beside the code -9", -9.0, "-9.001", -9.001},
+                      MissingCodeCase{"the code 0.5 beside 0.504", 0.5, "0.504", 0.504}));
+
+TEST_F(DeckWriterTest, AValueTheDeckWouldWriteAsTheMissingCodeIsRefused)
+{
+    // 1e-30 rounds to 0 at the most decimals a deck takes: the engine would read it as
+    // missing.
+    buildTwoConstructs(document);
+    document.settings.useNullValues = 1;
+    document.settings.nullValue = 0;
+    const std::string tiny = "0." + std::string(29, '0') + "1";
+    EXPECT_EQ(generate("a1 a2 b1\n1 2 3\n4 5 " + tiny + "\n"), kFailed);
+    EXPECT_EQ(document.errorText.str(),
+              "Case 2 of the raw data file holds a value of variable <b1>, 1e-30, that a deck "
+              "writes as its missing value code 0; choose another missing value (NULL_VALUE) or "
+              "change the value.\r\n");
+    // A code that a deck rounds meets a value that the deck holds as that rounding.
+    document.errorText.clear();
+    document.settings.nullValue = 1e-30;
+    EXPECT_EQ(generate("a1 a2 b1\n1 2 3\n4 0 " + tiny + "\n"), kFailed);
+    EXPECT_EQ(document.errorText.str(),
+              "Case 2 of the raw data file holds a value of variable <a2>, 0, that a deck "
+              "writes as its missing value code 1e-30; choose another missing value "
+              "(NULL_VALUE) or change the value.\r\n");
 }
 
 TEST_F(DeckWriterTest, WhiteSpaceInLabelsAndNamesBecomesSpaces)
@@ -193,7 +305,8 @@ TEST_P(CaseSelection, KeepsMatchingCasesNumberedWithoutGaps)
     document.settings.acceptanceValue = c.value;
     document.settings.useNullValues = c.useNull ? 1 : 0;
     document.settings.nullValue = 0;
-    ASSERT_EQ(generate("a1 a2 b1\n1 0 0\n2 5 0\n1 5 5\n3 5 5\n1 0 5\n"), kOk)
+    ASSERT_EQ(generate("a1 a2 b1\n1 0 0\n2 5 0\n1 5 5\n3 5 5\n1 0 5\n4 0 0\n0 0 6\n0 0 7\n"),
+              kOk)
         << document.errorText.str();
     std::vector<std::string> records;
     for (const std::string& line : lines())
@@ -208,15 +321,18 @@ INSTANTIATE_TEST_SUITE_P(
         SelectionCase{"equal", 0, '=', 1, false,
                       {"c1              1.00", "c2              1.00", "c3              1.00"}},
         SelectionCase{"less", 0, '<', 2, false,
-                      {"c1              1.00", "c2              1.00", "c3              1.00"}},
+                      {"c1              1.00", "c2              1.00", "c3              1.00",
+                       "c4              0.00", "c5              0.00"}},
         SelectionCase{"greater", 0, '>', 1, false,
-                      {"c1              2.00", "c2              3.00"}},
+                      {"c1              2.00", "c2              3.00", "c3              4.00"}},
         SelectionCase{"missing count", kAcceptByMissingCount, '>', 1, true,
-                      {"c1              1.00"}},
+                      {"c1              1.00", "c2              4.00", "c3              0.00",
+                       "c4              0.00"}},
         SelectionCase{"missing count without missing values", kAcceptByMissingCount, '=', 0,
                       false,
                       {"c1              1.00", "c2              2.00", "c3              1.00",
-                       "c4              3.00", "c5              1.00"}}),
+                       "c4              3.00", "c5              1.00", "c6              4.00",
+                       "c7              0.00", "c8              0.00"}}),
     [](const ::testing::TestParamInfo<SelectionCase>& info) {
         std::string name = info.param.what;
         std::replace(name.begin(), name.end(), ' ', '_');
@@ -247,8 +363,8 @@ TEST_F(DeckWriterTest, NoSelectedCaseFails)
 
 TEST_F(DeckWriterTest, RunDataAreTheDecksSelectedCasesAsItsFieldsGiveThem)
 {
-    // Case selection on a1 > 1, missing value -99 for every variable but b1 (own 9), two
-    // decimals: 9.126 reaches the engine as 9.13, a missing value as NaN.
+    // Case selection on a1 > 1, missing value -99 for every variable but b1 (own 9): 9.126
+    // reaches the engine as the deck's third decimal keeps it, a missing value as NaN.
     buildTwoConstructs(document);
     document.settings.acceptanceType = 0;
     document.settings.acceptanceOperator = '>';
@@ -267,7 +383,7 @@ TEST_F(DeckWriterTest, RunDataAreTheDecksSelectedCasesAsItsFieldsGiveThem)
     EXPECT_EQ(cases[0][0], 4.5);
     EXPECT_TRUE(std::isnan(cases[0][1]));
     EXPECT_TRUE(std::isnan(cases[0][2]));
-    EXPECT_EQ(cases[1], (std::vector<double>{7.0, 8.0, 9.13}));
+    EXPECT_EQ(cases[1], (std::vector<double>{7.0, 8.0, 9.126}));
 }
 
 TEST_F(DeckWriterTest, RunDataOfAModelWhoseIndicatorIsNotInTheRawData)
@@ -330,7 +446,7 @@ TEST_F(DeckWriterTest, GhostConstructsAreLeftOutOfTheDeck)
 TEST_F(DeckWriterTest, BlocksPast18StartANewCard)
 {
     document.ownerLine = "x";
-    std::string raw = "v\n1\n";
+    std::string raw = "v\n1\n2\n";
     for (int i = 0; i < 19; ++i)
         addBlock(document, "K" + std::to_string(i), {"v"});
     addPath(document, 17, 18);

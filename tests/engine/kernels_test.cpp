@@ -178,44 +178,124 @@ TEST_F(EngineStatistics, PairwiseCovariancesAndCorrelations)
     EXPECT_NEAR(cor[2], 1.0, 1e-12);
 }
 
+// The covariance or correlation of columns A and B over the rows where neither is MISSING,
+// in long double from the means of the pairs.
+double pairwiseMoment(const std::vector<double>& a, const std::vector<double>& b, double missing,
+                      bool correlation)
+{
+    long double count = 0, sa = 0, sb = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != missing && b[i] != missing) {
+            count += 1;
+            sa += a[i];
+            sb += b[i];
+        }
+    const long double ma = sa / count, mb = sb / count;
+    long double saa = 0, sbb = 0, sab = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != missing && b[i] != missing) {
+            saa += (a[i] - ma) * (a[i] - ma);
+            sbb += (b[i] - mb) * (b[i] - mb);
+            sab += (a[i] - ma) * (b[i] - mb);
+        }
+    return static_cast<double>(correlation ? sab / std::sqrt(saa * sbb) : sab / count);
+}
+
 TEST_F(EngineStatistics, CovarianceMatrixOfCompleteAndIncompleteColumnsIsExactlyPairwise)
 {
     // Seven columns of 50 rows, columns 3 and 6 with missing values: the complete columns'
     // pairs are summed several at a time, the others pair by pair; every element must be
-    // what the pairwise sums in row order give, to the last bit.
+    // what the pairwise regression of the two columns gives, to the last bit, and agree
+    // with an independent computation.
     constexpr std::int32_t n = 50, m = 7;
     const double missingCode = missing();
-    std::vector<double> x(static_cast<std::size_t>(n * m));
-    for (std::int32_t j = 0; j < m; ++j)
+    std::vector<std::vector<double>> columns(m, std::vector<double>(n));
+    std::vector<double> x;
+    for (std::int32_t j = 0; j < m; ++j) {
         for (std::int32_t i = 0; i < n; ++i)
-            x[static_cast<std::size_t>(j * n + i)] =
-                ((j == 2 || j == 5) && i % (j + 3) == 1) ? missingCode
-                                                        : std::sin(0.37 * i * (j + 1)) * 3.1 + j;
+            columns[j][i] = ((j == 2 || j == 5) && i % (j + 3) == 1)
+                                ? missingCode
+                                : std::sin(0.37 * i * (j + 1)) * 3.1 + j;
+        x.insert(x.end(), columns[j].begin(), columns[j].end());
+    }
     for (const std::int32_t mcov : {1, 2}) {
         std::vector<double> data = x, mean(m), sd(m), cov(m * (m + 1) / 2);
         STAR(e, data, n, m, 0, mcov, mean, sd, cov);
         std::size_t pos = 0;
         for (std::int32_t j = 0; j < m; ++j) {
             for (std::int32_t k = 0; k <= j; ++k, ++pos) {
-                double count = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
-                for (std::int32_t i = 0; i < n; ++i) {
-                    const double a = x[static_cast<std::size_t>(j * n + i)];
-                    const double b = x[static_cast<std::size_t>(k * n + i)];
-                    if (a == missingCode || b == missingCode)
-                        continue;
-                    count += 1;
-                    sx += a;
-                    sy += b;
-                    sxx += a * a;
-                    syy += b * b;
-                    sxy += a * b;
-                }
-                const double mx = sx / count, my = sy / count;
-                const double c = sxy / count - mx * my;
-                const double r = c / std::sqrt((sxx / count - mx * mx) * (syy / count - my * my));
+                double c = 0, r = 0, a = 0, b = 0;
+                SREG(e, columns[j], columns[k], n, c, r, a, b);
                 EXPECT_EQ(cov[pos], mcov == 2 ? r : c) << j << "," << k;
+                EXPECT_NEAR(cov[pos], pairwiseMoment(columns[j], columns[k], missingCode, mcov == 2),
+                            1e-13)
+                    << j << "," << k;
             }
         }
+    }
+}
+
+TEST_F(EngineStatistics, AShiftOfLocationChangesNoMoment)
+{
+    // Two columns of 250 rows on a scale of 1 to 10 with two decimals, the second with
+    // missing values; each shifted by up to 1e9 must keep its deviation, covariances,
+    // correlations, slope and standardised values (the intercept moves with the shift). Tolerances: a value near 1e9 carries
+    // about 6e-8 of rounding, so the moments of the data at that offset agree within 1e-6,
+    // at 1e7 within 1e-8.
+    constexpr std::int32_t n = 250;
+    const double missingCode = missing();
+    std::vector<double> base(2 * n);
+    for (std::int32_t i = 0; i < n; ++i) {
+        base[static_cast<std::size_t>(i)] = std::round(100 * (5.5 + 4 * std::sin(0.71 * i))) / 100;
+        base[static_cast<std::size_t>(n + i)] =
+            i % 7 == 3 ? missingCode : std::round(100 * (5 + 3 * std::cos(0.53 * i + 1))) / 100;
+    }
+    const auto run = [&](double offset, std::vector<double>& mean, std::vector<double>& sd,
+                         std::vector<double>& cov, std::vector<double>& scaled) {
+        scaled = base;
+        for (double& v : scaled)
+            if (v != missingCode)
+                v += offset;
+        mean.assign(2, 0);
+        sd.assign(2, 0);
+        cov.assign(3, 0);
+        std::vector<double> cor(3);
+        std::vector<double> copy = scaled;
+        STAR(e, copy, n, 2, 0, 1, mean, sd, cov);
+        STAR(e, scaled, n, 2, 1, 2, mean, sd, cor);
+        cov.insert(cov.end(), cor.begin(), cor.end());
+    };
+    std::vector<double> mean0, sd0, cov0, scaled0;
+    run(0, mean0, sd0, cov0, scaled0);
+    EXPECT_NEAR(cov0[0], pairwiseMoment(std::vector(base.begin(), base.begin() + n),
+                                        std::vector(base.begin(), base.begin() + n), missingCode,
+                                        false),
+                1e-12);
+    for (const auto& [offset, tolerance] : {std::pair{1e7, 1e-8}, std::pair{1e9, 1e-6}}) {
+        std::vector<double> mean, sd, cov, scaled;
+        run(offset, mean, sd, cov, scaled);
+        for (std::size_t j = 0; j < 2; ++j) {
+            EXPECT_NEAR(mean[j] - offset, mean0[j], tolerance) << offset;
+            EXPECT_NEAR(sd[j], sd0[j], tolerance) << offset;
+        }
+        for (std::size_t p = 0; p < cov.size(); ++p)
+            EXPECT_NEAR(cov[p], cov0[p], tolerance) << offset << " element " << p;
+        for (std::size_t i = 0; i < scaled.size(); ++i)
+            EXPECT_NEAR(scaled[i], scaled0[i], tolerance) << offset << " value " << i;
+        std::vector<double> shiftedX(base.begin(), base.begin() + n), shiftedY(base.begin() + n, base.end());
+        for (double& v : shiftedX)
+            v += offset;
+        for (double& v : shiftedY)
+            if (v != missingCode)
+                v += offset;
+        double c0 = 0, r0 = 0, a0 = 0, b0 = 0, c = 0, r = 0, a = 0, b = 0, r2 = 0;
+        SREG(e, std::span(base).first(n), std::span(base).subspan(n), n, c0, r0, a0, b0);
+        SREG(e, shiftedX, shiftedY, n, c, r, a, b);
+        SREG2(e, shiftedX, shiftedY, n, r2);
+        EXPECT_NEAR(c, c0, tolerance) << offset;
+        EXPECT_NEAR(r, r0, tolerance) << offset;
+        EXPECT_NEAR(r2, r0, tolerance) << offset;
+        EXPECT_NEAR(b, b0, tolerance) << offset;
     }
 }
 

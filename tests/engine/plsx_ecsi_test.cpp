@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iomanip>
 #include <map>
 #include <sstream>
 #include <string>
@@ -209,6 +210,83 @@ TEST_P(EcsiReference, EstimatesAgreeWithTheReferenceAtFullPrecision)
     expectAgreement(rsquared, reference(ref + "rsquared.csv"), kTolerance, "R-squared");
     expectAgreement(weights, reference(ref + "weights.csv"), kTolerance, "weight");
     expectAgreement(loadings, reference(ref + "loadings.csv"), kTolerance, "loading");
+}
+
+// The deck with its data fields widened from F12.2 to F16.2 and OFFSET added to the
+// values of the MV in data column COLUMN (0-based).
+std::string shifted(const std::string& deck, std::size_t column, double offset)
+{
+    std::istringstream in(deck);
+    std::string out;
+    bool data = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.find("(I)") != std::string::npos) {
+            const std::size_t format = line.find("24F12.2");
+            EXPECT_NE(format, std::string::npos);
+            if (format != std::string::npos)
+                line.replace(format, 7, "24F16.2");
+            data = true;
+        } else if (data && line != "STOP") {
+            std::string wide = line.substr(0, 8);
+            for (std::size_t c = 0; 8 + 12 * c < line.size(); ++c) {
+                double value = numberAt(line, 8 + 12 * c, 12);
+                if (c == column)
+                    value += offset;
+                std::ostringstream field;
+                field << std::fixed << std::setprecision(2) << std::setw(16) << value;
+                wide += field.str();
+            }
+            line = wide;
+        } else {
+            data = false;
+        }
+        out += line + "\r\n";
+    }
+    return out;
+}
+
+TEST(EcsiShift, AShiftOfLocationOfAnIndicatorChangesNoEstimate)
+{
+    // IMAG1 (column 0) and CUSL3 (column 23) moved by 1e7 and by 1e9: the data are whole
+    // numbers, exact in the deck at either offset, so every estimate must stay where it was
+    // to within the rounding of the arithmetic (1e-12).
+    const std::string deck =
+        atEightDigits(readText(kestrova::testing::testData("engine/") + "ecsi_path.pls"));
+    const auto estimate = [](const std::string& text) {
+        std::vector<ModuleEstimates> received;
+        EngineSetup setup;
+        setup.estimates = [&received](const ModuleEstimates& m) { received.push_back(m); };
+        const DeckRun run = runDeck(text, 1, setup);
+        EXPECT_EQ(run.result, kEntryDone);
+        EXPECT_EQ(received.size(), 1u);
+        EXPECT_FALSE(received.empty() || received[0].dimensions.empty());
+        return received.empty() || received[0].dimensions.empty() ? DimensionEstimates{}
+                                                                   : received[0].dimensions[0];
+    };
+    constexpr double tolerance = 1e-12;
+    const DimensionEstimates base = estimate(shifted(deck, 0, 0.0));
+    ASSERT_EQ(base.weights.size(), 24u);
+    const auto near = [](const std::vector<double>& got, const std::vector<double>& want,
+                         double tolerance, const std::string& what) {
+        ASSERT_EQ(got.size(), want.size()) << what;
+        for (std::size_t i = 0; i < want.size(); ++i)
+            EXPECT_NEAR(got[i], want[i], tolerance) << what << " " << i;
+    };
+    for (const std::size_t column : {std::size_t{0}, std::size_t{23}})
+        for (const double offset : {1e7, 1e9}) {
+            const DimensionEstimates d = estimate(shifted(deck, column, offset));
+            const std::string what = "column " + std::to_string(column) + " + " +
+                                     std::to_string(offset);
+            EXPECT_TRUE(d.converged) << what;
+            near(d.weights, base.weights, tolerance, what + " weight");
+            near(d.loadings, base.loadings, tolerance, what + " loading");
+            near(d.paths, base.paths, tolerance, what + " path");
+            near(d.rSquared, base.rSquared, tolerance, what + " R-squared");
+            near(d.lvCorrelations, base.lvCorrelations, tolerance, what + " LV correlation");
+            near(d.scores, base.scores, tolerance, what + " score");
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, EcsiReference, ::testing::Values("path", "centroid", "factor"));

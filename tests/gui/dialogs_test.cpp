@@ -865,6 +865,16 @@ void DialogsTest::deckGenerationDialogsShowTheirText()
     QCOMPARE(shown[1].second,
              (QStringList{"Construct <A> has no assigned Indicators.\nSecond.\n"}));
     QVERIFY(w.boxes.empty());
+    // Decks that carry more decimals than the setting say so.
+    shown.clear();
+    w.window->host().deckGenerationResults({7, 24, 24, 250, 0, 3});
+    QCOMPARE(shown.size(), std::size_t{1});
+    QCOMPARE(shown[0].second,
+             (QStringList{"Constructs Used:", "7", "Indicators Available:", "24",
+                          "Indicators Used:", "24", "Total Raw Cases:", "250", "Data Decimals:",
+                          "3",
+                          "(widened from the Output Value Decimal Places to hold every raw "
+                          "value)"}));
 
     // A run from the Execute menu shows the counts of its deck.
     const fs::path example = fs::path(KESTROVA_SOURCE_DIR) / "examples" / "ecsi";

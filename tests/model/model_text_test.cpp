@@ -60,6 +60,19 @@ TEST(ModelText, ReadsBlocksPathsCommentsAndContinuations)
     EXPECT_EQ(m.paths[2].to, 3);
 }
 
+TEST(ModelText, AByteOrderMarkIsPassedOver)
+{
+    // As an editor saving UTF-8 with a mark writes it; columns count from after the mark.
+    const std::string bom = "\xEF\xBB\xBF";
+    const ParsedModel plain = parseModelText(kEcsiText);
+    const ParsedModel marked = parseModelText(bom + std::string(kEcsiText));
+    ASSERT_EQ(marked.errors, std::vector<TextError>{});
+    EXPECT_EQ(marked.model.blocks.size(), plain.model.blocks.size());
+    EXPECT_EQ(writeModelText(marked.model), writeModelText(plain.model));
+    EXPECT_EQ(parseModelText(bom + "A =~ a1 +\nB ~ A\n").errors,
+              parseModelText("A =~ a1 +\nB ~ A\n").errors);
+}
+
 TEST(ModelText, ABlockMayGoOnInALaterStatementOfTheSameKind)
 {
     const ParsedModel parsed = parseModelText("A =~ a1\nA =~ a2\n");

@@ -295,6 +295,37 @@ TEST_F(ExportResultsTest, MovingObjectsAndExportingAgainKeepTheResults)
               readFile(dir / "first" / "bootstrap_paths.csv"));
 }
 
+TEST_F(ExportResultsTest, ARunTheEngineFlaggedIsNotExported)
+{
+    // Two cases make the predictors of every endogenous construct perfectly correlated: the
+    // run ends, the engine reports errors, its estimates are kept and may be impossible.
+    std::istringstream raw(readFile(kestrova::testing::testData("ecsi/mobi.raw")));
+    std::string two;
+    std::string line;
+    for (int lines = 0; lines < 3 && std::getline(raw, line); ++lines)
+        two += line + "\n";
+    testing::writeFile(dir / "two.raw", two);
+    document.files.rawData = (dir / "two.raw").string();
+    ASSERT_EQ(Execute(document, RunKind::Standard, host, context), kOk);
+    ASSERT_EQ(host.engineErrorReports.size(), 1u);
+    const int errors = context.run.fullSampleEngineErrors;
+    ASSERT_GT(errors, 0);
+    EXPECT_EQ(ExportResults(document, host, context, (dir / "out").string()), kExportEngineErrors);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].icon, Icon::Error);
+    EXPECT_EQ(host.boxes[0].text, "The results were not exported: the engine reported " +
+                                      std::to_string(errors) +
+                                      " errors for the run, so its estimates may be wrong.");
+    EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+
+    // A clean run of the whole data afterwards exports again.
+    host.boxes.clear();
+    document.files.rawData = kestrova::testing::testData("ecsi/mobi.raw");
+    ASSERT_EQ(Execute(document, RunKind::Standard, host, context), kOk);
+    EXPECT_EQ(context.run.fullSampleEngineErrors, 0);
+    EXPECT_EQ(ExportResults(document, host, context, (dir / "out").string()), kOk);
+}
+
 TEST_F(ExportResultsTest, BootstrapCriteriaUseEveryCaseAsItsDecksDo)
 {
     // Bootstrap decks are written without case selection; so are the criteria of the run.

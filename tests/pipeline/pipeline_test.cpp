@@ -322,6 +322,85 @@ TEST_F(PipelineTest, RawValueWiderThanTheFieldWidensTheDeckAndKeepsTheEstimates)
     EXPECT_EQ(readFile(other.path() / "mobi.pls").find("F15.2"), std::string::npos);
 }
 
+// The ECSI model over mobi.raw with every value of raw column COLUMN divided by DIVISOR, in
+// DIR.
+void buildEcsiWithColumnDivided(Document& document, const std::filesystem::path& dir,
+                                std::size_t column, double divisor)
+{
+    std::filesystem::copy_file(kestrova::testing::testData("ecsi/model.txt"), dir / "model.txt");
+    std::istringstream in(readFile(kestrova::testing::testData("ecsi/mobi.raw")));
+    std::string raw;
+    std::string line;
+    std::getline(in, line);
+    raw += line + "\n";
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::size_t c = 0;
+        for (std::string v; fields >> v; ++c) {
+            if (c == column) {
+                std::ostringstream scaled;
+                scaled << std::stod(v) / divisor;
+                v = scaled.str();
+            }
+            raw += (c == 0 ? "" : " ") + v;
+        }
+        raw += "\n";
+    }
+    writeFile(dir / "mobi.raw", raw);
+    ASSERT_TRUE(buildEcsiModel(document, dir));
+}
+
+TEST_F(PipelineTest, AChangeOfUnitOfAnIndicatorChangesNoEstimate)
+{
+    // IMAG1 (raw column 10) in thousandths: 0.007 instead of 7. The deck carries the three
+    // decimals, so the standardised estimates stay those of the data in whole numbers
+    // (within 1e-9: the scaled values differ from the whole ones in the last bit).
+    buildEcsiModel(document, kestrova::testing::testData("ecsi"));
+    ASSERT_EQ(Execute(document, RunKind::Standard, host, context), kOk) << document.errorText.str();
+    ASSERT_EQ(host.deckResults.size(), 1u);
+    EXPECT_EQ(host.deckResults[0].widenedDecimals, 0);
+    const engine::DimensionEstimates whole = context.estimates.deck(0).dimensions.at(0);
+
+    Document thousandths;
+    TempDir other;
+    buildEcsiWithColumnDivided(thousandths, other.path(), 10, 1000.0);
+    thousandths.graphPath = (other.path() / "mobi.gph").string();
+    context.options.workingDirectory = other.path().string();
+    ASSERT_EQ(Execute(thousandths, RunKind::Standard, host, context), kOk)
+        << thousandths.errorText.str();
+    EXPECT_NE(readFile(other.path() / "mobi.pls").find(" 0 0    (2A4,24F12.3)"), std::string::npos);
+    ASSERT_EQ(host.deckResults.size(), 2u);
+    EXPECT_EQ(host.deckResults[1].widenedDecimals, 3);
+    EXPECT_NE(deckGenerationSummaryText(host.deckResults[1])
+                  .find("Data Decimals: 3 (widened from the Output Value Decimal Places to hold "
+                        "every raw value)"),
+              std::string::npos);
+    const engine::DimensionEstimates& scaled = context.estimates.deck(0).dimensions.at(0);
+    ASSERT_EQ(scaled.standardisedLoadings.size(), whole.standardisedLoadings.size());
+    for (std::size_t i = 0; i < whole.standardisedLoadings.size(); ++i) {
+        EXPECT_NEAR(scaled.standardisedLoadings[i], whole.standardisedLoadings[i], 1e-9) << i;
+        EXPECT_NEAR(scaled.standardisedWeights[i], whole.standardisedWeights[i], 1e-9) << i;
+    }
+    for (std::size_t i = 0; i < whole.paths.size(); ++i)
+        EXPECT_NEAR(scaled.paths[i], whole.paths[i], 1e-9) << i;
+    EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST_F(PipelineTest, ValuesADeckRoundsAreToldOfInAWarning)
+{
+    buildEcsiWithValue(document, dir.path(), "0." + std::string(29, '0') + "5");
+    document.graphPath = (dir / "mobi.gph").string();
+    context.options.showStatusDialogs = false;
+    ASSERT_EQ(Generate(document, RunKind::Standard, host, context), kOk) << document.errorText.str();
+    EXPECT_TRUE(host.deckResults.empty());
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].icon, Icon::Exclamation);
+    EXPECT_EQ(boxTexts()[0],
+              "PLS Deck Generation Results|Case 1 of the raw data file holds a value of variable "
+              "<IMAG1>, 5e-30, that a deck cannot hold exactly: it is written with 24 decimals "
+              "as 0." + std::string(24, '0') + ".\r\n");
+}
+
 TEST_F(PipelineTest, RawValueNoFieldCanHoldIsRefusedNamingCaseVariableAndWidth)
 {
     buildEcsiWithValue(document, dir.path(), "1" + std::string(80, '0'));

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "../support/temp_dir.h"
 #include "results/html_report.h"
@@ -156,6 +162,60 @@ TEST_F(TinyExport, AFolderThatCannotBeMadeIsAFailure)
     writeFile(dir / "file", "x");
     const ExportOutcome outcome = exportResults(report(), (dir / "file").string(), {});
     EXPECT_EQ(outcome.status, kExportWriteFailed);
+}
+
+// The files in DIRECTORY, hidden ones too, by name.
+std::vector<std::string> filesIn(const std::filesystem::path& directory)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(TinyExport, AnExportThatRunsOutOfSpaceLeavesNothingBehind)
+{
+    // A child process whose files may not grow past 200 bytes stands for a full disk: the
+    // small CSV files fit, the HTML report does not.
+    ASSERT_GT(htmlReport(report()).size(), 200u);
+    std::filesystem::create_directories(dir / "kept");
+    writeFile(dir / "kept" / "paths.csv", "an earlier export\n");
+    writeFile(dir / "kept" / "notes.txt", "the user's\n");
+    for (const char* folder : {"new", "kept"}) {
+        const std::string path = (dir / folder).string();
+        const ResultsReport whole = report();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{200, 200};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            const ExportOutcome outcome = exportResults(whole, path, {});
+            ::_exit(outcome.status == kExportWriteFailed &&
+                            outcome.path == path + "/" + std::string(kHtmlReportFile)
+                        ? 0
+                        : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << folder;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << folder;
+    }
+    // The folder the export made is gone; the one that was there holds what it held.
+    EXPECT_FALSE(std::filesystem::exists(dir / "new"));
+    EXPECT_EQ(filesIn(dir / "kept"), (std::vector<std::string>{"notes.txt", "paths.csv"}));
+    EXPECT_EQ(readFile(dir / "kept" / "paths.csv"), "an earlier export\n");
+}
+
+TEST_F(TinyExport, AFileThatCannotBePutInPlaceTakesTheExportsOtherFilesAway)
+{
+    // A folder named like the HTML report stands in its way.
+    std::filesystem::create_directories(dir / "out" / std::string(kHtmlReportFile));
+    const ExportOutcome outcome = exportResults(report(), (dir / "out").string(), {});
+    EXPECT_EQ(outcome.status, kExportWriteFailed);
+    EXPECT_EQ(outcome.path, (dir / "out" / std::string(kHtmlReportFile)).string());
+    EXPECT_EQ(filesIn(dir / "out"), std::vector<std::string>{std::string(kHtmlReportFile)});
 }
 
 }  // namespace

@@ -133,7 +133,8 @@ TEST(ModelImport, WritesTheRawDataBesideTheGraphAndLinksIt)
 {
     TempDir dir;
     writeFile(dir / "m.txt", "Ability =~ a1 + a2\nResult <~ r1\nResult ~ Ability\n");
-    writeFile(dir / "d.tsv", "r1\tnote\ta2\ta1\n1.5\tfine, thanks\t2\t3\n\tNA\t-1\t4\n");
+    writeFile(dir / "d.tsv",
+              "r1\tnote\ta2\ta1\n1.5\tfine, thanks\t2\t3\n\tNA\t-1\t4\n2.5\tok\t7\t5\n");
     Commands front;
     const std::string graph = (dir / "out" / "model.gph").string();
     fs::create_directories(dir / "out");
@@ -142,18 +143,104 @@ TEST(ModelImport, WritesTheRawDataBesideTheGraphAndLinksIt)
               kOk)
         << front.messages();
 
-    EXPECT_EQ(readFile(dir / "out" / "model.raw"), "a1 a2 r1\n3 2 1.5\n4 -1 0\n");
+    EXPECT_EQ(readFile(dir / "out" / "model.raw"), "a1 a2 r1\n3 2 1.5\n4 -1 0\n5 7 2.5\n");
     const Document& document = *front.commands.document();
     EXPECT_EQ(document.graphPath.str(), graph);
     EXPECT_EQ(document.files.rawData.str(), (dir / "out" / "model.raw").string());
     EXPECT_EQ(document.title.str(), "m");
     EXPECT_EQ(document.settings.useNullValues, 1);
     EXPECT_EQ(document.settings.nullValue, 0.0);  // the default code: no value equals it
-    EXPECT_EQ(document.rawShape().cases, 2);
+    EXPECT_EQ(document.rawShape().cases, 3);
     EXPECT_TRUE(document.constructAt(1)->indicatorsInward);
     EXPECT_TRUE(front.layer.rawDataReady());
     EXPECT_EQ(front.messages(), "");
     EXPECT_FALSE(fs::exists(dir / "out" / "model.gph"));  // saving is the caller's choice
+}
+
+// Imports MODEL with the CSV DATA into FRONT as DIR/model.gph; false when it failed.
+bool importInto(Commands& front, const TempDir& dir, const std::string& model,
+                const std::string& data)
+{
+    writeFile(dir / "m.txt", model);
+    writeFile(dir / "d.csv", data);
+    return front.commands.importModel((dir / "m.txt").string(), (dir / "d.csv").string(),
+                                      (dir / "model.gph").string()) == kOk;
+}
+
+TEST(ModelImport, ImportedDataReachTheDeckWithTheirOwnDecimals)
+{
+    // Three decimals under the default DECIMAL_PRECISION of 2: the deck keeps all three.
+    TempDir dir;
+    Commands front;
+    ASSERT_TRUE(importInto(front, dir, "A =~ a1 + a2\nB =~ b1\nB ~ A\n",
+                           "a1,a2,b1\n0.125,1.5,2.004\n0.25,1.75,3.5\n0.5,1.25,2\n"))
+        << front.messages();
+    ASSERT_EQ(front.commands.generateDeck({}), kOk) << front.messages();
+    const std::string deck = readFile(dir / "model.pls");
+    EXPECT_NE(deck.find(" 0 0    (2A4,3F12.3)"), std::string::npos);
+    EXPECT_NE(deck.find("c1             0.125       1.500       2.004"), std::string::npos);
+}
+
+TEST(ModelImport, IndicatorsThatDoNotVaryAreWarnedOfAtLinkAndRun)
+{
+    TempDir dir;
+    Commands front;
+    ASSERT_TRUE(importInto(front, dir, "A =~ a1 + a2\nB =~ b1 + b2\nB ~ A\n",
+                           "a1,a2,b1,b2\n1,5,2,NA\n2,5,4,\n3,5,3,NA\n"))
+        << front.messages();
+    const std::string warnings =
+        "Indicator <a2> of construct <A> has the same value in every case; it carries nothing "
+        "to estimate.\r\nIndicator <b2> of construct <B> has no value in any case (every one "
+        "is missing); it carries nothing to estimate.\r\n";
+    EXPECT_EQ(front.messages(), "Kestrova Warning: " + warnings + "\n");
+    ASSERT_EQ(front.host.boxes.size(), 1u);
+    EXPECT_EQ(front.host.boxes[0].icon, Icon::Exclamation);
+    front.host.boxes.clear();
+    EXPECT_EQ(front.commands.runStandard({}), kOk);
+    EXPECT_EQ(front.messages(), "PLS Deck Generation Results: " + warnings + "\n");
+}
+
+TEST(ModelImport, AConstructWithoutAnIndicatorThatVariesIsRefused)
+{
+    TempDir dir;
+    Commands front;
+    ASSERT_TRUE(importInto(front, dir, "A =~ a1 + a2\nB =~ b1\nB ~ A\n",
+                           "a1,a2,b1\n1,2,7\n2,1,7\n3,5,7\n"))
+        << front.messages();
+    EXPECT_EQ(front.messages(),
+              "Kestrova Warning: Indicator <b1> of construct <B> has the same value in every "
+              "case; it carries nothing to estimate.\r\nConstruct <B> has no usable indicator: "
+              "each has the same value in every case or none.\r\n\n");
+    front.host.boxes.clear();
+    EXPECT_NE(front.commands.runStandard({}), kOk);
+    ASSERT_EQ(front.host.deckErrors.size(), 1u);
+    EXPECT_EQ(front.host.deckErrors[0],
+              "Construct <B> has no usable indicator: each has the same value in every case or "
+              "none.\r\n");
+    EXPECT_FALSE(fs::exists(dir / "model.lst"));
+}
+
+TEST(ModelImport, AnImportThatFailsAfterWritingTheRawDataTakesTheFileAway)
+{
+    // More indicators than a model's name table holds: the raw data file is written before
+    // the model is built, and the model cannot be.
+    constexpr int kIndicators = 32768;
+    std::string model = "A =~ x0";
+    std::string header = "x0";
+    std::string row = "1";
+    for (int i = 1; i < kIndicators; ++i) {
+        model += " + x" + std::to_string(i);
+        header += ",x" + std::to_string(i);
+        row += "," + std::to_string(i % 7);
+    }
+    TempDir dir;
+    Commands front;
+    EXPECT_FALSE(importInto(front, dir, model + "\n", header + "\n" + row + "\n" + row + "\n"));
+    EXPECT_NE(front.messages().find("Kestrova Import Error: The model is too large to be opened."),
+              std::string::npos)
+        << front.messages();
+    EXPECT_FALSE(fs::exists(dir / "model.raw"));
+    EXPECT_EQ(front.commands.document()->constructCount(), 0);
 }
 
 TEST(ModelImport, FaultsInTextOrDataWriteNothingAndKeepTheOpenModel)
