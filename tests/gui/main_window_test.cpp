@@ -135,9 +135,7 @@ void MainWindowTest::newFollowsTheSavePromptRule()
 {
     TestWindow w;
     w.start();
-    w.window->action(1001)->trigger();  // the first prompt after start-up does not ask
-    QCOMPARE(w.boxCount("PLS File Save"), 0);
-    w.window->action(1001)->trigger();  // nor does an unchanged document
+    w.window->action(1001)->trigger();  // an unchanged document has nothing to ask about
     QCOMPARE(w.boxCount("PLS File Save"), 0);
 
     // After an edit it asks; Cancel keeps the document.
@@ -167,12 +165,38 @@ void MainWindowTest::newFollowsTheSavePromptRule()
     QCOMPARE(w.window->helpLine()->text(), QString("Ready"));
 }
 
+void MainWindowTest::firstPromptAfterStartUpAsksAboutADrawing_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::newRow("New") << 1001;
+    QTest::newRow("Open") << int(command::kOpenGraph);
+    QTest::newRow("Import Model") << int(window_command::kImportModel);
+    QTest::newRow("Exit") << int(command::kExit);
+}
+
+void MainWindowTest::firstPromptAfterStartUpAsksAboutADrawing()
+{
+    QFETCH(int, number);
+    TestWindow w;
+    w.start();
+    w.choices[FileChoice::OpenGraph] = w.copyExample();
+    w.window->action(3003)->trigger();
+    QTest::mouseClick(w.window->canvas(), Qt::LeftButton, {}, QPoint(120, 120));
+    QCOMPARE(w.doc().constructCount(), 1);
+
+    w.answers = {Answer::Cancel};
+    w.window->action(number)->trigger();
+    QCOMPARE(w.boxCount("PLS File Save"), 1);
+    QCOMPARE(w.doc().constructCount(), 1);  // Cancel keeps the drawing
+    QVERIFY(w.window->isVisible());
+    QVERIFY(w.asked.empty());  // nothing was asked for after Cancel
+}
+
 void MainWindowTest::closeRequestOrigins()
 {
     {
         TestWindow w;
         w.start();
-        w.window->action(1001)->trigger();  // uses up the first prompt
         w.window->document()->addConstruct();
         w.answers = {Answer::Cancel};
         QVERIFY(!w.window->close());

@@ -13,6 +13,8 @@ private slots:
     void failedOpenFallsBackToMenu40();
     void kelvoOptionsAppearOnceAfterTwoOpens();
     void newFollowsTheSavePromptRule();
+    void firstPromptAfterStartUpAsksAboutADrawing_data();
+    void firstPromptAfterStartUpAsksAboutADrawing();
     void closeRequestOrigins();
     void executeFromTheMenuRunsEcsiToTheEnd();
     void whileExecuteRunsCommandsAndCloseAreIgnored();
