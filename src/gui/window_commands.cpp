@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPrinter>
 
 #include "gui/clipboard.h"
 #include "gui/diagram_export.h"
@@ -119,8 +120,10 @@ int WindowCommands::openGraph(const Command& command)
         status = DocumentCommands::openGraph(chosen);
     }
     if (status == 1) {
-        // The graph's deck and results files are where their dialogs start from now on.
+        // The graph's folder, and its deck and results files, are where their dialogs start
+        // from now on, also for a graph named on the command line.
         if (const Document* doc = document()) {
+            rememberDirectory(FileChoice::OpenGraph, doc->graphPath.str());
             rememberDirectory(FileChoice::Deck, doc->files.deck.str());
             rememberDirectory(FileChoice::Results, doc->files.results.str());
         }
@@ -129,6 +132,8 @@ int WindowCommands::openGraph(const Command& command)
         window_.showDocumentMenus(false);
     }
     window_.documentChanged();
+    if (status == 1)
+        window_.canvas()->showWholeDiagramUnlessInView();
     return status;
 }
 
@@ -137,7 +142,6 @@ int WindowCommands::linkAllFiles(const Command&)
     Document* doc = document();
     if (doc == nullptr)
         return kFailed;
-    gui_.helpLine("Set Pls Data Files");
     auto browse = [this](FileChoice choice, const std::string&) {
         const std::string chosen = gui_.chooseFile(choice, directoryFor(choice));
         rememberDirectory(choice, chosen);
@@ -150,6 +154,7 @@ int WindowCommands::linkAllFiles(const Command&)
     QObject::connect(dialog, &LinkFilesDialog::helpRequested, &window_, [this] {
         window_.windowCommand(Command{window_command::kHelpContents, CommandOrigin::Menu, {}});
     });
+    window_.showHelpWhileOpen(dialog, "Set Pls Data Files");
     dialog->open();
     return kOk;
 }
@@ -181,15 +186,15 @@ void WindowCommands::refresh()
 
 int WindowCommands::chooseEditor()
 {
-    gui_.helpLine("Choose an ASCII file Editor");
     auto browse = [this](const std::string& current) {
         return gui_.chooseFile(FileChoice::Editor, current.empty() ? window_.fileDialogDirectory()
                                                                    : current);
     };
-    auto* dialog = new EditorDialog(readPreferences(profile_).editor, browse, &window_);
+    auto* dialog = new EditorDialog(preferences().editor, browse, &window_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(dialog, &QDialog::accepted, &window_, [this, dialog] {
         const std::string editor = dialog->editor();
+        preferences().editor = editor;
         const bool stored = editor.empty() ? profile_.deleteKey("KESTROVA", "EDITOR")
                                            : saveEditor(profile_, editor) == kOk;
         if (!stored)
@@ -197,6 +202,7 @@ int WindowCommands::chooseEditor()
                             "The editor could not be stored in the settings file.",
                             Icon::Error, Buttons::Ok);
     });
+    window_.showHelpWhileOpen(dialog, "Choose an ASCII file Editor");
     dialog->open();
     return kOk;
 }
@@ -230,7 +236,20 @@ int WindowCommands::print()
     if (doc == nullptr)
         return kFailed;
     const CanvasView& canvas = *window_.canvas();
-    return printFromWindow(window_, gui_, *doc, canvas.style(), canvas.zoom());
+    return printFromWindow(window_, gui_, *doc, canvas.style(), canvas.zoom(), pageLayout_);
+}
+
+int WindowCommands::pageSetup()
+{
+    QPageLayout layout = pageLayout_.value_or(QPageLayout());
+    if (!pageLayout_) {
+        const QPrinter printer(QPrinter::HighResolution);
+        layout = printer.pageLayout();
+    }
+    if (!gui_.choosePageLayout(layout))
+        return kUserCancelled;
+    pageLayout_ = layout;
+    return kOk;
 }
 
 int WindowCommands::exportDiagram()
@@ -361,6 +380,8 @@ int WindowCommands::importModelFiles()
     }
     window_.showDocumentMenus(document() != nullptr);
     window_.documentChanged();
+    if (status == kOk)
+        window_.canvas()->showWholeDiagram();
     return status;
 }
 
@@ -377,24 +398,7 @@ void WindowCommands::showMainWindow(bool show)
 
 int WindowCommands::windowCommand(const Command& command)
 {
-    switch (command.number) {
-    case window_command::kPrint:
-        return print();
-    case window_command::kExportDiagram:
-        return exportDiagram();
-    case window_command::kImportModel:
-        return importModelFiles();
-    case window_command::kCut:
-        return copy(true);
-    case window_command::kCopy:
-        return copy(false);
-    case window_command::kPaste:
-        return paste();
-    case window_command::kChooseEditor:
-        return chooseEditor();
-    default:
-        return window_.windowCommand(command);
-    }
+    return window_.windowCommand(command);
 }
 
 }  // namespace kestrova::gui

@@ -652,6 +652,8 @@ void DialogsTest::optionsMenuOpensCentredModalDialogs()
         w.window->action(c.command)->trigger();
         QObject::disconnect(connection);
         QVERIFY2(lines.contains(c.helpLine), c.caption);
+        // The dialog's help text stays while it is open.
+        QCOMPARE(w.window->helpLine()->text(), QString(c.helpLine));
         auto* dialog = w.dialog<SettingsDialog>();
         QVERIFY2(dialog != nullptr, c.caption);
         QCOMPARE(dialog->windowTitle(), QString(c.caption));
@@ -665,6 +667,7 @@ void DialogsTest::optionsMenuOpensCentredModalDialogs()
         QCOMPARE(w.window->helpWindow()->currentPage(), QString(kContentsPage));
         w.window->helpWindow()->close();
         click(*dialog, "cancel");
+        QCOMPARE(w.window->helpLine()->text(), QString("Ready"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(w.dialog<SettingsDialog>(), nullptr);
     }

@@ -351,7 +351,7 @@ void FilesTest::linkAllFilesTakesOnlyWhatChanged()
     QCOMPARE(w.doc().files.deck.str(), w.path("decks/run1.pls"));
     QCOMPARE(w.doc().files.results.str(), std::string());
     QCOMPARE(w.doc().settings.dimensionShown, 0);
-    QCOMPARE(w.window->windowTitle(), QString("Kestrova - ecsi.gph "));
+    QCOMPARE(w.window->windowTitle(), QString("*Kestrova - ecsi.gph "));  // new links unsaved
     QVERIFY(fs::exists(w.path("run.log")));  // opened for appending, nothing written
     QCOMPARE(fs::file_size(w.path("run.log")), std::uintmax_t{0});
     QCOMPARE(w.window->commands().directoryFor(FileChoice::Deck), w.path("decks"));

@@ -25,10 +25,15 @@ private slots:
     void helpLineDescribesTheHighlightedItem_data();
     void helpLineDescribesTheHighlightedItem();
     void menuRulesFollowTheDocument();
+    void shortcutsWorkAfterACanvasActionWithoutAMenuOpened();
+    void handOverClosesThePopUpsAndDialogsOfTheReplacedModel();
+    void preferencesHaveOneOwner();
+    void everyItemIsACommandOfOneTableWithItsMenuText();
     void aboutShowsTheVersionText();
     void fontCommandsSetTheDiagramsFonts();
     void helpContentsOpensTheOwnHelpPages();
     void resultsOpenInTheEditorWithoutAShell();
+    void resultsWithoutAnEditorShowTheListingInTheViewer();
     void iconsAreSharpAtTwiceTheScale();
 };
 
