@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -32,6 +33,8 @@
 #include "gui/print_job.h"
 #include "model/document.h"
 #include "model/graph_file.h"
+#include "model/model_text.h"
+#include "gui/object_dialogs.h"
 #include "support/ini_file.h"
 
 #include "test_window.h"
@@ -395,6 +398,51 @@ void FilesTest::editorDialogTakesATypedName()
     QCOMPARE(value.has_value(), !stored.isNull());
     if (value)
         QCOMPARE(QString::fromStdString(*value), stored);
+}
+
+void FilesTest::nonAsciiLabelsAreUtf8Everywhere()
+{
+    FilesWindow w;
+    Document& doc = w.doc();
+    Construct& c = *doc.addConstruct();
+    c.x = 300;
+    c.y = 300;
+    const std::string utf8 = "Qualit\xC3\xA4t";  // "Qualität"
+    const QString shown = QStringLiteral("Qualit\u00E4t");
+
+    // The label dialog stores what was typed as UTF-8 ...
+    LabelConstructDialog dialog(doc, 0, w.window.get());
+    dialog.open();
+    auto* field = dialog.findChild<QPlainTextEdit*>("label");
+    QVERIFY(field != nullptr);
+    field->setPlainText(shown);
+    dialog.accept();
+    QCOMPARE(doc.constructAt(0)->label.str(), utf8);
+
+    // ... the canvas draws it as it was typed ...
+    QCOMPARE(displayText(doc.constructAt(0)->label.str()), shown);
+
+    // ... the clipboard carries it both ways ...
+    doc.select(SelectionEntry::forConstruct(*doc.constructAt(0)));
+    w.command(window_command::kCopy);
+    QVERIFY(QGuiApplication::clipboard()->text().contains(shown));
+    w.command(window_command::kPaste);
+    QCOMPARE(doc.constructCount(), 2);
+    QCOMPARE(doc.constructAt(1)->label.str(), utf8);
+
+    // ... and so do the graph file and the model text.
+    w.choices[FileChoice::SaveGraph] = w.path("qualit\xC3\xA4t.gph");
+    w.command(command::kSaveAs);
+    QVERIFY(fs::exists(w.path("qualit\xC3\xA4t.gph")));
+    QCOMPARE(w.window->windowTitle(), QStringLiteral("Kestrova - qualit\u00E4t.gph "));
+    w.open(w.path("qualit\xC3\xA4t.gph"));
+    QCOMPARE(w.doc().constructAt(0)->label.str(), utf8);
+    ModelSpec model;
+    model.blocks.push_back({utf8, false, {"X1"}, {}, {{}}});
+    const ParsedModel parsed = parseModelText(writeModelText(model));
+    QVERIFY(parsed.errors.empty());
+    QCOMPARE(parsed.model.blocks.size(), std::size_t{1});
+    QCOMPARE(parsed.model.blocks[0].label, utf8);
 }
 
 void FilesTest::copyThenPasteAddsLinkedCopiesSelected()

@@ -20,6 +20,7 @@ private slots:
     void linkAllFilesTakesOnlyWhatChanged();
     void editorDialogTakesATypedName_data();
     void editorDialogTakesATypedName();
+    void nonAsciiLabelsAreUtf8Everywhere();
     void copyThenPasteAddsLinkedCopiesSelected();
     void cutRemovesTheSelectionAndPasteBringsItBack();
     void printTilingCountsPages_data();
