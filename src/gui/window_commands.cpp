@@ -14,6 +14,8 @@
 #include "gui/print_job.h"
 #include "model/document.h"
 #include "model/settings_profile.h"
+#include "shell/model_check.h"
+#include "shell/model_import.h"
 #include "support/file_identity.h"
 #include "support/profile.h"
 
@@ -165,9 +167,18 @@ void WindowCommands::linkAll(const LinkedFiles& files)
     if (doc == nullptr)
         return;
     const LinkedFiles before = doc->files;
+    LinkedFiles chosen = files;
+    const bool newData = files.rawData != before.rawData && !files.rawData.str().empty();
+    if (newData && isCsvDataName(files.rawData.str()))
+        chosen.rawData.assign(convertedData(files.rawData.str()).value_or(before.rawData.str()));
     {
         const WaitCursor wait;
-        linkFiles(files);
+        linkFiles(chosen);
+    }
+    if (newData && chosen.rawData != before.rawData && window_.layer().rawDataReady()) {
+        const std::vector<ModelFault> faults = checkModel(*document());
+        if (!faults.empty())
+            window_.showModelCheck(faults, "The raw data file is linked. ");
     }
     if (files.rawData != before.rawData)
         rememberDirectory(FileChoice::RawData, files.rawData.str());
@@ -176,6 +187,43 @@ void WindowCommands::linkAll(const LinkedFiles& files)
     if (files.results != before.results && !files.results.str().starts_with("*"))
         rememberDirectory(FileChoice::Results, files.results.str());
     refresh();
+}
+
+std::optional<std::string> WindowCommands::convertedData(const std::string& dataFile)
+{
+    Document& doc = *document();
+    PreparedDataLink link;
+    {
+        const WaitCursor wait;
+        link = prepareDataLink(dataFile, doc.settings);
+    }
+    if (link.errors.empty() && !writePreparedData(link))
+        link.errors = "The raw data file <" + link.rawFile + "> could not be written.\n";
+    if (!link.errors.empty()) {
+        gui_.messageBox("Kestrova Error", "The data file was not linked:\n" + link.errors,
+                        Icon::Error, Buttons::Ok);
+        return std::nullopt;
+    }
+    if (link.data.missingCells > 0) {
+        RunSettings settings = doc.settings;
+        settings.useNullValues = 1;
+        settings.nullValue = link.data.missingCode;
+        doc.setSettings(settings);
+    }
+    return link.rawFile;
+}
+
+bool WindowCommands::readyToRun(const Command& command)
+{
+    // A batch file runs without questions; its deck check speaks for it.
+    const Document* doc = document();
+    if (command.origin == CommandOrigin::Batch || doc == nullptr)
+        return true;
+    const std::vector<ModelFault> faults = checkModel(*doc);
+    if (!hasErrors(faults))
+        return true;
+    window_.showModelCheck(faults, {});
+    return false;
 }
 
 void WindowCommands::refresh()
@@ -313,12 +361,16 @@ int WindowCommands::processing(RunKind kind, const std::function<int()>& stage)
 
 int WindowCommands::runStandard(const Command& command)
 {
+    if (!readyToRun(command))
+        return kFailed;
     lastRunKind_ = RunKind::Standard;
     return processing(RunKind::Standard, [&] { return DocumentCommands::runStandard(command); });
 }
 
 int WindowCommands::runJackknife(const Command& command)
 {
+    if (!readyToRun(command))
+        return kFailed;
     lastRunKind_ = RunKind::Jackknife;
     return processing(RunKind::Jackknife,
                       [&] { return DocumentCommands::runJackknife(command); });
@@ -326,6 +378,8 @@ int WindowCommands::runJackknife(const Command& command)
 
 int WindowCommands::runBootstrap(const Command& command)
 {
+    if (!readyToRun(command))
+        return kFailed;
     lastRunKind_ = RunKind::Bootstrap;
     return processing(RunKind::Bootstrap,
                       [&] { return DocumentCommands::runBootstrap(command); });
@@ -339,6 +393,8 @@ int WindowCommands::generateMultigroup(const Command& command)
 
 int WindowCommands::generateDeck(const Command& command)
 {
+    if (!readyToRun(command))
+        return kFailed;
     return processing(RunKind::Standard, [&] { return DocumentCommands::generateDeck(command); });
 }
 

@@ -65,6 +65,12 @@ private:
     void rememberDirectory(FileChoice choice, const std::string& path);
     // Applies the names of an accepted "Link All Files" dialog.
     void linkAll(const LinkedFiles& files);
+    // The CSV or TSV file DATA_FILE converted into a raw data file beside it: that file's
+    // name, or nothing after a message saying why not.
+    std::optional<std::string> convertedData(const std::string& dataFile);
+    // False, after showing the list, when the model checks find an error (not for a batch
+    // file's commands).
+    bool readyToRun(const Command& command);
     // The document was changed from a dialog: redraw and refresh the menus.
     void refresh();
 

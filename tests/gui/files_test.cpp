@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "gui/diagram_printer.h"
+#include "gui/file_choices.h"
 #include "gui/editor_dialog.h"
 #include "gui/link_files_dialog.h"
 #include "gui/main_window.h"
@@ -304,7 +306,9 @@ void FilesTest::linkingRawDataReadsItAndSetsTheExecuteCommands()
     QCOMPARE(w.doc().files.rawData.str(), raw);
     QVERIFY(w.helpLines.contains("Linking a Raw Data File..."));
     if (message.isEmpty()) {
-        QCOMPARE(w.boxes.size(), std::size_t{0});
+        // The ECSI indicators are not in these data: only the model checks speak.
+        QCOMPARE(w.boxes.size(), std::size_t{1});
+        QCOMPARE(w.boxes[0].caption, std::string("Kestrova Model Check"));
         QVERIFY(w.window->layer().rawDataReady());
         QVERIFY(w.executeEnabled());
     } else {
@@ -314,6 +318,49 @@ void FilesTest::linkingRawDataReadsItAndSetsTheExecuteCommands()
         QVERIFY(!w.window->layer().rawDataReady());
         QVERIFY(!w.executeEnabled());
     }
+}
+
+void FilesTest::linkingACsvFileReadsItAsImportDoes()
+{
+    FilesWindow w;
+    w.openExample();
+    QVERIFY(fileDialogSpec(FileChoice::RawData).filter.contains("*.csv"));
+    const std::string csv = w.path("survey.csv");
+    std::ofstream(csv) << "CUEX1,CUEX2,CUSA1\n1,2,3\n4,,6\n7,8,9\n";
+
+    LinkFilesDialog* dialog = w.linkAllFiles();
+    QVERIFY(dialog != nullptr);
+    dialog->field(LinkField::RawData)->setText(QString::fromStdString(csv));
+    dialog->accept();
+    // Each column is a variable of its own; the data are linked as raw data beside them.
+    QCOMPARE(w.doc().files.rawData.str(), csv + ".raw");
+    QVERIFY(w.window->layer().rawDataReady());
+    QCOMPARE(w.doc().rawShape().variables, 3);
+    QCOMPARE(w.doc().rawShape().cases, 3);
+    QCOMPARE(w.window->findChild<QLabel*>("dataLine")->text(),
+             QString("survey.csv.raw: 3 cases, 3 variables"));
+    QCOMPARE(w.doc().settings.useNullValues, 1);  // the empty cell is a missing value
+    // The ECSI model's other indicators are not in these data: the checks say so.
+    QCOMPARE(w.boxCount("Kestrova Model Check"), 1);
+    QVERIFY(w.boxes.back().text.find("\"IMAG1\" of \"Image\" is not in the linked raw data file") !=
+            std::string::npos);
+
+    // A run of this model stops before it starts, with the list.
+    w.boxes.clear();
+    w.command(command::kRunStandard);
+    QCOMPARE(w.boxCount("Kestrova Model Check"), 1);
+    QCOMPARE(w.boxes.back().icon, Icon::Error);
+    QVERIFY(w.window->processingDialog() == nullptr);
+
+    // A file that is not CSV leaves the link as it was and says where it went wrong.
+    std::ofstream(w.path("bad.csv")) << "A,B\n1,x\n";
+    w.boxes.clear();
+    dialog = w.linkAllFiles();
+    dialog->field(LinkField::RawData)->setText(QString::fromStdString(w.path("bad.csv")));
+    dialog->accept();
+    QCOMPARE(w.doc().files.rawData.str(), csv + ".raw");
+    QCOMPARE(w.boxCount("Kestrova Error"), 1);
+    QVERIFY(w.boxes.back().text.find("bad.csv:2:") != std::string::npos);
 }
 
 void FilesTest::linkAllFilesTakesOnlyWhatChanged()

@@ -17,6 +17,7 @@ private slots:
     void openingAnUnreadableGraphLeavesAnEmptyModel();
     void linkingRawDataReadsItAndSetsTheExecuteCommands_data();
     void linkingRawDataReadsItAndSetsTheExecuteCommands();
+    void linkingACsvFileReadsItAsImportDoes();
     void linkAllFilesTakesOnlyWhatChanged();
     void editorDialogTakesATypedName_data();
     void editorDialogTakesATypedName();
