@@ -1,6 +1,8 @@
 #include "main_window_test.h"
 
 #include <QAction>
+#include <QPageLayout>
+#include <QPrinter>
 #include <QClipboard>
 #include <QPointer>
 #include <QDockWidget>
@@ -612,6 +614,51 @@ void MainWindowTest::everyItemIsACommandOfOneTableWithItsMenuText()
             QCOMPARE(text, found->second);
     }
     QVERIFY(items > 60);
+}
+
+void MainWindowTest::smallerFaultsOfTheWindow()
+{
+    // Export Diagram, when disabled, has a help text of its own.
+    QCOMPARE(helpString(helpStringNumber(window_command::kExportDiagram, false, false)),
+             std::string_view("Nothing to export: the model has no constructs or text items"));
+    QCOMPARE(helpString(helpStringNumber(window_command::kImportModel, true, false)),
+             std::string_view("Make a model from its text and its data from a CSV file"));
+
+    // A graph named on the command line makes its folder the next dialog's.
+    TestWindow w;
+    fs::create_directory(w.path("models"));
+    for (const char* name : {"ecsi.gph", "mobi.raw"})
+        fs::copy_file(kEcsiExample / name, w.path(std::string("models/") + name));
+    CommandLine line;
+    line.graphFile = w.path("models/ecsi.gph");
+    w.start(line);
+    QCOMPARE(w.doc().graphPath.str(), w.path("models/ecsi.gph"));
+    QCOMPARE(w.window->fileDialogDirectory(), w.path("models"));
+
+    // The zoom map takes no input while a run goes on.
+    bool mapEnabledDuringRun = false;
+    w.onHelpLine = [&](const QString&) {
+        if (w.window->processingDialog() != nullptr)
+            mapEnabledDuringRun = mapEnabledDuringRun || w.window->zoomMap()->isEnabled();
+    };
+    w.command(command::kRunStandard);
+    w.onHelpLine = nullptr;
+    QVERIFY(!mapEnabledDuringRun);
+    QVERIFY(w.window->zoomMap()->isEnabled());
+
+    // Print setup is the page set-up dialog, and the next print starts from its page.
+    w.window->host().answerPageSetup = [](QPageLayout& layout) {
+        layout.setOrientation(QPageLayout::Landscape);
+        return true;
+    };
+    w.command(window_command::kPrintSetup);
+    QPageLayout::Orientation printed = QPageLayout::Portrait;
+    w.window->host().answerPrintDialog = [&](QPrinter& printer) {
+        printed = printer.pageLayout().orientation();
+        return false;  // cancelled: nothing printed
+    };
+    w.command(window_command::kPrint);
+    QCOMPARE(printed, QPageLayout::Landscape);
 }
 
 void MainWindowTest::fontCommandsSetTheDiagramsFonts()

@@ -28,6 +28,7 @@ private slots:
     void shortcutsWorkAfterACanvasActionWithoutAMenuOpened();
     void handOverClosesThePopUpsAndDialogsOfTheReplacedModel();
     void preferencesHaveOneOwner();
+    void smallerFaultsOfTheWindow();
     void everyItemIsACommandOfOneTableWithItsMenuText();
     void aboutShowsTheVersionText();
     void fontCommandsSetTheDiagramsFonts();
