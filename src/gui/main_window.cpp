@@ -29,7 +29,9 @@
 #include "gui/object_dialogs.h"
 #include "gui/options_dialogs.h"
 #include "gui/processing_dialog.h"
+#include "gui/recent_files.h"
 #include "gui/result_viewer.h"
+#include "gui/start_page.h"
 #include "gui/text_viewer.h"
 #include "model/document.h"
 #include "shell/arrange_diagram.h"
@@ -96,6 +98,19 @@ MainWindow::MainWindow(Profile& profile, QWidget* parent)
     setCentralWidget(canvas_);
     connect(canvas_, &CanvasView::objectCommand, this, &MainWindow::openObjectDialog);
     connect(canvas_, &CanvasView::selectionChanged, this, &MainWindow::refreshMenus);
+    startPage_ = new StartPage(canvas_);
+    startPage_->hide();
+    canvas_->installEventFilter(this);
+    connect(startPage_, &StartPage::commandRequested, this, [this](int number) {
+        if (number == window_command::kNew) {
+            startDismissed_ = true;
+            chooseTool(Tool::Construct);
+            showStartPage();
+            return;
+        }
+        command(number);
+    });
+    connect(startPage_, &StartPage::recentFileRequested, this, &MainWindow::openRecent);
 
     helpLine_ = new QLabel(qText(std::string(helpString(kReadyString))), this);
     helpLine_->setObjectName(QStringLiteral("helpLine"));
@@ -116,6 +131,9 @@ MainWindow::MainWindow(Profile& profile, QWidget* parent)
     connect(&host_, &GuiHost::captionChanged, this, [this](const QString& caption) {
         caption_ = caption;
         showCaption();
+        // A graph file opened or saved under its name is a recent file.
+        if (const Document* doc = document(); doc != nullptr && !doc->graphPath.str().empty())
+            addRecentFile(profile_, doc->graphPath.str());
     });
     // Paste follows what the clipboard holds, also when another program changed it.
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &MainWindow::refreshMenus);
@@ -209,6 +227,9 @@ void MainWindow::buildMenus()
     addItem(file, 1018, QStringLiteral("Print set&up..."));
     file->addSeparator();
     addItem(file, command::kExit, QStringLiteral("E&xit"), {QKeySequence(Qt::CTRL | Qt::Key_Q)});
+
+    connect(recentFiles_, &QMenu::aboutToShow, this, &MainWindow::fillRecentFiles);
+    fillRecentFiles();
 
     QMenu* edit = newMenu(MenuId::Edit, QStringLiteral("&Edit"));
     addItem(edit, 2001, QStringLiteral("&Undo"), {QKeySequence(Qt::CTRL | Qt::Key_Z)});
@@ -453,6 +474,7 @@ void MainWindow::showDocumentMenus(bool full)
         menuBar()->addMenu(noDocumentFile_);
         menuBar()->addMenu(menus_.at(MenuId::Help));
     }
+    showStartPage();
     executeBar_->setVisible(full && preferences().showExecuteBar != 0);
     toolBar_->setVisible(full && preferences().showToolBar != 0);
     zoomMap_->setVisible(full && preferences().showZoomMap != 0);
@@ -476,6 +498,7 @@ void MainWindow::documentChanged()
     zoomMap_->widget()->update();
     showCaption();
     showDataLine();
+    showStartPage();
     refreshMenus();
 }
 
@@ -483,6 +506,7 @@ void MainWindow::documentChanged(const DocumentChange& change)
 {
     if (change.kind == ChangeKind::Files || change.kind == ChangeKind::Replaced)
         showDataLine();
+    showStartPage();
     refreshMenus();
 }
 
@@ -503,6 +527,59 @@ void MainWindow::closeDocumentWindows()
         if (dialog->isVisible() && qobject_cast<ProcessingDialog*>(dialog) == nullptr)
             dialog->reject();
     }
+}
+
+QWidget* MainWindow::startPage() const
+{
+    return startPage_;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == canvas_ && event->type() == QEvent::Resize)
+        showStartPage();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::showStartPage()
+{
+    const Document* doc = document();
+    const bool empty = doc != nullptr && doc->constructCount() == 0 && doc->textCount() == 0 &&
+                       doc->unattachedCount() == 0 && doc->graphPath.str().empty();
+    const bool shown = fullMenus_ && empty && !startDismissed_ && !closing_;
+    if (shown) {
+        QStringList files;
+        for (const std::string& file : recentFiles(profile_))
+            files << qText(file);
+        startPage_->setRecentFiles(files);
+        startPage_->adjustSize();
+        startPage_->move(std::max(0, (canvas_->width() - startPage_->width()) / 2),
+                         std::max(0, (canvas_->height() - startPage_->height()) / 3));
+        startPage_->raise();
+    }
+    startPage_->setVisible(shown);
+}
+
+void MainWindow::fillRecentFiles()
+{
+    recentFiles_->clear();
+    int number = 0;
+    for (const std::string& file : recentFiles(profile_)) {
+        const QString path = qText(file);
+        QAction* item = recentFiles_->addAction(
+            QStringLiteral("&%1 %2").arg(++number).arg(QFileInfo(path).fileName()));
+        item->setToolTip(path);
+        connect(item, &QAction::triggered, this, [this, path] { openRecent(path); });
+    }
+    recentFiles_->setEnabled(number > 0);
+}
+
+void MainWindow::openRecent(const QString& path)
+{
+    Command open{command::kOpenGraph, CommandOrigin::Menu, {}};
+    open.arguments.graphFile = path.toStdString();
+    layer_.post(std::move(open));
+    runQueue();
 }
 
 void MainWindow::refreshMenus()
@@ -988,6 +1065,7 @@ int MainWindow::newDocument(const Command& command)
     const int status = layer_.savePrompt(command);
     if (status != kOk)
         return status;
+    startDismissed_ = false;
     commands_.replaceByEmptyDocument();
     showDocumentMenus(true);
     documentChanged();

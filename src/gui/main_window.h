@@ -36,6 +36,8 @@ class Profile;
 
 namespace kestrova::gui {
 
+class StartPage;
+
 // The top-level menus of menu bar 41, in their order; menu bar 40 shows File and Help.
 enum class MenuId { File, Edit, Tool, View, Layout, Preferences, Options, Execute, Help };
 
@@ -114,8 +116,12 @@ public:
     QLabel* helpLine() const { return helpLine_; }
     QProgressBar* progressBar() const { return progress_; }
 
+    // The start page shown on the canvas of an empty, untitled model.
+    QWidget* startPage() const;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QAction* addItem(QMenu* menu, int number, const QString& text,
@@ -138,6 +144,10 @@ private:
     void showDataLine();
     // Closes every dialog and pop-up menu that acts on the open document.
     void closeDocumentWindows();
+    void showStartPage();
+    void fillRecentFiles();
+    // Opens the graph file PATH as File > Open does.
+    void openRecent(const QString& path);
     void showItemHelp(QAction* action);
     void showHelpText(const QString& text);
     void updateProgress();
@@ -186,6 +196,8 @@ private:
     QLabel* helpLine_ = nullptr;
     QLabel* dataLine_ = nullptr;  // "mobi.raw: 250 cases, 24 variables"
     QMenu* recentFiles_ = nullptr;
+    StartPage* startPage_ = nullptr;
+    bool startDismissed_ = false;  // "New model" was chosen on the start page
     QString caption_;
     QProgressBar* progress_ = nullptr;
     QToolBar* executeBar_ = nullptr;

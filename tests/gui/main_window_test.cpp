@@ -10,6 +10,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -29,6 +32,7 @@
 #include "gui/editor_dialog.h"
 #include "gui/help_strings.h"
 #include "gui/link_files_dialog.h"
+#include "gui/object_dialogs.h"
 #include "gui/options_dialogs.h"
 #include "shell/command_table.h"
 #include "gui/icons.h"
@@ -659,6 +663,170 @@ void MainWindowTest::smallerFaultsOfTheWindow()
     };
     w.command(window_command::kPrint);
     QCOMPARE(printed, QPageLayout::Landscape);
+}
+
+namespace {
+
+// The window's canvas driven with the mouse, at logical points.
+struct Mouse {
+    TestWindow& w;
+
+    QPoint at(QPoint logical) const { return w.window->canvas()->toWidget(logical).toPoint(); }
+    void click(QPoint p, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseClick(w.window->canvas(), button, {}, at(p));
+    }
+    void drag(QPoint from, QPoint to)
+    {
+        CanvasView* canvas = w.window->canvas();
+        QTest::mousePress(canvas, Qt::LeftButton, {}, at(from));
+        QTest::mouseMove(canvas, at((from + to) / 2));
+        QTest::mouseMove(canvas, at(to));
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, at(to));
+    }
+    // Chooses TEXT in the pop-up menu of the object at P.
+    void popup(QPoint p, const QString& text)
+    {
+        click(p, Qt::RightButton);
+        QMenu* menu = w.window->canvas()->popup();
+        QVERIFY(menu != nullptr);
+        for (QAction* a : menu->actions()) {
+            if (a->text() == text) {
+                menu->close();
+                a->trigger();
+                return;
+            }
+        }
+        QFAIL(qPrintable("no pop-up item " + text));
+    }
+};
+
+// The construct at P labelled LABEL with the indicators NAMES, through its pop-up menu's
+// "Indicators..." dialog.
+void assignIndicators(TestWindow& w, Mouse& mouse, QPoint p, const QString& label,
+                      const QStringList& names)
+{
+    mouse.popup(p, "&Indicators...");
+    auto* dialog = w.dialog<AssignIndicatorsDialog>();
+    QVERIFY(dialog != nullptr);
+    dialog->findChild<QPlainTextEdit*>("label")->setPlainText(label);
+    auto* unused = dialog->findChild<QListWidget*>("unusedIndicators");
+    for (const QString& name : names) {
+        const QList<QListWidgetItem*> found = unused->findItems(name, Qt::MatchStartsWith);
+        QVERIFY2(!found.isEmpty(), qPrintable(name));
+        found.front()->setSelected(true);
+    }
+    dialog->findChild<QPushButton*>("assign")->click();
+    dialog->accept();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
+
+void MainWindowTest::aNewUsersFirstModelFromStartToReopen()
+{
+    TestWindow w;
+    for (const char* name : {"mobi.raw"})
+        fs::copy_file(kEcsiExample / name, w.path(name));
+    w.start();
+    QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+    QVERIFY(w.window->startPage()->isVisible());
+    Mouse mouse{w};
+
+    // Link the data: the data line says what they hold.
+    w.command(command::kLinkAllFiles);
+    auto* links = w.dialog<LinkFilesDialog>();
+    QVERIFY(links != nullptr);
+    links->field(LinkField::RawData)->setText(QString::fromStdString(w.path("mobi.raw")));
+    links->accept();
+    QVERIFY(w.window->layer().rawDataReady());
+    QCOMPARE(w.window->findChild<QLabel*>("dataLine")->text(),
+             QString("mobi.raw: 250 cases, 24 variables"));
+
+    // "New model" on the start page picks the construct tool; three constructs are drawn.
+    w.window->startPage()->findChild<QPushButton*>("startNew")->click();
+    QVERIFY(!w.window->startPage()->isVisible());
+    const QPoint image(300, 300), satisfaction(900, 300), loyalty(1500, 300);
+    for (QPoint p : {image, satisfaction, loyalty}) {
+        w.command(3003);
+        mouse.click(p);
+    }
+    QCOMPARE(w.doc().constructCount(), 3);
+    QVERIFY(w.window->windowTitle().startsWith('*'));
+
+    // Indicators, and a label given twice by mistake.
+    assignIndicators(w, mouse, image, "Image", {"IMAG1", "IMAG2", "IMAG3"});
+    assignIndicators(w, mouse, satisfaction, "Satisfaction", {"CUSA1", "CUSA2", "CUSA3"});
+    assignIndicators(w, mouse, loyalty, "Satisfaction", {"CUSL1", "CUSL2", "CUSL3"});
+    QCOMPARE(w.doc().constructAt(2)->indicatorCount(), 3);
+
+    // Paths, with one that closes a cycle.
+    for (auto [from, to] : {std::pair(image, satisfaction), std::pair(satisfaction, loyalty),
+                            std::pair(loyalty, image)}) {
+        w.command(3004);
+        mouse.drag(from, to);
+    }
+    QCOMPARE(w.doc().totalLinks(), 3);
+
+    // The run stops with the list, naming the constructs in full.
+    w.command(window_command::kCheckModel);
+    QCOMPARE(w.boxCount("Kestrova Model Check"), 1);
+    const std::string list = w.boxes.back().text;
+    QVERIFY2(list.find("The paths form a cycle: \"Image\" -> \"Satisfaction\" -> "
+                       "\"Satisfaction\" -> \"Image\".") != std::string::npos, list.c_str());
+    QVERIFY(list.find("2 constructs are labelled \"Satisfaction\"") != std::string::npos);
+    w.command(command::kRunStandard);
+    QCOMPARE(w.boxCount("Kestrova Model Check"), 2);
+    QCOMPARE(w.boxes.back().icon, Icon::Error);
+    QCOMPARE(w.doc().constructAt(0)->valueFlags[kConstructRSquared] & kValuePresent, 0);
+
+    // Ctrl+Z takes the last path away; the label is put right in its dialog.
+    w.window->canvas()->setFocus();
+    QTest::keyClick(w.window->canvas(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(w.doc().totalLinks(), 2);
+    mouse.popup(loyalty, "&Label...");
+    auto* label = w.dialog<LabelConstructDialog>();
+    QVERIFY(label != nullptr);
+    label->findChild<QPlainTextEdit*>("label")->setPlainText("Loyalty");
+    label->accept();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w.command(window_command::kCheckModel);
+    QCOMPARE(w.boxes.back().text,
+             std::string("The model is ready to run: the checks found nothing wrong."));
+
+    // Run: the values come back into the diagram.
+    w.window->action(command::kRunStandard)->trigger();
+    QCOMPARE(w.boxCount("Kestrova Error"), 0);
+    QVERIFY(w.doc().constructAt(1)->valueFlags[kConstructRSquared] & kValuePresent);
+    const double rsquared = w.doc().constructAt(1)->values[kConstructRSquared];
+    QVERIFY(rsquared > 0.0 && rsquared < 1.0);
+
+    w.window->activateWindow();  // back from the processing dialog, as a window manager does
+    QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+    w.window->canvas()->setFocus();
+    // Save with Ctrl+S under a name asked for.
+    w.choices[FileChoice::SaveGraph] = w.path("first");
+    QTest::keyClick(w.window->canvas(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(fs::exists(w.path("first.gph")));
+    QVERIFY(!w.window->windowTitle().startsWith('*'));
+
+    // Reopen it from File > Recent Files.
+    w.command(1001);
+    QCOMPARE(w.doc().constructCount(), 0);
+    QVERIFY(w.window->startPage()->isVisible());
+    QMenu* recent = w.window->findChild<QMenu*>("recentFiles");
+    emit recent->aboutToShow();
+    QVERIFY(!recent->actions().isEmpty());
+    QCOMPARE(recent->actions().front()->text(), QString("&1 first.gph"));
+    recent->actions().front()->trigger();
+    QCOMPARE(w.doc().graphPath.str(), w.path("first.gph"));
+    QCOMPARE(w.doc().constructCount(), 3);
+    QCOMPARE(w.doc().constructAt(2)->label.str(), std::string("Loyalty"));
+    QCOMPARE(w.doc().totalLinks(), 2);
+    QCOMPARE(w.doc().constructAt(1)->values[kConstructRSquared], rsquared);
+    QVERIFY(w.window->layer().rawDataReady());
+    QVERIFY(!w.window->startPage()->isVisible());
+    QCOMPARE(w.window->windowTitle(), QString("Kestrova - first.gph "));
 }
 
 void MainWindowTest::fontCommandsSetTheDiagramsFonts()

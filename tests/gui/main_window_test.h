@@ -29,6 +29,7 @@ private slots:
     void handOverClosesThePopUpsAndDialogsOfTheReplacedModel();
     void preferencesHaveOneOwner();
     void smallerFaultsOfTheWindow();
+    void aNewUsersFirstModelFromStartToReopen();
     void everyItemIsACommandOfOneTableWithItsMenuText();
     void aboutShowsTheVersionText();
     void fontCommandsSetTheDiagramsFonts();
