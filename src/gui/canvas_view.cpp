@@ -492,8 +492,11 @@ void CanvasView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void CanvasView::runDoubleClick(const SelectionEntry& entry)
 {
+    // A construct's dialog holds its label and its indicators.
     if (entry.kind == SelectionKind::ConstructLink)
         toggleValueDisplay(entry);
+    else if (entry.kind == SelectionKind::Construct)
+        emit objectCommand(ObjectCommand::Indicators, entry);
     else
         emit objectCommand(ObjectCommand::Label, entry);
 }

@@ -318,7 +318,8 @@ void CanvasTest::doubleClickRunsTheObjectsCommand()
     QSignalSpy commands(&c.view, &CanvasView::objectCommand);
     QTest::mouseDClick(&c.view, Qt::LeftButton, {}, c.at(200, 200));
     QCOMPARE(commands.size(), 1);
-    QCOMPARE(commands.at(0).at(0).value<ObjectCommand>(), ObjectCommand::Label);
+    // A construct's one dialog: label and indicators.
+    QCOMPARE(commands.at(0).at(0).value<ObjectCommand>(), ObjectCommand::Indicators);
     QTest::mouseDClick(&c.view, Qt::LeftButton, {}, c.at(350, 200));
     QCOMPARE(int(link->valueFlag), int(kValuePresent | kValueDisplayed));
     QCOMPARE(commands.size(), 1);

@@ -467,6 +467,28 @@ void DialogsTest::assignPlacesIndicatorsAndCancelRestoresThem()
     QVERIFY(!m.doc.canUndo());
 }
 
+void DialogsTest::assignMarksNamesOtherConstructsUse()
+{
+    Model m;
+    {
+        AssignIndicatorsDialog dialog(m.doc, 1, nullptr);
+        QVERIFY(child<QLabel>(dialog, "linkDataFirst")->isHidden());
+    }
+    Indicator prototype;
+    prototype.nameIndex = 2;
+    m.doc.addIndicator(&m.construct(0), &prototype, kKeepName);
+    AssignIndicatorsDialog dialog(m.doc, 1, nullptr);
+    auto* unused = child<QListWidget>(dialog, "unusedIndicators");
+    const QString owner = QString::fromStdString(m.construct(0).label.str());
+    QCOMPARE(unused->item(2)->toolTip(), "Used by " + owner);
+    QCOMPARE(unused->item(1)->toolTip(), QString());
+
+    Document empty;
+    empty.addConstruct();
+    AssignIndicatorsDialog noData(empty, 0, nullptr);
+    QVERIFY(!child<QLabel>(noData, "linkDataFirst")->isHidden());
+}
+
 void DialogsTest::removeTakesTheFirstIndicatorOfTheName()
 {
     Model m;
