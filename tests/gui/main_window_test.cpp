@@ -5,6 +5,7 @@
 #include <QPrinter>
 #include <QClipboard>
 #include <QPointer>
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QKeyEvent>
@@ -726,6 +727,10 @@ void assignIndicators(TestWindow& w, Mouse& mouse, QPoint p, const QString& labe
 void MainWindowTest::aNewUsersFirstModelFromStartToReopen()
 {
     TestWindow w;
+    // The untitled model's run writes its deck and listing in the working directory.
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(w.dir.path()));
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(before); });
     for (const char* name : {"mobi.raw"})
         fs::copy_file(kEcsiExample / name, w.path(name));
     w.start();

@@ -150,6 +150,8 @@ bool shootFirstHour(const fs::path& dir, const QDir& out)
         window.commands().linkFiles(files);
         drawThreeConstructs(doc);
         window.documentChanged();
+        window.host().answerFileChoice = [&place](FileChoice) { return (place / "drawn.gph").string(); };
+        window.command(command::kSaveAs);  // the run's files go beside it
         window.command(command::kRunStandard);
         window.canvas()->showWholeDiagram();
         QCoreApplication::processEvents();
