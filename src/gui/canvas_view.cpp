@@ -71,6 +71,7 @@ void CanvasView::setDocument(Document* document)
         syncScrollBars();
     }
     if (document != document_) {
+        closePopup();
         if (document_ != nullptr)
             document_->removeObserver(*this);
         if (document != nullptr)
@@ -140,6 +141,32 @@ void CanvasView::fitToWindow()
                                   extent.left() + extent.width(), extent.top() + extent.height()));
     else
         setZoom(1.0);
+}
+
+void CanvasView::showWholeDiagram()
+{
+    const QRect extent = document_ != nullptr ? diagramExtent(*document_, style_) : QRect();
+    if (extent.isEmpty()) {
+        setScrollPosition(0, 0);
+        setZoom(1.0);
+        return;
+    }
+    // A margin of a quarter inch around the diagram; never larger than the normal size.
+    constexpr int kMargin = 25;
+    const QRect wanted = extent.adjusted(-kMargin, -kMargin, kMargin, kMargin);
+    const QRect view = viewportRect();
+    const double unitPixels = pixelsPerUnit() / zoom_;
+    const double fit = std::min(view.width() / (wanted.width() * unitPixels),
+                                view.height() / (wanted.height() * unitPixels));
+    setZoom(std::clamp(fit, geometry::kMinZoom, 1.0));
+    setScrollPosition(std::max(0, wanted.left()), std::max(0, wanted.top()));
+}
+
+void CanvasView::showWholeDiagramUnlessInView()
+{
+    const QRect extent = document_ != nullptr ? diagramExtent(*document_, style_) : QRect();
+    if (!extent.isEmpty() && !visibleRect().contains(extent))
+        showWholeDiagram();
 }
 
 double CanvasView::pixelsPerUnit() const { return logicalDpiX() / 100.0 * zoom_; }
@@ -348,6 +375,7 @@ void CanvasView::mouseReleaseEvent(QMouseEvent* event)
     update();
     if (returnToSelect_)
         setTool(Tool::Select);
+    emit selectionChanged();
 }
 
 void CanvasView::releaseLeft(QPoint logical, bool shift)
@@ -367,7 +395,8 @@ void CanvasView::releaseLeft(QPoint logical, bool shift)
     case Tool::Zoom: {
         const QPoint extent = logical - press_;
         if (extent.x() <= geometry::kMoveThreshold && extent.y() <= geometry::kMoveThreshold) {
-            zoomAround(geometry::zoomIn(zoom_), logical);
+            // A click zooms in, with Shift out (as the right button does).
+            zoomAround(shift ? geometry::zoomOut(zoom_) : geometry::zoomIn(zoom_), logical);
         } else if (extent.x() > 0 && extent.y() > 0) {
             const QRect view = visibleRect();
             setZoom(geometry::zoomToRectangle(zoom_, view.width(), view.height(), extent.x(),
@@ -463,8 +492,11 @@ void CanvasView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void CanvasView::runDoubleClick(const SelectionEntry& entry)
 {
+    // A construct's dialog holds its label and its indicators.
     if (entry.kind == SelectionKind::ConstructLink)
         toggleValueDisplay(entry);
+    else if (entry.kind == SelectionKind::Construct)
+        emit objectCommand(ObjectCommand::Indicators, entry);
     else
         emit objectCommand(ObjectCommand::Label, entry);
 }
@@ -476,43 +508,50 @@ void CanvasView::toggleValueDisplay(const SelectionEntry& entry)
 
 void CanvasView::openPopup(const SelectionEntry& entry, QPoint globalPoint)
 {
+    closePopup();
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setObjectName(QStringLiteral("canvasPopup"));
-    const auto dialog = [this, menu, entry](const QString& text, ObjectCommand command) {
-        menu->addAction(text, this, [this, command, entry] { emit objectCommand(command, entry); });
+    popup_ = menu;
+    // The actions name their object by position and find it when chosen: the menu is closed
+    // when the model is replaced, and nothing of the model is held meanwhile.
+    const ObjectPlace place = placeOf(*document_, entry);
+    const auto dialog = [this, menu, place](const QString& text, ObjectCommand command) {
+        menu->addAction(text, this, [this, command, place] {
+            if (const std::optional<SelectionEntry> found = entryAt(place))
+                emit objectCommand(command, *found);
+        });
     };
-    const auto edit = [this, menu](const QString& text, auto apply) {
-        menu->addAction(text, this, [this, apply] {
-            if (document_ != nullptr)
-                apply(*document_);
+    const auto edit = [this, menu, place](const QString& text, void (*apply)(Document&, const SelectionEntry&)) {
+        menu->addAction(text, this, [this, apply, place] {
+            if (const std::optional<SelectionEntry> found = entryAt(place))
+                apply(*document_, *found);
         });
     };
     switch (entry.kind) {
-    case SelectionKind::Construct: {
-        Construct* c = entry.construct();
+    case SelectionKind::Construct:
         dialog(QStringLiteral("&Label..."), ObjectCommand::Label);
         dialog(QStringLiteral("&Indicators..."), ObjectCommand::Indicators);
-        edit(QStringLiteral("&Reverse Link"), [c](Document& d) { d.toggleIndicatorDirection(*c); });
-        edit(QStringLiteral("Toggle &Indicators"), [c](Document& d) { d.toggleShowIndicators(*c); });
+        edit(QStringLiteral("&Reverse Link"),
+             [](Document& d, const SelectionEntry& e) { d.toggleIndicatorDirection(*e.construct()); });
+        edit(QStringLiteral("Toggle &Indicators"),
+             [](Document& d, const SelectionEntry& e) { d.toggleShowIndicators(*e.construct()); });
         dialog(QStringLiteral("&Font..."), ObjectCommand::Font);
         dialog(QStringLiteral("Blindfold..."), ObjectCommand::Blindfold);
         dialog(QStringLiteral("Deflate..."), ObjectCommand::Deflate);
-        edit(QStringLiteral("Toggle Ghost Mode"), [c](Document& d) { d.toggleGhost(*c); });
+        edit(QStringLiteral("Toggle Ghost Mode"),
+             [](Document& d, const SelectionEntry& e) { d.toggleGhost(*e.construct()); });
         break;
-    }
-    case SelectionKind::ConstructLink: {
-        Construct* source = entry.owner;
-        ConstructLink* link = entry.link();
-        edit(QStringLiteral("&Reverse Link"), [source, link](Document& d) { d.reverseLink(*source, *link); });
-        menu->addAction(QStringLiteral("Toggle &Value Display"), this,
-                        [this, entry] { toggleValueDisplay(entry); });
+    case SelectionKind::ConstructLink:
+        edit(QStringLiteral("&Reverse Link"),
+             [](Document& d, const SelectionEntry& e) { d.reverseLink(*e.owner, *e.link()); });
+        edit(QStringLiteral("Toggle &Value Display"),
+             [](Document& d, const SelectionEntry& e) { d.toggleValueDisplay(e); });
         dialog(QStringLiteral("&Font..."), ObjectCommand::Font);
         break;
-    }
     case SelectionKind::IndicatorLink:
-        menu->addAction(QStringLiteral("Toggle &Value Display"), this,
-                        [this, entry] { toggleValueDisplay(entry); });
+        edit(QStringLiteral("Toggle &Value Display"),
+             [](Document& d, const SelectionEntry& e) { d.toggleValueDisplay(e); });
         dialog(QStringLiteral("&Font..."), ObjectCommand::Font);
         break;
     case SelectionKind::AttachedIndicator:
@@ -529,12 +568,24 @@ void CanvasView::openPopup(const SelectionEntry& entry, QPoint globalPoint)
     menu->popup(globalPoint);
 }
 
+void CanvasView::closePopup()
+{
+    if (popup_)
+        popup_->close();
+}
+
+std::optional<SelectionEntry> CanvasView::entryAt(const ObjectPlace& place) const
+{
+    return document_ != nullptr ? kestrova::gui::entryAt(*document_, place) : std::nullopt;
+}
+
 void CanvasView::documentChanged(const DocumentChange& change)
 {
-    // An undo or a deletion may take away the objects a mouse action holds.
+    // An undo or a deletion may take away the objects a mouse action or a pop-up menu holds.
     if (change.kind == ChangeKind::Replaced || change.kind == ChangeKind::Removed) {
         drag_ = Drag::None;
         linkSource_.reset();
+        closePopup();
     }
     update();
     emit viewChanged();
@@ -542,6 +593,7 @@ void CanvasView::documentChanged(const DocumentChange& change)
 
 void CanvasView::documentClosed()
 {
+    closePopup();
     document_ = nullptr;
     drag_ = Drag::None;
     linkSource_.reset();
@@ -561,8 +613,23 @@ void CanvasView::scrollStep(int dx, int dy)
 
 void CanvasView::wheelEvent(QWheelEvent* event)
 {
-    // One notch (120) scrolls three lines; shift turns the wheel sideways.
     const QPoint notches = event->angleDelta();
+    // With Ctrl the wheel zooms about the point under the mouse.
+    if (event->modifiers() & Qt::ControlModifier) {
+        if (notches.y() != 0) {
+            const QPointF at = event->position();
+            const QPoint logical = toLogical(at);
+            zoom_ = notches.y() > 0 ? geometry::zoomIn(zoom_) : geometry::zoomOut(zoom_);
+            const double ppu = pixelsPerUnit();
+            setScrollPosition(clampScroll(logical.x() - at.x() / ppu),
+                              clampScroll(logical.y() - at.y() / ppu));
+            update();
+            emit viewChanged();
+        }
+        event->accept();
+        return;
+    }
+    // One notch (120) scrolls three lines; shift turns the wheel sideways.
     const int lines = -(notches.y() != 0 ? notches.y() : notches.x()) * 3 / 120;
     const int step = lines * geometry::kScrollLine;
     if (event->modifiers() & Qt::ShiftModifier || notches.y() == 0)

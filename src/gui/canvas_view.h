@@ -4,18 +4,20 @@
 // point at the canvas's top-left corner.
 #pragma once
 
+#include <QMenu>
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
 #include <vector>
 
 #include "gui/diagram_painter.h"
+#include "gui/object_place.h"
 #include "model/diagram_geometry.h"
 #include "model/document_observer.h"
 #include "model/selection.h"
 
-class QMenu;
 class QScrollBar;
 
 namespace kestrova {
@@ -61,6 +63,11 @@ public:
     // "Normal size" and "Fit To Window".
     void normalSize() { setZoom(1.0); }
     void fitToWindow();
+    // The whole diagram in view, at the normal size or smaller: done when a model is opened,
+    // imported or arranged.
+    void showWholeDiagram();
+    // The same when the view the model was saved with does not show all of it.
+    void showWholeDiagramUnlessInView();
 
     // The logical rectangle the canvas shows.
     QRect visibleRect() const;
@@ -72,10 +79,16 @@ public:
 
     QSize sizeHint() const override { return {640, 480}; }
 
+    // The object pop-up menu open now, or null; closePopup() closes it.
+    QMenu* popup() const { return popup_; }
+    void closePopup();
+
 signals:
     void toolChanged(kestrova::gui::Tool tool);
     // The zoom factor, the scroll position or the drawing changed.
     void viewChanged();
+    // A mouse action ended; it may have changed the selection.
+    void selectionChanged();
     // A pop-up or double-click command that opens a dialog of the window, for ENTRY.
     void objectCommand(kestrova::gui::ObjectCommand command, const kestrova::SelectionEntry& entry);
 
@@ -104,6 +117,7 @@ private:
     void selectAlone(const SelectionEntry& entry);
     void runDoubleClick(const SelectionEntry& entry);
     void openPopup(const SelectionEntry& entry, QPoint globalPoint);
+    std::optional<SelectionEntry> entryAt(const ObjectPlace& place) const;
     void toggleValueDisplay(const SelectionEntry& entry);
     void scrollStep(int dx, int dy);
     void documentChanged(const DocumentChange& change) override;
@@ -130,6 +144,7 @@ private:
     geometry::Point offset_;  // of a move: the last offset that kept everything inside
     std::vector<geometry::Point> moved_;
     std::optional<SelectionEntry> linkSource_;
+    QPointer<QMenu> popup_;
 };
 
 // The zoom map: the whole diagram reduced, with the rectangle the canvas shows; dragging

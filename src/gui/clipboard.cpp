@@ -13,10 +13,10 @@ void copySelection(const Document& document, const DiagramStyle& style, QClipboa
 {
     if (document.selection().empty())
         return;
-    // Labels and names are single-byte text, as the diagram draws them.
+    // Labels and names are UTF-8, as everywhere in the program.
     const std::string text = objectText(document);
     auto* data = new QMimeData;
-    data->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    data->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     DiagramStyle picture = paperStyle(style);
     picture.selectionOnly = true;
     const QImage image = diagramImage(document, picture);
@@ -30,7 +30,7 @@ int pasteObjects(Document& document, const QClipboard& clipboard)
     const QMimeData* data = clipboard.mimeData();
     if (data == nullptr || !data->hasText())
         return kFailed;
-    const QByteArray text = data->text().toLatin1();
+    const QByteArray text = data->text().toUtf8();
     return pasteObjectText(document, std::string_view(text.constData(), text.size()));
 }
 

@@ -60,7 +60,8 @@ void drawText(QPainter& painter, const QFont& font, const QRect& box, const QStr
     painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
 }
 
-QString qtext(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<int>(s.size())); }
+// Labels, names and file names are UTF-8 throughout the program.
+QString qtext(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // Which objects a drawing with STYLE holds.
 class Included {

@@ -23,8 +23,8 @@ FileDialogSpec fileDialogSpec(FileChoice choice)
         return {QStringLiteral("Save Kestrova File As"), withAllFiles("Kestrova Files (*.gph)"),
                 true, false};
     case FileChoice::RawData:
-        return {QStringLiteral("Link Raw data file"), withAllFiles("Raw Data (*.raw)"), false,
-                true};
+        return {QStringLiteral("Link Raw data file"),
+                withAllFiles("Raw Data (*.raw);;CSV or TSV Data (*.csv *.tsv)"), false, true};
     case FileChoice::Deck:
         return {QStringLiteral("Set PLS Deck File"), withAllFiles("PLS Deck (*.pls)"), false, true};
     case FileChoice::JackknifeDeck:

@@ -5,6 +5,7 @@
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -169,6 +170,19 @@ bool GuiHost::choosePrinter(QPrinter& printer)
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     return dialog.exec() == QDialog::Accepted;
+}
+
+bool GuiHost::choosePageLayout(QPageLayout& layout)
+{
+    if (answerPageSetup)
+        return answerPageSetup(layout);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(layout);
+    QPageSetupDialog dialog(&printer, dialogParent_);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    layout = printer.pageLayout();
+    return true;
 }
 
 }  // namespace kestrova::gui

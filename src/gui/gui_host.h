@@ -14,6 +14,7 @@
 #include "gui/file_choices.h"
 #include "support/host.h"
 
+class QPageLayout;
 class QPrinter;
 class QDialog;
 class QWidget;
@@ -53,6 +54,9 @@ public:
     // Shows the print dialog (no page ranges, no selection) for PRINTER; false when the user
     // cancelled.
     bool choosePrinter(QPrinter& printer);
+    // Shows the page set-up dialog starting at LAYOUT and sets LAYOUT to what was chosen;
+    // false when the user cancelled.
+    bool choosePageLayout(QPageLayout& layout);
     // Shows the font dialog titled TITLE starting at CURRENT; nothing when the user cancelled.
     std::optional<QFont> chooseFont(const QFont& current, const QString& title);
 
@@ -62,6 +66,8 @@ public:
     std::function<std::string(FileChoice)> answerFileChoice;
     // When set, sets up the printer instead of the print dialog.
     std::function<bool(QPrinter&)> answerPrintDialog;
+    // When set, answers the page set-up dialog.
+    std::function<bool(QPageLayout&)> answerPageSetup;
     // When set, answers the font dialog.
     std::function<std::optional<QFont>(const QFont&)> answerFont;
     // When set, the deck-generation dialogs are handed to this, shown but not run modally,

@@ -26,8 +26,9 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {1018, "Choose and set up a printer"},
     {1019, "Quit Kestrova"},
     {1026, "Export the diagram as a PNG or SVG picture"},
-    {1027, "Make a model from its text and its data from a CSV file"},
     {1027, "Nothing to export: the model has no constructs or text items"},
+    {1028, "Make a model from its text and its data from a CSV file"},
+    {1032, "Open a copy of the ECSI example model with its data"},
     {2000, "Undo, redo, cut, copy, paste and clear"},
     {2001, "Undo the last change"},
     {2002, "Nothing to undo"},
@@ -43,6 +44,8 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {2012, "Clear all needs a model saved under a name"},
     {2013, "Redo the change last undone"},
     {2014, "Nothing to redo"},
+    {2015, "Lay out the diagram anew: constructs in columns, indicators around them"},
+    {2016, "Nothing to arrange: the model has no constructs"},
     {3000, "Choose a drawing tool"},
     {3001, "Select, move and size objects"},
     {3002, "Zoom in on the diagram; Shift zooms out"},
@@ -57,7 +60,7 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {4005, "Show the tool bar"},
     {4006, "Hide the tool bar"},
     {4007, "Show the zoom map"},
-    {4008, "Open the result file in the text editor"},
+    {4008, "Open the result file in the text editor, or in the PLS Text Viewer"},
     {4009, "Show the help line"},
     {4010, "Hide the help line"},
     {4011, "View the listing (*.lst) as the result file"},
@@ -73,6 +76,9 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {4021, "Show all values"},
     {4022, "Hide all values"},
     {4023, "Redraw the diagram"},
+    {4025, "Show the listing of the last run in the PLS Text Viewer"},
+    {4026, "Close the PLS Text Viewer"},
+    {4100, "Arrange the diagram"},
     {5000, "Settings, editor, fonts and background"},
     {5001, "Reset the settings in the settings file to their defaults"},
     {5002, "Save the current settings to the settings file"},
@@ -113,6 +119,7 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {7014, "Extract Results is not available"},
     {7015, "Create a diagram from the linked deck"},
     {7016, "Creating a diagram from a deck is not available"},
+    {7017, "Check the model for faults that would stop or spoil a run"},
     {8000, "Help and version information"},
     {8001, "Show the contents of Kestrova Help"},
     {8002, "Search the help pages"},
@@ -120,14 +127,16 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {8004, "Show the version of Kestrova"},
 };
 
-static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),
-                             [](const auto& a, const auto& b) { return a.first < b.first; }));
+static_assert(std::adjacent_find(std::begin(kStrings), std::end(kStrings),
+                                 [](const auto& a, const auto& b) { return a.first >= b.first; }) ==
+                  std::end(kStrings),
+              "one string for each number, in number order");
 
 bool nextWhenDisabled(int command)
 {
     switch (command) {
     case 1012: case 1014: case 1016: case 1026: case 2001: case 2003: case 2005: case 2007:
-    case 2009: case 2011: case 2013:
+    case 2009: case 2011: case 2013: case 2015:
         return true;
     default:
         return command >= 7001 && command <= 7015 && command % 2 == 1;
@@ -138,7 +147,7 @@ bool nextWhenChecked(int command)
 {
     switch (command) {
     case 4003: case 4005: case 4009: case 4011: case 4013: case 4015: case 4017: case 4019:
-    case 4021: case 5003: case 5010:
+    case 4021: case 4025: case 5003: case 5010:
         return true;
     default:
         return false;

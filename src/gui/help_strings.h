@@ -9,6 +9,7 @@ namespace kestrova::gui {
 inline constexpr int kReadyString = 102;
 inline constexpr int kSavePromptString = 101;
 inline constexpr int kSystemMenuString = 200;
+inline constexpr int kLayoutMenuString = 4100;
 
 // The text of string NUMBER, or empty when the table has none.
 std::string_view helpString(int number);

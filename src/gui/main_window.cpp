@@ -23,14 +23,18 @@
 
 #include "deck/file_naming.h"
 #include "gui/help_strings.h"
+#include "gui/example_model.h"
 #include "gui/help_window.h"
 #include "gui/icons.h"
 #include "gui/object_dialogs.h"
 #include "gui/options_dialogs.h"
 #include "gui/processing_dialog.h"
+#include "gui/recent_files.h"
 #include "gui/result_viewer.h"
+#include "gui/start_page.h"
 #include "gui/text_viewer.h"
 #include "model/document.h"
+#include "shell/arrange_diagram.h"
 #include "support/profile.h"
 
 namespace kestrova::gui {
@@ -42,9 +46,27 @@ QString qText(const std::string& s)
     return QString::fromStdString(s);
 }
 
-constexpr MenuId kMenuOrder[] = {MenuId::File,        MenuId::Edit,    MenuId::Tool,
-                                 MenuId::View,        MenuId::Preferences,
-                                 MenuId::Options,     MenuId::Execute, MenuId::Help};
+constexpr MenuId kMenuOrder[] = {MenuId::File,    MenuId::Edit,        MenuId::Tool,
+                                 MenuId::View,    MenuId::Layout,      MenuId::Preferences,
+                                 MenuId::Options, MenuId::Execute,     MenuId::Help};
+
+// The help string of each menu of the menu bar: 1000 times its place among the menus of
+// menu bar 41 without Layout, which has a string of its own.
+int menuStringNumber(MenuId id)
+{
+    switch (id) {
+    case MenuId::File: return popupStringNumber(0);
+    case MenuId::Edit: return popupStringNumber(1);
+    case MenuId::Tool: return popupStringNumber(2);
+    case MenuId::View: return popupStringNumber(3);
+    case MenuId::Layout: return kLayoutMenuString;
+    case MenuId::Preferences: return popupStringNumber(4);
+    case MenuId::Options: return popupStringNumber(5);
+    case MenuId::Execute: return popupStringNumber(6);
+    case MenuId::Help: return popupStringNumber(7);
+    }
+    return popupStringNumber(0);
+}
 
 WindowPosition positionOf(const QWidget& window)
 {
@@ -59,7 +81,6 @@ WindowPosition positionOf(const QWidget& window)
 MainWindow::MainWindow(Profile& profile, QWidget* parent)
     : QMainWindow(parent),
       profile_(profile),
-      preferences_(readPreferences(profile)),
       commands_(*this, host_, profile),
       layer_(commands_, host_)
 {
@@ -70,12 +91,26 @@ MainWindow::MainWindow(Profile& profile, QWidget* parent)
     setWindowTitle(QStringLiteral("Kestrova"));
     setWindowIcon(drawnIcon(QStringLiteral("construct")));
     setContextMenuPolicy(Qt::PreventContextMenu);
-    fileDirectory_ = preferences_.workingDir;
+    fileDirectory_ = preferences().workingDir;
 
     canvas_ = new CanvasView(this);
-    canvas_->setReturnToSelect(preferences_.defaultToSelect != 0);
+    canvas_->setReturnToSelect(preferences().defaultToSelect != 0);
     setCentralWidget(canvas_);
     connect(canvas_, &CanvasView::objectCommand, this, &MainWindow::openObjectDialog);
+    connect(canvas_, &CanvasView::selectionChanged, this, &MainWindow::refreshMenus);
+    startPage_ = new StartPage(canvas_);
+    startPage_->hide();
+    canvas_->installEventFilter(this);
+    connect(startPage_, &StartPage::commandRequested, this, [this](int number) {
+        if (number == window_command::kNew) {
+            startDismissed_ = true;
+            chooseTool(Tool::Construct);
+            showStartPage();
+            return;
+        }
+        command(number);
+    });
+    connect(startPage_, &StartPage::recentFileRequested, this, &MainWindow::openRecent);
 
     helpLine_ = new QLabel(qText(std::string(helpString(kReadyString))), this);
     helpLine_->setObjectName(QStringLiteral("helpLine"));
@@ -89,23 +124,33 @@ MainWindow::MainWindow(Profile& profile, QWidget* parent)
     statusBar()->addPermanentWidget(progress_);
 
     connect(&host_, &GuiHost::helpLineChanged, this, &MainWindow::showHelpText);
-    connect(&host_, &GuiHost::captionChanged, this, &QWidget::setWindowTitle);
-    // Paste follows what the clipboard holds, also when another program changed it.
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
-        if (!layer_.busy() && !closing_)
-            applyMenuRules();
+    dataLine_ = new QLabel(this);
+    dataLine_->setObjectName(QStringLiteral("dataLine"));
+    statusBar()->addPermanentWidget(dataLine_);
+
+    connect(&host_, &GuiHost::captionChanged, this, [this](const QString& caption) {
+        caption_ = caption;
+        showCaption();
+        // A graph file opened or saved under its name is a recent file.
+        if (const Document* doc = document(); doc != nullptr && !doc->graphPath.str().empty())
+            addRecentFile(profile_, doc->graphPath.str());
     });
+    // Paste follows what the clipboard holds, also when another program changed it.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &MainWindow::refreshMenus);
 
     buildActions();
     buildMenus();
     buildBars();
     showDocumentMenus(false);
     canvas_->setDocument(document());
+    refreshMenus();
 }
 
 MainWindow::~MainWindow()
 {
     canvas_->setDocument(nullptr);
+    if (Document* doc = document())
+        doc->removeObserver(*this);
 }
 
 QAction* MainWindow::addItem(QMenu* menu, int number, const QString& text,
@@ -168,17 +213,23 @@ void MainWindow::buildMenus()
     addItem(file, 1001, QStringLiteral("&New"), {QKeySequence::New});
     addItem(file, command::kOpenGraph, QStringLiteral("&Open..."), {QKeySequence::Open});
     addItem(file, window_command::kImportModel, QStringLiteral("&Import Model..."));
+    addItem(file, window_command::kOpenExample, QStringLiteral("Open E&xample"));
+    recentFiles_ = file->addMenu(QStringLiteral("&Recent Files"));
+    recentFiles_->setObjectName(QStringLiteral("recentFiles"));
     file->addSeparator();
-    addItem(file, command::kLinkAllFiles, QStringLiteral("&Links..."));
+    addItem(file, command::kLinkAllFiles, QStringLiteral("&Links"));
     file->addSeparator();
     addItem(file, command::kSave, QStringLiteral("&Save"), {QKeySequence::Save});
-    addItem(file, command::kSaveAs, QStringLiteral("Save &as..."));
+    addItem(file, command::kSaveAs, QStringLiteral("Save &as"));
     file->addSeparator();
-    addItem(file, 1016, QStringLiteral("&Print..."), {QKeySequence::Print});
+    addItem(file, 1016, QStringLiteral("&Print"), {QKeySequence::Print});
     addItem(file, window_command::kExportDiagram, QStringLiteral("Export &Diagram..."));
     addItem(file, 1018, QStringLiteral("Print set&up..."));
     file->addSeparator();
     addItem(file, command::kExit, QStringLiteral("E&xit"), {QKeySequence(Qt::CTRL | Qt::Key_Q)});
+
+    connect(recentFiles_, &QMenu::aboutToShow, this, &MainWindow::fillRecentFiles);
+    fillRecentFiles();
 
     QMenu* edit = newMenu(MenuId::Edit, QStringLiteral("&Edit"));
     addItem(edit, 2001, QStringLiteral("&Undo"), {QKeySequence(Qt::CTRL | Qt::Key_Z)});
@@ -217,6 +268,11 @@ void MainWindow::buildMenus()
     addItem(view, 4021, QStringLiteral("Show &All Values"), {}, true);
     view->addSeparator();
     addItem(view, 4023, QStringLiteral("Re&draw"), {QKeySequence(Qt::Key_F5)});
+    view->addSeparator();
+    addItem(view, window_command::kTextViewer, QStringLiteral("Text &Viewer"), {}, true);
+
+    QMenu* layout = newMenu(MenuId::Layout, QStringLiteral("&Layout"));
+    addItem(layout, window_command::kArrange, QStringLiteral("&Arrange"));
 
     QMenu* preferences = newMenu(MenuId::Preferences, QStringLiteral("&Preferences"));
     addItem(preferences, 5001, QStringLiteral("&Reset Defaults"));
@@ -241,7 +297,7 @@ void MainWindow::buildMenus()
     addItem(options, 6001, QStringLiteral("&Run..."));
     addItem(options, 6002, QStringLiteral("&Output..."));
     addItem(options, 6003, QStringLiteral("Re&sampling..."));
-    addItem(options, 6004, QStringLiteral("&Memory..."));
+    addItem(options, 6004, QStringLiteral("&Memory"));
 
     QMenu* execute = newMenu(MenuId::Execute, QStringLiteral("E&xecute"));
     execute->addAction(action(command::kRunStandard));
@@ -254,6 +310,8 @@ void MainWindow::buildMenus()
     execute->addAction(action(command::kExtractResults));
     execute->addSeparator();
     addItem(execute, 7015, QStringLiteral("&Create graph"));
+    execute->addSeparator();
+    addItem(execute, window_command::kCheckModel, QStringLiteral("Check &Model"));
 
     QMenu* help = newMenu(MenuId::Help, QStringLiteral("&Help"));
     addItem(help, 8001, QStringLiteral("&Contents"), {QKeySequence::HelpContents});
@@ -277,10 +335,7 @@ void MainWindow::buildMenus()
     for (const auto& [id, menu] : menus_)
         all.push_back(menu);
     for (QMenu* menu : all) {
-        connect(menu, &QMenu::aboutToShow, this, [this] {
-            if (!layer_.busy())
-                applyMenuRules();
-        });
+        connect(menu, &QMenu::aboutToShow, this, &MainWindow::refreshMenus);
         connect(menu, &QMenu::hovered, this, &MainWindow::showItemHelp);
         connect(menu, &QMenu::aboutToHide, this, [this] {
             if (!layer_.busy())
@@ -340,14 +395,14 @@ void MainWindow::start(const CommandLine& line)
     commands_.replaceByEmptyDocument();
     showDocumentMenus(true);
     documentChanged();
-    if (preferences_.mainWindow && !preferences_.mainWindow->maximised()) {
-        const WindowPosition& p = *preferences_.mainWindow;
+    if (preferences().mainWindow && !preferences().mainWindow->maximised()) {
+        const WindowPosition& p = *preferences().mainWindow;
         setGeometry(p.x, p.y, p.width, p.height);
         show();
     } else {
         showMaximized();
     }
-    if (preferences_.showResultsWindow != 0)
+    if (preferences().showResultsWindow != 0)
         showResultsWindow();
     postStartCommand(line);
 }
@@ -419,9 +474,10 @@ void MainWindow::showDocumentMenus(bool full)
         menuBar()->addMenu(noDocumentFile_);
         menuBar()->addMenu(menus_.at(MenuId::Help));
     }
-    executeBar_->setVisible(full && preferences_.showExecuteBar != 0);
-    toolBar_->setVisible(full && preferences_.showToolBar != 0);
-    zoomMap_->setVisible(full && preferences_.showZoomMap != 0);
+    showStartPage();
+    executeBar_->setVisible(full && preferences().showExecuteBar != 0);
+    toolBar_->setVisible(full && preferences().showToolBar != 0);
+    zoomMap_->setVisible(full && preferences().showZoomMap != 0);
 }
 
 void MainWindow::addKelvoItem()
@@ -431,13 +487,126 @@ void MainWindow::addKelvoItem()
     const auto items = std::count_if(actions.begin(), actions.end(),
                                      [](const QAction* a) { return !a->isSeparator(); });
     if (items < 5)
-        addItem(options, 6005, QStringLiteral("&Kelvo's Options..."));
+        addItem(options, 6005, QStringLiteral("&Kelvo's Options"));
 }
 
 void MainWindow::documentChanged()
 {
     canvas_->setDocument(document());
+    if (Document* doc = document())
+        doc->addObserver(*this);
     zoomMap_->widget()->update();
+    showCaption();
+    showDataLine();
+    showStartPage();
+    refreshMenus();
+}
+
+void MainWindow::documentChanged(const DocumentChange& change)
+{
+    if (change.kind == ChangeKind::Files || change.kind == ChangeKind::Replaced)
+        showDataLine();
+    showStartPage();
+    refreshMenus();
+}
+
+void MainWindow::modifiedChanged(bool)
+{
+    showCaption();
+}
+
+void MainWindow::documentClosed()
+{
+    closeDocumentWindows();
+}
+
+void MainWindow::closeDocumentWindows()
+{
+    canvas_->closePopup();
+    for (QDialog* dialog : findChildren<QDialog*>()) {
+        if (dialog->isVisible() && qobject_cast<ProcessingDialog*>(dialog) == nullptr)
+            dialog->reject();
+    }
+}
+
+QWidget* MainWindow::startPage() const
+{
+    return startPage_;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == canvas_ && event->type() == QEvent::Resize)
+        showStartPage();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::showStartPage()
+{
+    const Document* doc = document();
+    const bool empty = doc != nullptr && doc->constructCount() == 0 && doc->textCount() == 0 &&
+                       doc->unattachedCount() == 0 && doc->graphPath.str().empty();
+    const bool shown = fullMenus_ && empty && !startDismissed_ && !closing_;
+    if (shown) {
+        QStringList files;
+        for (const std::string& file : recentFiles(profile_))
+            files << qText(file);
+        startPage_->setRecentFiles(files);
+        startPage_->adjustSize();
+        startPage_->move(std::max(0, (canvas_->width() - startPage_->width()) / 2),
+                         std::max(0, (canvas_->height() - startPage_->height()) / 3));
+        startPage_->raise();
+    }
+    startPage_->setVisible(shown);
+}
+
+void MainWindow::fillRecentFiles()
+{
+    recentFiles_->clear();
+    int number = 0;
+    for (const std::string& file : recentFiles(profile_)) {
+        const QString path = qText(file);
+        QAction* item = recentFiles_->addAction(
+            QStringLiteral("&%1 %2").arg(++number).arg(QFileInfo(path).fileName()));
+        item->setToolTip(path);
+        connect(item, &QAction::triggered, this, [this, path] { openRecent(path); });
+    }
+    recentFiles_->setEnabled(number > 0);
+}
+
+void MainWindow::openRecent(const QString& path)
+{
+    Command open{command::kOpenGraph, CommandOrigin::Menu, {}};
+    open.arguments.graphFile = path.toStdString();
+    layer_.post(std::move(open));
+    runQueue();
+}
+
+void MainWindow::refreshMenus()
+{
+    if (!layer_.busy() && !closing_)
+        applyMenuRules();
+}
+
+void MainWindow::showCaption()
+{
+    const Document* doc = document();
+    const bool unsaved = doc != nullptr && doc->modified();
+    setWindowTitle(unsaved ? QLatin1Char('*') + caption_ : caption_);
+}
+
+void MainWindow::showDataLine()
+{
+    const Document* doc = document();
+    if (doc == nullptr || doc->files.rawData.str().empty() || !layer_.rawDataReady()) {
+        dataLine_->clear();
+        return;
+    }
+    const RawDataShape& shape = doc->rawShape();
+    dataLine_->setText(QStringLiteral("%1: %2 cases, %3 variables")
+                           .arg(QFileInfo(qText(doc->files.rawData.str())).fileName())
+                           .arg(shape.cases)
+                           .arg(shape.variables));
 }
 
 void MainWindow::storeViewInDocument()
@@ -487,6 +656,7 @@ void MainWindow::setBusyLook(bool busy)
     menuBar()->setEnabled(!busy);
     executeBar_->setEnabled(!busy);
     toolBar_->setEnabled(!busy);
+    zoomMap_->setEnabled(!busy);
     canvas_->setEnabled(!busy);
 }
 
@@ -545,12 +715,14 @@ void MainWindow::applyMenuRules()
     action(2007)->setEnabled(clipboardText);
     action(2011)->setEnabled(named);
 
-    action(4003)->setChecked(preferences_.showExecuteBar != 0);
-    action(4005)->setChecked(preferences_.showToolBar != 0);
-    action(4007)->setChecked(preferences_.showZoomMap != 0);
+    action(4003)->setChecked(preferences().showExecuteBar != 0);
+    action(4005)->setChecked(preferences().showToolBar != 0);
+    action(4007)->setChecked(preferences().showZoomMap != 0);
     action(4008)->setChecked(!resultsWindow_.isNull());
+    action(window_command::kTextViewer)->setChecked(!resultsWindow_.isNull());
+    action(window_command::kArrange)->setEnabled(doc != nullptr && doc->constructCount() > 0);
     action(4009)->setChecked(helpLineShown_);
-    action(5003)->setChecked(preferences_.defaultToSelect != 0);
+    action(5003)->setChecked(preferences().defaultToSelect != 0);
     action(5010)->setChecked(defaultFont_);
     action(5012)->setChecked(false);
     action(5012)->setEnabled(false);
@@ -577,19 +749,32 @@ void MainWindow::showItemHelp(QAction* item)
     if (QMenu* popup = item->menu(); popup != nullptr && item->data().isNull()) {
         const auto found = std::find_if(std::begin(kMenuOrder), std::end(kMenuOrder),
                                         [&](MenuId id) { return menus_.at(id) == popup; });
-        const int position = found != std::end(kMenuOrder)
-                                 ? static_cast<int>(found - std::begin(kMenuOrder))
-                                 : 0;
-        number = popupStringNumber(popup == noDocumentFile_ ? 0 : position);
+        number = found != std::end(kMenuOrder) ? menuStringNumber(*found) : popupStringNumber(0);
     } else {
         number = helpStringNumber(item->data().toInt(), item->isEnabled(), item->isChecked());
     }
     showHelpText(qText(std::string(helpString(number))));
 }
 
+void MainWindow::showHelpWhileOpen(QDialog* dialog, std::string_view text)
+{
+    dialogHelp_ = qText(std::string(text));
+    helpDialog_ = dialog;
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        if (helpDialog_ == dialog) {
+            helpDialog_.clear();
+            host_.helpLine(helpString(kReadyString));
+        }
+    });
+    host_.helpLine(text);
+}
+
 void MainWindow::showHelpText(const QString& text)
 {
-    helpLine_->setText(text);
+    // The closing "Ready" of the command that opened a dialog waits until it is closed.
+    const bool held = helpDialog_ && helpDialog_->isVisible() &&
+                      text == qText(std::string(helpString(kReadyString)));
+    helpLine_->setText(held ? dialogHelp_ : text);
     helpLine_->repaint();
     updateProgress();
 }
@@ -642,11 +827,20 @@ void MainWindow::showResultsWindow()
     resultsWindow_->show();
 }
 
-void MainWindow::openResultFile()
+int MainWindow::toggleResultsWindow()
+{
+    if (resultsWindow_)
+        resultsWindow_->close();
+    else
+        showResultsWindow();
+    return kOk;
+}
+
+int MainWindow::openResultFile()
 {
     const Document* doc = document();
     if (doc == nullptr)
-        return;
+        return kFailed;
     const std::string& base = commands_.pipeline().options.workingDirectory;
     std::string file;
     if (showListing_) {
@@ -665,23 +859,35 @@ void MainWindow::openResultFile()
             break;
         }
     }
-    const int error = startEditor(qText(readPreferences(profile_).editor), qText(file));
-    if (error != 0)
-        host_.messageBox("Kestrova Error",
-                         QString::asprintf("WinExec failed; error code = %d", error).toStdString(),
-                         Icon::Error, Buttons::Ok);
+    // Without an editor of the user's choice the viewer of the window shows the file: a
+    // desktop opener may have nothing that opens it and cannot say so.
+    const std::string& editor = preferences().editor;
+    if (editor.empty()) {
+        showResultsWindow();
+        resultsWindow_->load(qText(file));
+        return kOk;
+    }
+    const int error = startEditor(qText(editor), qText(file));
+    if (error == 0)
+        return kOk;
+    host_.messageBox("Kestrova Error",
+                     QString::asprintf("WinExec failed; error code = %d", error).toStdString(),
+                     Icon::Error, Buttons::Ok);
+    return kFailed;
 }
 
-void MainWindow::showHelpPage(const char* page)
+int MainWindow::showHelpPage(const char* page)
 {
     if (!helpWindow_)
         helpWindow_ = new HelpWindow(this);
-    if (!helpWindow_->showPage(QString::fromLatin1(page)))
-        host_.messageBox("PLS Help Debug", "Starting WinHelp...failure.", Icon::Exclamation,
-                         Buttons::Ok);
+    if (helpWindow_->showPage(QString::fromLatin1(page)))
+        return kOk;
+    host_.messageBox("PLS Help Debug", "Starting WinHelp...failure.", Icon::Exclamation,
+                     Buttons::Ok);
+    return kFailed;
 }
 
-void MainWindow::chooseDiagramFont(int number)
+int MainWindow::chooseDiagramFont(int number)
 {
     DiagramFonts fonts = canvas_->style().fonts;
     std::optional<QFont>& font =
@@ -689,11 +895,13 @@ void MainWindow::chooseDiagramFont(int number)
     const QString title = number == 5007   ? QStringLiteral("Construct Font")
                           : number == 5008 ? QStringLiteral("Indicator Font")
                                            : QStringLiteral("Path Font");
-    if (const std::optional<QFont> chosen = host_.chooseFont(font.value_or(canvas_->font()), title)) {
-        font = *chosen;
-        canvas_->setFonts(fonts);
-        zoomMap_->widget()->update();
-    }
+    const std::optional<QFont> chosen = host_.chooseFont(font.value_or(canvas_->font()), title);
+    if (!chosen)
+        return kOk;
+    font = *chosen;
+    canvas_->setFonts(fonts);
+    zoomMap_->widget()->update();
+    return kOk;
 }
 
 void MainWindow::notAvailable(const QString& what)
@@ -701,9 +909,11 @@ void MainWindow::notAvailable(const QString& what)
     statusBar()->showMessage(what, 5000);
 }
 
-void MainWindow::openDialog(SettingsDialog* dialog)
+void MainWindow::openDialog(SettingsDialog* dialog, std::string_view help)
 {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (!help.empty())
+        showHelpWhileOpen(dialog, help);
     connect(dialog, &SettingsDialog::helpRequested, this, [this] { showHelpPage(kContentsPage); });
     connect(dialog, &QDialog::accepted, this, [this] {
         canvas_->update();
@@ -712,41 +922,34 @@ void MainWindow::openDialog(SettingsDialog* dialog)
     dialog->open();
 }
 
-void MainWindow::openOptionsDialog(int number)
+int MainWindow::openOptionsDialog(int number)
 {
     Document* doc = document();
     if (doc == nullptr)
-        return;
+        return kFailed;
+    const std::string_view help = helpString(number);
     switch (number) {
     case 6001:
-        openDialog(new RunOptionsDialog(*doc, this));
-        return;
+        openDialog(new RunOptionsDialog(*doc, this), help);
+        return kOk;
     case 6002:
-        openDialog(new OutputOptionsDialog(*doc, this));
-        return;
+        openDialog(new OutputOptionsDialog(*doc, this), help);
+        return kOk;
     case 6003: {
         auto browse = [this](const std::string& current) {
             return host_.chooseFile(FileChoice::BootstrapDraws,
                                     current.empty() ? fileDialogDirectory() : current);
         };
-        auto* dialog = new ResamplingOptionsDialog(*doc, preferences_, browse, this);
-        connect(dialog, &QDialog::accepted, this, [this] {
-            commands_.pipeline().options.bootstrapDrawsFile = preferences_.bootstrapDrawsFile;
-        });
-        openDialog(dialog);
-        return;
+        auto* dialog = new ResamplingOptionsDialog(*doc, preferences(), browse, this);
+        connect(dialog, &QDialog::accepted, this, [this] { commands_.preferencesChanged(); });
+        openDialog(dialog, help);
+        return kOk;
     }
     case 6004: {
-        auto* dialog = new MemoryDialog(preferences_, this);
-        connect(dialog, &QDialog::accepted, this, [this] {
-            PipelineOptions& options = commands_.pipeline().options;
-            options.memoryReal = preferences_.memoryReal;
-            options.memoryInteger = preferences_.memoryInteger;
-            options.memoryCharacter = preferences_.memoryCharacter;
-            commands_.pipeline().engine.threads = preferences_.threads;
-        });
-        openDialog(dialog);
-        return;
+        auto* dialog = new MemoryDialog(preferences(), this);
+        connect(dialog, &QDialog::accepted, this, [this] { commands_.preferencesChanged(); });
+        openDialog(dialog, help);
+        return kOk;
     }
     default: {
         auto* dialog = new KelvoOptionsDialog(*doc, this);
@@ -758,8 +961,8 @@ void MainWindow::openOptionsDialog(int number)
             notAvailable(QStringLiteral("The multigroup parameters are set by the EXECUTE "
                                         "MULTIGROUP statement of a batch file"));
         });
-        openDialog(dialog);
-        return;
+        openDialog(dialog, help);
+        return kOk;
     }
     }
 }
@@ -836,7 +1039,7 @@ void MainWindow::checkHelp()
     helpWindow_->close();
 }
 
-void MainWindow::toggleValues(int number)
+int MainWindow::toggleValues(int number)
 {
     Document* doc = document();
     switch (number) {
@@ -863,6 +1066,7 @@ void MainWindow::toggleValues(int number)
         break;
     }
     canvas_->update();
+    return kOk;
 }
 
 int MainWindow::newDocument(const Command& command)
@@ -870,6 +1074,7 @@ int MainWindow::newDocument(const Command& command)
     const int status = layer_.savePrompt(command);
     if (status != kOk)
         return status;
+    startDismissed_ = false;
     commands_.replaceByEmptyDocument();
     showDocumentMenus(true);
     documentChanged();
@@ -878,129 +1083,111 @@ int MainWindow::newDocument(const Command& command)
 
 int MainWindow::windowCommand(const Command& command)
 {
-    const int number = command.number;
+    const WindowCommandEntry* entry = findCommand(command.number);
+    return entry != nullptr ? entry->run(*this, command) : kCommandUnknown;
+}
+
+int MainWindow::chooseTool(Tool tool)
+{
+    canvas_->setTool(tool);
+    action(3000 + static_cast<int>(tool))->setChecked(true);
+    return kOk;
+}
+
+int MainWindow::toggleSelectOn()
+{
+    int& flag = preferences().defaultToSelect;
+    flag = flag != 0 ? 0 : 1;
+    canvas_->setReturnToSelect(flag != 0);
+    if (flag != 0)
+        canvas_->setTool(Tool::Select);
+    return kOk;
+}
+
+int MainWindow::setBackground(bool white)
+{
+    canvas_->setWhiteBackground(white);
+    zoomMap_->widget()->update();
+    return kOk;
+}
+
+int MainWindow::resetPreferences()
+{
+    return resetSettings(profile_);
+}
+
+int MainWindow::saveCurrentPreferences()
+{
+    const Document* doc = document();
+    if (doc == nullptr)
+        return kFailed;
+    Preferences current = preferences();
+    current.workingDir = fileDirectory_;
+    current.mainWindow = positionOf(*this);
+    return saveCurrentSettings(profile_, current, doc->settings, doc->kelvoOptions);
+}
+
+void MainWindow::redraw()
+{
+    canvas_->update();
+    zoomMap_->widget()->update();
+}
+
+void MainWindow::showModelCheck(const std::vector<ModelFault>& faults, const std::string& intro)
+{
+    const int errors = static_cast<int>(
+        std::count_if(faults.begin(), faults.end(), [](const ModelFault& f) { return f.error; }));
+    const int warnings = static_cast<int>(faults.size()) - errors;
+    std::string text = intro;
+    if (faults.empty()) {
+        text += "The model is ready to run: the checks found nothing wrong.";
+    } else {
+        auto count = [](int n, const char* what) {
+            return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+        };
+        text += errors > 0 ? "The model cannot run: " : "The model can run, but look at this: ";
+        text += errors > 0 && warnings > 0 ? count(errors, "error") + " and " + count(warnings, "warning")
+                : errors > 0               ? count(errors, "error")
+                                           : count(warnings, "warning");
+        text += ".\n\n" + faultText(faults);
+    }
+    host_.messageBox("Kestrova Model Check", text,
+                     errors > 0 ? Icon::Error : warnings > 0 ? Icon::Exclamation : Icon::Information,
+                     Buttons::Ok);
+}
+
+int MainWindow::openExample(const Command& command)
+{
+    const std::string graph = copyOfExample();
+    if (graph.empty()) {
+        host_.messageBox("Kestrova Error",
+                         "The example model could not be found or copied into " +
+                             exampleFolder().toStdString() + ".",
+                         Icon::Error, Buttons::Ok);
+        return kFailed;
+    }
+    Command open{command::kOpenGraph, command.origin, {}};
+    open.arguments.graphFile = graph;
+    return commands_.openGraph(open) == 1 ? kOk : kFailed;
+}
+
+int MainWindow::arrange()
+{
     Document* doc = document();
-    switch (number) {
-    case 1001:
-        return newDocument(command);
-    case 1018:
-    case 2011:
-    case 8002:
-        return kOk;  // no action
-    case 2001:
-        if (doc != nullptr)
-            doc->undo();
-        documentChanged();
-        return kOk;
-    case 2013:
-        if (doc != nullptr)
-            doc->redo();
-        documentChanged();
-        return kOk;
-    case 2009:
-        if (doc == nullptr)
-            return kFailed;
-        doc->deleteSelection();
-        documentChanged();
-        return kOk;
-    case 3001:
-    case 3002:
-    case 3003:
-    case 3004:
-    case 3005:
-        canvas_->setTool(static_cast<Tool>(number - 3000));
-        action(number)->setChecked(true);
-        return kOk;
-    case 4001:
-        canvas_->normalSize();
-        return kOk;
-    case 4002:
-        canvas_->fitToWindow();
-        return kOk;
-    case 4003:
-        toggleBar(executeBar_, preferences_.showExecuteBar);
-        return kOk;
-    case 4005:
-        toggleBar(toolBar_, preferences_.showToolBar);
-        return kOk;
-    case 4007:
-        toggleBar(zoomMap_, preferences_.showZoomMap);
-        return kOk;
-    case 4008:
-        openResultFile();
-        return kOk;
-    case 4009:
-        helpLineShown_ = !helpLineShown_;
-        statusBar()->setVisible(helpLineShown_);
-        return kOk;
-    case 4011:
-    case 4013:
-        showListing_ = number == 4011;
-        return kOk;
-    case 4015:
-    case 4017:
-    case 4019:
-    case 4021:
-        toggleValues(number);
-        return kOk;
-    case 4023:
-        canvas_->update();
-        zoomMap_->widget()->update();
-        return kOk;
-    case 5001:
-        return resetSettings(profile_);
-    case 5002: {
-        if (doc == nullptr)
-            return kFailed;
-        Preferences current = preferences_;
-        current.workingDir = fileDirectory_;
-        current.mainWindow = positionOf(*this);
-        return saveCurrentSettings(profile_, current, doc->settings, doc->kelvoOptions);
-    }
-    case 5003:
-        preferences_.defaultToSelect = preferences_.defaultToSelect != 0 ? 0 : 1;
-        canvas_->setReturnToSelect(preferences_.defaultToSelect != 0);
-        if (preferences_.defaultToSelect != 0)
-            canvas_->setTool(Tool::Select);
-        return kOk;
-    case 5007:
-    case 5008:
-    case 5009:
-        chooseDiagramFont(number);
-        return kOk;
-    case 5010:
-        defaultFont_ = !defaultFont_;
-        canvas_->setUseDefaultFont(defaultFont_);
-        return kOk;
-    case 5012:
-        return kOk;
-    case 5015:
-    case 5017:
-        canvas_->setWhiteBackground(number == 5017);
-        zoomMap_->widget()->update();
-        return kOk;
-    case 6001:
-    case 6002:
-    case 6003:
-    case 6004:
-    case 6005:
-        host_.helpLine(helpString(number));
-        openOptionsDialog(number);
-        return kOk;
-    case 8001:
-        showHelpPage(kContentsPage);
-        return kOk;
-    case 8003:
-        showHelpPage(kUsingHelpPage);
-        return kOk;
-    case 8004: {
-        auto* about = new AboutDialog(this);
-        about->open();
-        return kOk;
-    }
-    default:
-        return kCommandUnknown;
-    }
+    if (doc == nullptr || doc->constructCount() == 0)
+        return kFailed;
+    arrangeDiagram(*doc);
+    canvas_->showWholeDiagram();
+    return kOk;
+}
+
+int MainWindow::checkModel()
+{
+    const Document* doc = document();
+    if (doc == nullptr)
+        return kFailed;
+    showModelCheck(kestrova::checkModel(*doc), {});
+    return kOk;
 }
 
 }  // namespace kestrova::gui

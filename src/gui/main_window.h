@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 
 #include "gui/canvas_view.h"
 #include "gui/dialog_support.h"
@@ -16,10 +17,12 @@
 #include "gui/help_window.h"
 #include "gui/processing_dialog.h"
 #include "gui/text_viewer.h"
+#include "gui/window_command_table.h"
 #include "gui/window_commands.h"
 #include "model/settings_profile.h"
 #include "shell/command_layer.h"
 #include "shell/command_line.h"
+#include "shell/model_check.h"
 
 class QActionGroup;
 class QDockWidget;
@@ -33,10 +36,14 @@ class Profile;
 
 namespace kestrova::gui {
 
-// The top-level menus of menu bar 41, in their order; menu bar 40 shows File and Help.
-enum class MenuId { File, Edit, Tool, View, Preferences, Options, Execute, Help };
+class StartPage;
 
-class MainWindow : public QMainWindow {
+// The top-level menus of menu bar 41, in their order; menu bar 40 shows File and Help.
+enum class MenuId { File, Edit, Tool, View, Layout, Preferences, Options, Execute, Help };
+
+// The window observes the open document: its menus' enabling rules follow every change, and
+// its caption the unsaved changes.
+class MainWindow : public QMainWindow, private DocumentObserver {
     Q_OBJECT
 public:
     // Reads the preferences from PROFILE, which must outlive the window, and builds the
@@ -65,6 +72,8 @@ public:
     void addKelvoItem();
     // The document changed as a whole (new, opened, results): redraw and refresh.
     void documentChanged();
+    // The enabling rules and check marks of the menus, applied to every item.
+    void applyMenuRules();
     // Runs STAGE of KIND as an Execute command: the processing dialog is shown and the
     // window is busy until it returns.
     int runWithProcessingDialog(RunKind kind, const std::function<int()>& stage);
@@ -72,11 +81,20 @@ public:
     void closeWindows();
     // Shows or hides the window with its bars (batch PREFERENCE statements).
     void showWithBars(bool show);
-    // The window's own commands (those outside the command table).
+    // The window's own commands (those outside the shell's command table): runs the entry
+    // of COMMAND's number, kCommandUnknown when there is none.
     int windowCommand(const Command& command);
+    // The table of the window's own commands, in number order, and the entry of NUMBER (or
+    // null).
+    static std::span<const WindowCommandEntry> commandTable();
+    static const WindowCommandEntry* findCommand(int number);
     // Where file dialogs start; updated to the directory of each file chosen.
     std::string fileDialogDirectory() const;
     void rememberFileDirectory(const std::string& path);
+    // Shows TEXT on the help line for as long as DIALOG is open, then "Ready".
+    void showHelpWhileOpen(QDialog* dialog, std::string_view text);
+    // Shows the outcome of the model checks, FAULTS, in one box after INTRO.
+    void showModelCheck(const std::vector<ModelFault>& faults, const std::string& intro);
     // Saves the zoom factor and scroll position in the document before it is written.
     void storeViewInDocument();
 
@@ -98,8 +116,12 @@ public:
     QLabel* helpLine() const { return helpLine_; }
     QProgressBar* progressBar() const { return progress_; }
 
+    // The start page shown on the canvas of an empty, untitled model.
+    QWidget* startPage() const;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QAction* addItem(QMenu* menu, int number, const QString& text,
@@ -109,40 +131,74 @@ private:
     void buildBars();
     // Posts the opening of LINE's graph file, or else the start of its batch file.
     void postStartCommand(const CommandLine& line);
-    void applyMenuRules();
+    // DocumentObserver: the rules follow every change; the dialogs and the pop-up of a
+    // document that goes are closed with it.
+    void documentChanged(const DocumentChange& change) override;
+    void modifiedChanged(bool modified) override;
+    void documentClosed() override;
+    // Applies the rules unless busy or closing.
+    void refreshMenus();
+    // The caption with a "*" in front while there are unsaved changes.
+    void showCaption();
+    // The line of the help bar that names the linked data.
+    void showDataLine();
+    // Closes every dialog and pop-up menu that acts on the open document.
+    void closeDocumentWindows();
+    void showStartPage();
+    void fillRecentFiles();
+    // Opens the graph file PATH as File > Open does.
+    void openRecent(const QString& path);
     void showItemHelp(QAction* action);
     void showHelpText(const QString& text);
     void updateProgress();
     void setBusyLook(bool busy);
+    // The preferences of the program, owned by the document commands.
+    Preferences& preferences() { return commands_.preferences(); }
     void toggleBar(QWidget* bar, int& flag);
+    int chooseTool(Tool tool);
+    int toggleSelectOn();
+    int setBackground(bool white);
+    int resetPreferences();
+    int saveCurrentPreferences();
+    void redraw();
     void showResultsWindow();
-    void openResultFile();
-    void showHelpPage(const char* page);
+    int toggleResultsWindow();
+    int openResultFile();
+    int showHelpPage(const char* page);
     void notAvailable(const QString& what);
     // Font command NUMBER (5007 construct, 5008 indicator, 5009 path): the font dialog, and
     // the diagram drawn with the chosen font.
-    void chooseDiagramFont(int number);
-    // Opens the dialog of Options command NUMBER (6001-6005).
-    void openOptionsDialog(int number);
+    int chooseDiagramFont(int number);
+    // Opens the dialog of Options command NUMBER (6001-6005), with its help line text shown
+    // for as long as it is open.
+    int openOptionsDialog(int number);
     // Opens the dialog of the canvas's COMMAND for the object of ENTRY.
     void openObjectDialog(ObjectCommand command, const SelectionEntry& entry);
-    // Shows DIALOG modally over the window; its Help shows the help contents and its OK
-    // redraws the diagram. The dialog deletes itself when it closes.
-    void openDialog(SettingsDialog* dialog);
+    // Shows DIALOG modally over the window, with HELP on the help line while it is open; its
+    // Help shows the help contents and its OK redraws the diagram. The dialog deletes itself
+    // when it closes.
+    void openDialog(SettingsDialog* dialog, std::string_view help = {});
     // Kelvo's "Show Help File on OK": opens the help contents, asks whether they are seen
     // and closes them again.
     void checkHelp();
-    void toggleValues(int number);
+    int toggleValues(int number);
     int newDocument(const Command& command);
+    int openExample(const Command& command);
+    int arrange();
+    int checkModel();
 
     Profile& profile_;
-    Preferences preferences_;
     GuiHost host_;  // declared before the commands, which talk through it
     WindowCommands commands_;
     CommandLayer layer_;
 
     CanvasView* canvas_ = nullptr;
     QLabel* helpLine_ = nullptr;
+    QLabel* dataLine_ = nullptr;  // "mobi.raw: 250 cases, 24 variables"
+    QMenu* recentFiles_ = nullptr;
+    StartPage* startPage_ = nullptr;
+    bool startDismissed_ = false;  // "New model" was chosen on the start page
+    QString caption_;
     QProgressBar* progress_ = nullptr;
     QToolBar* executeBar_ = nullptr;
     QToolBar* toolBar_ = nullptr;
@@ -150,6 +206,8 @@ private:
     QPointer<TextViewer> resultsWindow_;
     QPointer<ProcessingDialog> processing_;
     QPointer<HelpWindow> helpWindow_;
+    QPointer<QDialog> helpDialog_;  // the dialog whose help text the help line shows
+    QString dialogHelp_;
     std::map<int, QAction*> actions_;
     std::map<MenuId, QMenu*> menus_;
     QActionGroup* tools_ = nullptr;

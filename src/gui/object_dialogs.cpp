@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "model/document.h"
 #include "model/number_text.h"
 #include "model/option_entries.h"
@@ -176,7 +178,27 @@ AssignIndicatorsDialog::AssignIndicatorsDialog(Document& document, int construct
     for (int i = 0; i < document.nameCount(); ++i) {
         auto* item = new QListWidgetItem(fieldText(document.nameAt(i)->name.str()), unused_);
         item->setData(Qt::UserRole, i);
+        // A name another construct uses already is marked, with the constructs using it.
+        QStringList owners;
+        for (const Construct& other : document.constructs()) {
+            if (&other == c)
+                continue;
+            if (std::any_of(other.indicators.begin(), other.indicators.end(),
+                            [i](const Indicator& indicator) { return indicator.nameIndex == i; }))
+                owners << fieldText(other.label.str()).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        }
+        if (!owners.isEmpty()) {
+            item->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
+            item->setToolTip(QStringLiteral("Used by %1").arg(owners.join(QStringLiteral(", "))));
+        }
     }
+    // Without linked data there are no names to offer.
+    auto* noData = new QLabel(QStringLiteral("Link a raw data file first (File > Links): its "
+                                             "variables are the indicators offered here."),
+                              this);
+    noData->setObjectName(QStringLiteral("linkDataFirst"));
+    noData->setWordWrap(true);
+    noData->setVisible(document.nameCount() == 0);
     used_ = nameList(QStringLiteral("usedIndicators"), this);
     showUsed();
 
@@ -204,6 +226,7 @@ AssignIndicatorsDialog::AssignIndicatorsDialog(Document& document, int construct
     grid->addWidget(unused_, 2, 0);
     grid->addLayout(moves, 2, 1);
     grid->addWidget(used_, 2, 2);
+    grid->addWidget(noData, 3, 0, 1, 3);
     layOut(*this, grid, makeButtons());
 }
 

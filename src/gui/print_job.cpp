@@ -48,9 +48,11 @@ void PrintingDialog::reject()
 }
 
 int printFromWindow(QWidget& window, GuiHost& host, const Document& document,
-                    const DiagramStyle& style, double zoom)
+                    const DiagramStyle& style, double zoom, const std::optional<QPageLayout>& page)
 {
     QPrinter printer(QPrinter::HighResolution);
+    if (page)
+        printer.setPageLayout(*page);
     printer.setDocName(QStringLiteral("Kestrova"));
     printer.setCreator(QStringLiteral("Kestrova"));
     if (!host.choosePrinter(printer))

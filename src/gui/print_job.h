@@ -3,6 +3,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QPageLayout>
+
+#include <optional>
 
 #include "gui/diagram_painter.h"
 
@@ -28,9 +31,9 @@ private:
 };
 
 // Prints DOCUMENT as STYLE draws it at ZOOM on the printer HOST's print dialog chooses,
-// over WINDOW, which ignores input meanwhile. Every failure is shown once. kOk, -12 when
-// the dialog was cancelled, or kFailed.
+// starting from PAGE (of File > Print setup...) when set, over WINDOW, which ignores input
+// meanwhile. Every failure is shown once. kOk, -12 when the dialog was cancelled, or kFailed.
 int printFromWindow(QWidget& window, GuiHost& host, const Document& document,
-                    const DiagramStyle& style, double zoom);
+                    const DiagramStyle& style, double zoom, const std::optional<QPageLayout>& page);
 
 }  // namespace kestrova::gui

@@ -25,7 +25,7 @@ void TextViewer::load(const QString& path)
         return;
     }
     // Listings end their lines with CR LF, CR or LF.
-    QString content = QString::fromLocal8Bit(file.readAll());
+    QString content = QString::fromUtf8(file.readAll());
     content.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     content.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     edit_->setPlainText(content);

@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPrinter>
 
 #include "gui/clipboard.h"
 #include "gui/diagram_export.h"
@@ -13,6 +14,8 @@
 #include "gui/print_job.h"
 #include "model/document.h"
 #include "model/settings_profile.h"
+#include "shell/model_check.h"
+#include "shell/model_import.h"
 #include "support/file_identity.h"
 #include "support/profile.h"
 
@@ -119,8 +122,10 @@ int WindowCommands::openGraph(const Command& command)
         status = DocumentCommands::openGraph(chosen);
     }
     if (status == 1) {
-        // The graph's deck and results files are where their dialogs start from now on.
+        // The graph's folder, and its deck and results files, are where their dialogs start
+        // from now on, also for a graph named on the command line.
         if (const Document* doc = document()) {
+            rememberDirectory(FileChoice::OpenGraph, doc->graphPath.str());
             rememberDirectory(FileChoice::Deck, doc->files.deck.str());
             rememberDirectory(FileChoice::Results, doc->files.results.str());
         }
@@ -129,6 +134,8 @@ int WindowCommands::openGraph(const Command& command)
         window_.showDocumentMenus(false);
     }
     window_.documentChanged();
+    if (status == 1)
+        window_.canvas()->showWholeDiagramUnlessInView();
     return status;
 }
 
@@ -137,7 +144,6 @@ int WindowCommands::linkAllFiles(const Command&)
     Document* doc = document();
     if (doc == nullptr)
         return kFailed;
-    gui_.helpLine("Set Pls Data Files");
     auto browse = [this](FileChoice choice, const std::string&) {
         const std::string chosen = gui_.chooseFile(choice, directoryFor(choice));
         rememberDirectory(choice, chosen);
@@ -150,6 +156,7 @@ int WindowCommands::linkAllFiles(const Command&)
     QObject::connect(dialog, &LinkFilesDialog::helpRequested, &window_, [this] {
         window_.windowCommand(Command{window_command::kHelpContents, CommandOrigin::Menu, {}});
     });
+    window_.showHelpWhileOpen(dialog, "Set Pls Data Files");
     dialog->open();
     return kOk;
 }
@@ -160,9 +167,18 @@ void WindowCommands::linkAll(const LinkedFiles& files)
     if (doc == nullptr)
         return;
     const LinkedFiles before = doc->files;
+    LinkedFiles chosen = files;
+    const bool newData = files.rawData != before.rawData && !files.rawData.str().empty();
+    if (newData && isCsvDataName(files.rawData.str()))
+        chosen.rawData.assign(convertedData(files.rawData.str()).value_or(before.rawData.str()));
     {
         const WaitCursor wait;
-        linkFiles(files);
+        linkFiles(chosen);
+    }
+    if (newData && chosen.rawData != before.rawData && window_.layer().rawDataReady()) {
+        const std::vector<ModelFault> faults = checkModel(*document());
+        if (!faults.empty())
+            window_.showModelCheck(faults, "The raw data file is linked. ");
     }
     if (files.rawData != before.rawData)
         rememberDirectory(FileChoice::RawData, files.rawData.str());
@@ -173,6 +189,43 @@ void WindowCommands::linkAll(const LinkedFiles& files)
     refresh();
 }
 
+std::optional<std::string> WindowCommands::convertedData(const std::string& dataFile)
+{
+    Document& doc = *document();
+    PreparedDataLink link;
+    {
+        const WaitCursor wait;
+        link = prepareDataLink(dataFile, doc.settings);
+    }
+    if (link.errors.empty() && !writePreparedData(link))
+        link.errors = "The raw data file <" + link.rawFile + "> could not be written.\n";
+    if (!link.errors.empty()) {
+        gui_.messageBox("Kestrova Error", "The data file was not linked:\n" + link.errors,
+                        Icon::Error, Buttons::Ok);
+        return std::nullopt;
+    }
+    if (link.data.missingCells > 0) {
+        RunSettings settings = doc.settings;
+        settings.useNullValues = 1;
+        settings.nullValue = link.data.missingCode;
+        doc.setSettings(settings);
+    }
+    return link.rawFile;
+}
+
+bool WindowCommands::readyToRun(const Command& command)
+{
+    // A batch file runs without questions; its deck check speaks for it.
+    const Document* doc = document();
+    if (command.origin == CommandOrigin::Batch || doc == nullptr)
+        return true;
+    const std::vector<ModelFault> faults = checkModel(*doc);
+    if (!hasErrors(faults))
+        return true;
+    window_.showModelCheck(faults, {});
+    return false;
+}
+
 void WindowCommands::refresh()
 {
     window_.documentChanged();
@@ -181,15 +234,15 @@ void WindowCommands::refresh()
 
 int WindowCommands::chooseEditor()
 {
-    gui_.helpLine("Choose an ASCII file Editor");
     auto browse = [this](const std::string& current) {
         return gui_.chooseFile(FileChoice::Editor, current.empty() ? window_.fileDialogDirectory()
                                                                    : current);
     };
-    auto* dialog = new EditorDialog(readPreferences(profile_).editor, browse, &window_);
+    auto* dialog = new EditorDialog(preferences().editor, browse, &window_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(dialog, &QDialog::accepted, &window_, [this, dialog] {
         const std::string editor = dialog->editor();
+        preferences().editor = editor;
         const bool stored = editor.empty() ? profile_.deleteKey("KESTROVA", "EDITOR")
                                            : saveEditor(profile_, editor) == kOk;
         if (!stored)
@@ -197,6 +250,7 @@ int WindowCommands::chooseEditor()
                             "The editor could not be stored in the settings file.",
                             Icon::Error, Buttons::Ok);
     });
+    window_.showHelpWhileOpen(dialog, "Choose an ASCII file Editor");
     dialog->open();
     return kOk;
 }
@@ -230,7 +284,20 @@ int WindowCommands::print()
     if (doc == nullptr)
         return kFailed;
     const CanvasView& canvas = *window_.canvas();
-    return printFromWindow(window_, gui_, *doc, canvas.style(), canvas.zoom());
+    return printFromWindow(window_, gui_, *doc, canvas.style(), canvas.zoom(), pageLayout_);
+}
+
+int WindowCommands::pageSetup()
+{
+    QPageLayout layout = pageLayout_.value_or(QPageLayout());
+    if (!pageLayout_) {
+        const QPrinter printer(QPrinter::HighResolution);
+        layout = printer.pageLayout();
+    }
+    if (!gui_.choosePageLayout(layout))
+        return kUserCancelled;
+    pageLayout_ = layout;
+    return kOk;
 }
 
 int WindowCommands::exportDiagram()
@@ -294,12 +361,16 @@ int WindowCommands::processing(RunKind kind, const std::function<int()>& stage)
 
 int WindowCommands::runStandard(const Command& command)
 {
+    if (!readyToRun(command))
+        return kFailed;
     lastRunKind_ = RunKind::Standard;
     return processing(RunKind::Standard, [&] { return DocumentCommands::runStandard(command); });
 }
 
 int WindowCommands::runJackknife(const Command& command)
 {
+    if (!readyToRun(command))
+        return kFailed;
     lastRunKind_ = RunKind::Jackknife;
     return processing(RunKind::Jackknife,
                       [&] { return DocumentCommands::runJackknife(command); });
@@ -307,6 +378,8 @@ int WindowCommands::runJackknife(const Command& command)
 
 int WindowCommands::runBootstrap(const Command& command)
 {
+    if (!readyToRun(command))
+        return kFailed;
     lastRunKind_ = RunKind::Bootstrap;
     return processing(RunKind::Bootstrap,
                       [&] { return DocumentCommands::runBootstrap(command); });
@@ -320,6 +393,8 @@ int WindowCommands::generateMultigroup(const Command& command)
 
 int WindowCommands::generateDeck(const Command& command)
 {
+    if (!readyToRun(command))
+        return kFailed;
     return processing(RunKind::Standard, [&] { return DocumentCommands::generateDeck(command); });
 }
 
@@ -361,6 +436,8 @@ int WindowCommands::importModelFiles()
     }
     window_.showDocumentMenus(document() != nullptr);
     window_.documentChanged();
+    if (status == kOk)
+        window_.canvas()->showWholeDiagram();
     return status;
 }
 
@@ -377,24 +454,7 @@ void WindowCommands::showMainWindow(bool show)
 
 int WindowCommands::windowCommand(const Command& command)
 {
-    switch (command.number) {
-    case window_command::kPrint:
-        return print();
-    case window_command::kExportDiagram:
-        return exportDiagram();
-    case window_command::kImportModel:
-        return importModelFiles();
-    case window_command::kCut:
-        return copy(true);
-    case window_command::kCopy:
-        return copy(false);
-    case window_command::kPaste:
-        return paste();
-    case window_command::kChooseEditor:
-        return chooseEditor();
-    default:
-        return window_.windowCommand(command);
-    }
+    return window_.windowCommand(command);
 }
 
 }  // namespace kestrova::gui

@@ -4,28 +4,20 @@
 // diagram. Other commands outside the command table go to the main window.
 #pragma once
 
+#include <QPageLayout>
+
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "gui/file_choices.h"
+#include "gui/window_command_table.h"
 #include "shell/document_commands.h"
 
 namespace kestrova::gui {
 
 class GuiHost;
 class MainWindow;
-
-// The window's own commands handled here.
-namespace window_command {
-inline constexpr int kPrint = 1016;
-inline constexpr int kExportDiagram = 1026;
-inline constexpr int kImportModel = 1027;
-inline constexpr int kCut = 2003;
-inline constexpr int kCopy = 2005;
-inline constexpr int kPaste = 2007;
-inline constexpr int kChooseEditor = 5005;
-inline constexpr int kHelpContents = 8001;
-}  // namespace window_command
 
 class WindowCommands : public DocumentCommands {
 public:
@@ -48,6 +40,18 @@ public:
     void showMainWindow(bool show) override;
     int windowCommand(const Command& command) override;
 
+    // The window's commands on files, the clipboard and the editor (see the window's
+    // command table).
+    int chooseEditor();
+    int copy(bool cut);
+    int paste();
+    int print();
+    // File > Print setup...: the page set-up dialog; the page it sets is the next print's.
+    int pageSetup();
+    int exportDiagram();
+    // File > Import Model...: asks for the model text and its data, then imports them.
+    int importModelFiles();
+
     // The kind of the last Execute run: 0 standard, 1 jackknife, 2 bootstrap.
     RunKind lastRunKind() const { return lastRunKind_; }
 
@@ -61,13 +65,12 @@ private:
     void rememberDirectory(FileChoice choice, const std::string& path);
     // Applies the names of an accepted "Link All Files" dialog.
     void linkAll(const LinkedFiles& files);
-    int chooseEditor();
-    int copy(bool cut);
-    int paste();
-    int print();
-    int exportDiagram();
-    // File > Import Model...: asks for the model text and its data, then imports them.
-    int importModelFiles();
+    // The CSV or TSV file DATA_FILE converted into a raw data file beside it: that file's
+    // name, or nothing after a message saying why not.
+    std::optional<std::string> convertedData(const std::string& dataFile);
+    // False, after showing the list, when the model checks find an error (not for a batch
+    // file's commands).
+    bool readyToRun(const Command& command);
     // The document was changed from a dialog: redraw and refresh the menus.
     void refresh();
 
@@ -75,6 +78,7 @@ private:
     GuiHost& gui_;
     Profile& profile_;
     RunKind lastRunKind_ = RunKind::Standard;
+    std::optional<QPageLayout> pageLayout_;  // chosen in File > Print setup...
     std::string rawDirectory_;
     std::string deckDirectory_;
     std::string resultsDirectory_;

@@ -61,10 +61,6 @@ bool CommandLayer::processQueue()
 
 int CommandLayer::savePrompt(const Command& command)
 {
-    if (firstPrompt_) {
-        firstPrompt_ = false;
-        return kOk;
-    }
     // A document without unsaved changes has nothing to lose.
     const Document* document = target_.document();
     if (document == nullptr || !document->modified())

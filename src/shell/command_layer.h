@@ -44,9 +44,9 @@ public:
     // its first line; with origin 2 nothing more than the batch's next line.
     int batchLine(const Command& command);
     // The save prompt of New and the close request: 0 to go on, -12 when the caller must
-    // stop. The first prompt after start-up does not ask, and neither does one for a
-    // document without unsaved changes; others ask Yes/No/Cancel, and Yes saves the
-    // document (COMMAND is handed to the save); a failed save also stops.
+    // stop. A document without unsaved changes is not asked about; otherwise the prompt
+    // asks Yes/No/Cancel, and Yes saves the document (COMMAND is handed to the save); a
+    // failed save also stops.
     int savePrompt(const Command& command);
 
     bool busy() const { return busy_; }
@@ -69,7 +69,6 @@ private:
     bool busy_ = false;
     bool rawDataReady_ = false;
     bool exitRequested_ = false;
-    bool firstPrompt_ = true;
     bool processing_ = false;
 };
 

@@ -60,15 +60,20 @@ std::string localDataFileName(const std::string& name, const std::string& graphD
 DocumentCommands::DocumentCommands(Host& host, const Profile& profile)
     : host_(host), profile_(profile), preferences_(readPreferences(profile))
 {
+    preferencesChanged();
+    newDocument();
+}
+
+DocumentCommands::~DocumentCommands() = default;
+
+void DocumentCommands::preferencesChanged()
+{
     context_.options.memoryReal = preferences_.memoryReal;
     context_.options.memoryInteger = preferences_.memoryInteger;
     context_.options.memoryCharacter = preferences_.memoryCharacter;
     context_.engine.threads = preferences_.threads;
     context_.options.bootstrapDrawsFile = preferences_.bootstrapDrawsFile;
-    newDocument();
 }
-
-DocumentCommands::~DocumentCommands() = default;
 
 Document& DocumentCommands::newDocument()
 {
@@ -174,6 +179,10 @@ int DocumentCommands::openGraph(const Command& command)
     document.setLinkedFiles(files);
     if (!document.files.rawData.str().empty())
         readRawData();
+    // Finding the graph's own data file is part of reading it: the model opens with nothing
+    // to undo and no unsaved changes. A data file the command names is a change.
+    if (raw.empty())
+        document.resetHistory();
     return 1;
 }
 

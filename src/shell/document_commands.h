@@ -59,8 +59,12 @@ public:
 
     // The pipeline's state between commands: results, options, project, engine set-up.
     PipelineContext& pipeline() { return context_; }
-    // The preferences read from the profile when the object was made.
+    // The program's preferences: read from the profile when the object was made, changed by
+    // the front end's preference commands (which call preferencesChanged() afterwards).
     const Preferences& preferences() const { return preferences_; }
+    Preferences& preferences() { return preferences_; }
+    // The memory, thread and draws file preferences changed: runs from now on use them.
+    void preferencesChanged();
 
     // Command 1001 after its save prompt: releases the open document, creates an empty one
     // with the profile's settings and shows "Kestrova - (untitled)" as the caption.

@@ -171,6 +171,46 @@ PreparedImport prepareModelImport(const ModelImportFiles& files, const RunSettin
     return prepared;
 }
 
+bool isCsvDataName(std::string_view path)
+{
+    std::string extension = fs::path(path).extension().string();
+    for (char& c : extension)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return extension == ".csv" || extension == ".tsv";
+}
+
+PreparedDataLink prepareDataLink(const std::string& dataFile, const RunSettings& settings)
+{
+    PreparedDataLink prepared;
+    prepared.rawFile = dataFile + ".raw";
+    std::string text;
+    if (!readWholeFile(dataFile, text)) {
+        prepared.errors = "The data file " + inQuotes(dataFile) + " could not be read.\n";
+        return prepared;
+    }
+    const CsvRead csv = parseCsv(text);
+    std::string errors;
+    addErrors(errors, dataFile, csv.errors);
+    if (errors.empty()) {
+        std::vector<int> columns;
+        for (std::size_t i = 0; i < csv.table.header.size(); ++i)
+            columns.push_back(static_cast<int>(i));
+        prepared.data = convertCsvToRaw(csv.table, columns, csv.table.header, settings.nullValue,
+                                        settings.useNullValues != 0);
+        addErrors(errors, dataFile, prepared.data.errors);
+        prepared.variables = static_cast<int>(csv.table.header.size());
+        prepared.cases = static_cast<int>(csv.table.rows.size());
+    }
+    prepared.errors = shortened(errors);
+    return prepared;
+}
+
+bool writePreparedData(const PreparedDataLink& link)
+{
+    return replaceFile(link.rawFile, link.data.text);
+}
+
 bool writeImportedData(const PreparedImport& import)
 {
     return replaceFile(import.rawFile, import.data.text);

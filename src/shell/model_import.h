@@ -28,6 +28,24 @@ struct PreparedImport {
     std::string errors;   // one line per fault, each naming its file; empty: go on
 };
 
+// A data file linked as raw data that is CSV or TSV (by its extension ".csv" or ".tsv"),
+// converted whole: every column, under its header name, into the raw data file RAW_FILE.
+struct PreparedDataLink {
+    std::string rawFile;  // DATA_FILE with ".raw" added, beside it
+    RawConversion data;
+    int variables = 0;
+    int cases = 0;
+    std::string errors;  // one line per fault, naming the file; empty: go on
+};
+
+// True when PATH names a CSV or TSV file.
+bool isCsvDataName(std::string_view path);
+// Reads DATA_FILE and converts it for linking, with the missing-value code of SETTINGS; the
+// raw data file is written only by writePreparedData.
+PreparedDataLink prepareDataLink(const std::string& dataFile, const RunSettings& settings);
+// Writes the raw data file of LINK whole; false when it could not be written.
+bool writePreparedData(const PreparedDataLink& link);
+
 // Reads and checks the files of FILES. The missing-value code comes from SETTINGS
 // (NULL_VALUE, taken as chosen when USE_NULL_VALUES is on). Refused before anything is
 // read: a graph or raw data file that would be the model text or the data file.

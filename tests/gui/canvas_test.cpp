@@ -318,7 +318,8 @@ void CanvasTest::doubleClickRunsTheObjectsCommand()
     QSignalSpy commands(&c.view, &CanvasView::objectCommand);
     QTest::mouseDClick(&c.view, Qt::LeftButton, {}, c.at(200, 200));
     QCOMPARE(commands.size(), 1);
-    QCOMPARE(commands.at(0).at(0).value<ObjectCommand>(), ObjectCommand::Label);
+    // A construct's one dialog: label and indicators.
+    QCOMPARE(commands.at(0).at(0).value<ObjectCommand>(), ObjectCommand::Indicators);
     QTest::mouseDClick(&c.view, Qt::LeftButton, {}, c.at(350, 200));
     QCOMPARE(int(link->valueFlag), int(kValuePresent | kValueDisplayed));
     QCOMPARE(commands.size(), 1);
@@ -383,6 +384,49 @@ void CanvasTest::zoomToolStepsAndRectangle()
     const double before = c.view.zoom();
     c.drag(Tool::Zoom, {300, 300}, {250, 350});  // leftward: nothing
     QCOMPARE(c.view.zoom(), before);
+}
+
+void CanvasTest::shiftClickAndCtrlWheelZoom()
+{
+    Canvas c;
+    c.view.setReturnToSelect(false);
+    c.view.setZoom(1.0);
+    c.click(Tool::Zoom, 300, 300, Qt::LeftButton, Qt::ShiftModifier);  // as the help line says
+    QVERIFY(c.view.zoom() < 1.0);
+    const double out = c.view.zoom();
+    c.click(Tool::Zoom, 300, 300);
+    QVERIFY(c.view.zoom() > out);
+
+    // Ctrl+wheel zooms and keeps the logical point under the mouse where it was.
+    c.view.setZoom(1.0);
+    c.view.setScrollPosition(100, 100);
+    const QPoint under(300, 250);
+    const QPointF at = c.view.toWidget(under);
+    QWheelEvent wheel(at, c.view.mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&c.view, &wheel);
+    QVERIFY(c.view.zoom() > 1.0);
+    QVERIFY((c.view.toLogical(at) - under).manhattanLength() <= 2);
+    // Without Ctrl the wheel scrolls and leaves the zoom.
+    const double zoomed = c.view.zoom();
+    QWheelEvent scroll(at, c.view.mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, {},
+                       Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&c.view, &scroll);
+    QCOMPARE(c.view.zoom(), zoomed);
+}
+
+void CanvasTest::showWholeDiagramFitsAtMostAtNormalSize()
+{
+    Canvas c;
+    c.click(Tool::Construct, 1200, 1300);
+    c.click(Tool::Construct, 1400, 1400);
+    c.view.showWholeDiagram();
+    QCOMPARE(c.view.zoom(), 1.0);  // a small diagram is not blown up
+    QVERIFY(c.view.visibleRect().contains(diagramExtent(c.doc, c.view.style())));
+    c.click(Tool::Construct, 4400, 4400);
+    c.view.showWholeDiagram();
+    QVERIFY(c.view.zoom() < 1.0);
+    QVERIFY(c.view.visibleRect().contains(diagramExtent(c.doc, c.view.style())));
 }
 
 void CanvasTest::fitToWindowShowsTheWholeDiagram()

@@ -20,6 +20,8 @@ private slots:
     void doubleClickRunsTheObjectsCommand();
     void keysScrollAndReportTheEnd();
     void zoomToolStepsAndRectangle();
+    void shiftClickAndCtrlWheelZoom();
+    void showWholeDiagramFitsAtMostAtNormalSize();
     void fitToWindowShowsTheWholeDiagram();
     void zoomMapDragScrollsAndClickPages();
     void valuesAreDrawnOnlyWithBothBits();

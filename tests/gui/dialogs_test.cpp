@@ -468,6 +468,28 @@ void DialogsTest::assignPlacesIndicatorsAndCancelRestoresThem()
     QVERIFY(!m.doc.canUndo());
 }
 
+void DialogsTest::assignMarksNamesOtherConstructsUse()
+{
+    Model m;
+    {
+        AssignIndicatorsDialog dialog(m.doc, 1, nullptr);
+        QVERIFY(child<QLabel>(dialog, "linkDataFirst")->isHidden());
+    }
+    Indicator prototype;
+    prototype.nameIndex = 2;
+    m.doc.addIndicator(&m.construct(0), &prototype, kKeepName);
+    AssignIndicatorsDialog dialog(m.doc, 1, nullptr);
+    auto* unused = child<QListWidget>(dialog, "unusedIndicators");
+    const QString owner = QString::fromStdString(m.construct(0).label.str());
+    QCOMPARE(unused->item(2)->toolTip(), "Used by " + owner);
+    QCOMPARE(unused->item(1)->toolTip(), QString());
+
+    Document empty;
+    empty.addConstruct();
+    AssignIndicatorsDialog noData(empty, 0, nullptr);
+    QVERIFY(!child<QLabel>(noData, "linkDataFirst")->isHidden());
+}
+
 void DialogsTest::removeTakesTheFirstIndicatorOfTheName()
 {
     Model m;
@@ -653,6 +675,8 @@ void DialogsTest::optionsMenuOpensCentredModalDialogs()
         w.window->action(c.command)->trigger();
         QObject::disconnect(connection);
         QVERIFY2(lines.contains(c.helpLine), c.caption);
+        // The dialog's help text stays while it is open.
+        QCOMPARE(w.window->helpLine()->text(), QString(c.helpLine));
         auto* dialog = w.dialog<SettingsDialog>();
         QVERIFY2(dialog != nullptr, c.caption);
         QCOMPARE(dialog->windowTitle(), QString(c.caption));
@@ -666,6 +690,7 @@ void DialogsTest::optionsMenuOpensCentredModalDialogs()
         QCOMPARE(w.window->helpWindow()->currentPage(), QString(kContentsPage));
         w.window->helpWindow()->close();
         click(*dialog, "cancel");
+        QCOMPARE(w.window->helpLine()->text(), QString("Ready"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(w.dialog<SettingsDialog>(), nullptr);
     }

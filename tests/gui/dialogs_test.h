@@ -23,6 +23,7 @@ private slots:
     void resamplingOptionsSetOnlyTheirFiveBits();
     void cancelStoresNothing();
     void assignPlacesIndicatorsAndCancelRestoresThem();
+    void assignMarksNamesOtherConstructsUse();
     void removeTakesTheFirstIndicatorOfTheName();
     void labelIndicatorOffersTheNamesFoundInTheRawData();
     void constructAndTextLabelsKeepTheirLineBreaks();

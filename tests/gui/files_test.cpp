@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -26,12 +28,15 @@
 #include <vector>
 
 #include "gui/diagram_printer.h"
+#include "gui/file_choices.h"
 #include "gui/editor_dialog.h"
 #include "gui/link_files_dialog.h"
 #include "gui/main_window.h"
 #include "gui/print_job.h"
 #include "model/document.h"
 #include "model/graph_file.h"
+#include "model/model_text.h"
+#include "gui/object_dialogs.h"
 #include "support/ini_file.h"
 
 #include "test_window.h"
@@ -301,7 +306,9 @@ void FilesTest::linkingRawDataReadsItAndSetsTheExecuteCommands()
     QCOMPARE(w.doc().files.rawData.str(), raw);
     QVERIFY(w.helpLines.contains("Linking a Raw Data File..."));
     if (message.isEmpty()) {
-        QCOMPARE(w.boxes.size(), std::size_t{0});
+        // The ECSI indicators are not in these data: only the model checks speak.
+        QCOMPARE(w.boxes.size(), std::size_t{1});
+        QCOMPARE(w.boxes[0].caption, std::string("Kestrova Model Check"));
         QVERIFY(w.window->layer().rawDataReady());
         QVERIFY(w.executeEnabled());
     } else {
@@ -311,6 +318,49 @@ void FilesTest::linkingRawDataReadsItAndSetsTheExecuteCommands()
         QVERIFY(!w.window->layer().rawDataReady());
         QVERIFY(!w.executeEnabled());
     }
+}
+
+void FilesTest::linkingACsvFileReadsItAsImportDoes()
+{
+    FilesWindow w;
+    w.openExample();
+    QVERIFY(fileDialogSpec(FileChoice::RawData).filter.contains("*.csv"));
+    const std::string csv = w.path("survey.csv");
+    std::ofstream(csv) << "CUEX1,CUEX2,CUSA1\n1,2,3\n4,,6\n7,8,9\n";
+
+    LinkFilesDialog* dialog = w.linkAllFiles();
+    QVERIFY(dialog != nullptr);
+    dialog->field(LinkField::RawData)->setText(QString::fromStdString(csv));
+    dialog->accept();
+    // Each column is a variable of its own; the data are linked as raw data beside them.
+    QCOMPARE(w.doc().files.rawData.str(), csv + ".raw");
+    QVERIFY(w.window->layer().rawDataReady());
+    QCOMPARE(w.doc().rawShape().variables, 3);
+    QCOMPARE(w.doc().rawShape().cases, 3);
+    QCOMPARE(w.window->findChild<QLabel*>("dataLine")->text(),
+             QString("survey.csv.raw: 3 cases, 3 variables"));
+    QCOMPARE(w.doc().settings.useNullValues, 1);  // the empty cell is a missing value
+    // The ECSI model's other indicators are not in these data: the checks say so.
+    QCOMPARE(w.boxCount("Kestrova Model Check"), 1);
+    QVERIFY(w.boxes.back().text.find("\"IMAG1\" of \"Image\" is not in the linked raw data file") !=
+            std::string::npos);
+
+    // A run of this model stops before it starts, with the list.
+    w.boxes.clear();
+    w.command(command::kRunStandard);
+    QCOMPARE(w.boxCount("Kestrova Model Check"), 1);
+    QCOMPARE(w.boxes.back().icon, Icon::Error);
+    QVERIFY(w.window->processingDialog() == nullptr);
+
+    // A file that is not CSV leaves the link as it was and says where it went wrong.
+    std::ofstream(w.path("bad.csv")) << "A,B\n1,x\n";
+    w.boxes.clear();
+    dialog = w.linkAllFiles();
+    dialog->field(LinkField::RawData)->setText(QString::fromStdString(w.path("bad.csv")));
+    dialog->accept();
+    QCOMPARE(w.doc().files.rawData.str(), csv + ".raw");
+    QCOMPARE(w.boxCount("Kestrova Error"), 1);
+    QVERIFY(w.boxes.back().text.find("bad.csv:2:") != std::string::npos);
 }
 
 void FilesTest::linkAllFilesTakesOnlyWhatChanged()
@@ -351,7 +401,7 @@ void FilesTest::linkAllFilesTakesOnlyWhatChanged()
     QCOMPARE(w.doc().files.deck.str(), w.path("decks/run1.pls"));
     QCOMPARE(w.doc().files.results.str(), std::string());
     QCOMPARE(w.doc().settings.dimensionShown, 0);
-    QCOMPARE(w.window->windowTitle(), QString("Kestrova - ecsi.gph "));
+    QCOMPARE(w.window->windowTitle(), QString("*Kestrova - ecsi.gph "));  // new links unsaved
     QVERIFY(fs::exists(w.path("run.log")));  // opened for appending, nothing written
     QCOMPARE(fs::file_size(w.path("run.log")), std::uintmax_t{0});
     QCOMPARE(w.window->commands().directoryFor(FileChoice::Deck), w.path("decks"));
@@ -395,6 +445,51 @@ void FilesTest::editorDialogTakesATypedName()
     QCOMPARE(value.has_value(), !stored.isNull());
     if (value)
         QCOMPARE(QString::fromStdString(*value), stored);
+}
+
+void FilesTest::nonAsciiLabelsAreUtf8Everywhere()
+{
+    FilesWindow w;
+    Document& doc = w.doc();
+    Construct& c = *doc.addConstruct();
+    c.x = 300;
+    c.y = 300;
+    const std::string utf8 = "Qualit\xC3\xA4t";  // "Qualität"
+    const QString shown = QStringLiteral("Qualit\u00E4t");
+
+    // The label dialog stores what was typed as UTF-8 ...
+    LabelConstructDialog dialog(doc, 0, w.window.get());
+    dialog.open();
+    auto* field = dialog.findChild<QPlainTextEdit*>("label");
+    QVERIFY(field != nullptr);
+    field->setPlainText(shown);
+    dialog.accept();
+    QCOMPARE(doc.constructAt(0)->label.str(), utf8);
+
+    // ... the canvas draws it as it was typed ...
+    QCOMPARE(displayText(doc.constructAt(0)->label.str()), shown);
+
+    // ... the clipboard carries it both ways ...
+    doc.select(SelectionEntry::forConstruct(*doc.constructAt(0)));
+    w.command(window_command::kCopy);
+    QVERIFY(QGuiApplication::clipboard()->text().contains(shown));
+    w.command(window_command::kPaste);
+    QCOMPARE(doc.constructCount(), 2);
+    QCOMPARE(doc.constructAt(1)->label.str(), utf8);
+
+    // ... and so do the graph file and the model text.
+    w.choices[FileChoice::SaveGraph] = w.path("qualit\xC3\xA4t.gph");
+    w.command(command::kSaveAs);
+    QVERIFY(fs::exists(w.path("qualit\xC3\xA4t.gph")));
+    QCOMPARE(w.window->windowTitle(), QStringLiteral("Kestrova - qualit\u00E4t.gph "));
+    w.open(w.path("qualit\xC3\xA4t.gph"));
+    QCOMPARE(w.doc().constructAt(0)->label.str(), utf8);
+    ModelSpec model;
+    model.blocks.push_back({utf8, false, {"X1"}, {}, {{}}});
+    const ParsedModel parsed = parseModelText(writeModelText(model));
+    QVERIFY(parsed.errors.empty());
+    QCOMPARE(parsed.model.blocks.size(), std::size_t{1});
+    QCOMPARE(parsed.model.blocks[0].label, utf8);
 }
 
 void FilesTest::copyThenPasteAddsLinkedCopiesSelected()

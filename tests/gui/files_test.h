@@ -17,9 +17,11 @@ private slots:
     void openingAnUnreadableGraphLeavesAnEmptyModel();
     void linkingRawDataReadsItAndSetsTheExecuteCommands_data();
     void linkingRawDataReadsItAndSetsTheExecuteCommands();
+    void linkingACsvFileReadsItAsImportDoes();
     void linkAllFilesTakesOnlyWhatChanged();
     void editorDialogTakesATypedName_data();
     void editorDialogTakesATypedName();
+    void nonAsciiLabelsAreUtf8Everywhere();
     void copyThenPasteAddsLinkedCopiesSelected();
     void cutRemovesTheSelectionAndPasteBringsItBack();
     void printTilingCountsPages_data();

@@ -19,6 +19,7 @@ int main(int argc, char** argv)
         return 1;
     ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
     ::setenv("TMPDIR", dir.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
     ::setenv("KESTROVA_INI", (dir + "/kestrova.ini").c_str(), 1);
     if (std::getenv("QT_QPA_PLATFORM") == nullptr)
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -1,10 +1,19 @@
 #include "main_window_test.h"
 
 #include <QAction>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QClipboard>
+#include <QPointer>
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -22,7 +31,12 @@
 #include <vector>
 
 #include "deck/file_naming.h"
+#include "gui/editor_dialog.h"
 #include "gui/help_strings.h"
+#include "gui/link_files_dialog.h"
+#include "gui/object_dialogs.h"
+#include "gui/options_dialogs.h"
+#include "shell/command_table.h"
 #include "gui/icons.h"
 #include "gui/main_window.h"
 #include "gui/single_instance.h"
@@ -37,7 +51,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const QStringList kMenu41 = {"&File",        "&Edit",    "&Tool",    "&View",
+// Preferences > Editor... with NAME typed and OK.
+void chooseEditor(TestWindow& w, const std::string& name)
+{
+    w.command(window_command::kChooseEditor);
+    auto* dialog = w.dialog<EditorDialog>();
+    QVERIFY(dialog != nullptr);
+    dialog->field()->setText(QString::fromStdString(name));
+    dialog->accept();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+const QStringList kMenu41 = {"&File",    "&Edit",        "&Tool",    "&View",    "&Layout",
                              "&Preferences", "&Options", "E&xecute", "&Help"};
 
 }  // namespace
@@ -113,11 +138,13 @@ void MainWindowTest::kelvoOptionsAppearOnceAfterTwoOpens()
     QStringList texts;
     for (QAction* a : options->actions())
         texts << a->text();
-    QCOMPARE(texts, (QStringList{"&Run...", "&Output...", "Re&sampling...", "&Memory...",
-                                 "&Kelvo's Options..."}));
+    QCOMPARE(texts, (QStringList{"&Run...", "&Output...", "Re&sampling...", "&Memory",
+                                 "&Kelvo's Options"}));
 
-    // Opening replaces the model, so it offers to save first; Cancel keeps the model.
-    QCOMPARE(w.boxCount("PLS File Save"), 1);
+    // An opened model has nothing unsaved; after an edit, opening another offers to save it
+    // first, and Cancel keeps the model.
+    QCOMPARE(w.boxCount("PLS File Save"), 0);
+    w.doc().addConstruct();
     w.answers = {Answer::Cancel};
     bool asked = false;
     w.window->host().answerFileChoice = [&](FileChoice) {
@@ -126,7 +153,7 @@ void MainWindowTest::kelvoOptionsAppearOnceAfterTwoOpens()
     };
     Document* before = w.window->document();
     w.window->action(command::kOpenGraph)->trigger();
-    QCOMPARE(w.boxCount("PLS File Save"), 2);
+    QCOMPARE(w.boxCount("PLS File Save"), 1);
     QVERIFY(!asked);
     QCOMPARE(w.window->document(), before);
     QCOMPARE(w.window->document()->graphPath.str(), graph);
@@ -136,9 +163,7 @@ void MainWindowTest::newFollowsTheSavePromptRule()
 {
     TestWindow w;
     w.start();
-    w.window->action(1001)->trigger();  // the first prompt after start-up does not ask
-    QCOMPARE(w.boxCount("PLS File Save"), 0);
-    w.window->action(1001)->trigger();  // nor does an unchanged document
+    w.window->action(1001)->trigger();  // an unchanged document has nothing to ask about
     QCOMPARE(w.boxCount("PLS File Save"), 0);
 
     // After an edit it asks; Cancel keeps the document.
@@ -168,12 +193,38 @@ void MainWindowTest::newFollowsTheSavePromptRule()
     QCOMPARE(w.window->helpLine()->text(), QString("Ready"));
 }
 
+void MainWindowTest::firstPromptAfterStartUpAsksAboutADrawing_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::newRow("New") << 1001;
+    QTest::newRow("Open") << int(command::kOpenGraph);
+    QTest::newRow("Import Model") << int(window_command::kImportModel);
+    QTest::newRow("Exit") << int(command::kExit);
+}
+
+void MainWindowTest::firstPromptAfterStartUpAsksAboutADrawing()
+{
+    QFETCH(int, number);
+    TestWindow w;
+    w.start();
+    w.choices[FileChoice::OpenGraph] = w.copyExample();
+    w.window->action(3003)->trigger();
+    QTest::mouseClick(w.window->canvas(), Qt::LeftButton, {}, QPoint(120, 120));
+    QCOMPARE(w.doc().constructCount(), 1);
+
+    w.answers = {Answer::Cancel};
+    w.window->action(number)->trigger();
+    QCOMPARE(w.boxCount("PLS File Save"), 1);
+    QCOMPARE(w.doc().constructCount(), 1);  // Cancel keeps the drawing
+    QVERIFY(w.window->isVisible());
+    QVERIFY(w.asked.empty());  // nothing was asked for after Cancel
+}
+
 void MainWindowTest::closeRequestOrigins()
 {
     {
         TestWindow w;
         w.start();
-        w.window->action(1001)->trigger();  // uses up the first prompt
         w.window->document()->addConstruct();
         w.answers = {Answer::Cancel};
         QVERIFY(!w.window->close());
@@ -216,7 +267,7 @@ void MainWindowTest::executeFromTheMenuRunsEcsiToTheEnd()
     QVERIFY(dialogShown);
     QCOMPARE(w.window->processingDialog(), nullptr);
     QVERIFY(!w.window->layer().busy());
-    QCOMPARE(w.window->windowTitle(), QString("Kestrova - ecsi.gph (1)"));
+    QCOMPARE(w.window->windowTitle(), QString("*Kestrova - ecsi.gph (1)"));  // results unsaved
     QVERIFY(w.helpLines.contains("Computation begins - initializing parameters(0)") ||
             !w.helpLines.filter("Computation begins").isEmpty());
     QVERIFY(!w.helpLines.filter("Computing inner and outer model weights - iteration cycle number: ")
@@ -252,7 +303,7 @@ void MainWindowTest::whileExecuteRunsCommandsAndCloseAreIgnored()
     QVERIFY(!menuEnabled);
     QVERIFY(w.window->isVisible());
     QVERIFY(w.window->executeBar()->isVisible());
-    QCOMPARE(w.window->windowTitle(), QString("Kestrova - ecsi.gph (1)"));
+    QCOMPARE(w.window->windowTitle(), QString("*Kestrova - ecsi.gph (1)"));  // results unsaved
     QCOMPARE(w.boxCount("PLS File Save"), 0);
     QCOMPARE(w.window->layer().queuedCount(), std::size_t{0});
     QVERIFY(!fs::exists(nameForKind(*w.window->document(), kBootstrapListingKind, ".")));
@@ -287,7 +338,8 @@ void MainWindowTest::cancellingBootstrapGenerationStopsBeforeTheEngine()
     QVERIFY(w.helpLines.filter("Bootstrap subsample 10:").isEmpty());
     QVERIFY(!fs::exists(nameForKind(*doc, kBootstrapListingKind, ".")));
     QCOMPARE(w.boxes.size(), std::size_t{0});  // a cancelled generation says nothing
-    QCOMPARE(w.window->windowTitle(), QString("Kestrova - ecsi.gph "));
+    // The random seed moved on: an unsaved change.
+    QCOMPARE(w.window->windowTitle(), QString("*Kestrova - ecsi.gph "));
     QVERIFY(!w.window->progressBar()->isVisible());
 }
 
@@ -437,6 +489,352 @@ void MainWindowTest::menuRulesFollowTheDocument()
     QVERIFY(!w.window->statusBar()->isHidden());
 }
 
+void MainWindowTest::shortcutsWorkAfterACanvasActionWithoutAMenuOpened()
+{
+    TestWindow w;
+    w.window->start({});  // no start command: nothing but start-up refreshes the rules
+    QVERIFY(!w.window->action(command::kRunStandard)->isEnabled());  // the bar's button too
+    QVERIFY(!w.window->action(2009)->isEnabled());
+    QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+    CanvasView* canvas = w.window->canvas();
+    auto at = [&](int x, int y) { return canvas->toWidget({x, y}).toPoint(); };
+
+    // Draw two constructs: Undo is enabled at once, and Ctrl+Z takes the second away.
+    w.window->action(5003)->trigger();  // Select On off: the construct tool stays
+    w.window->action(3003)->trigger();
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, at(200, 200));
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, at(500, 200));
+    QCOMPARE(w.doc().constructCount(), 2);
+    QVERIFY(w.window->action(2001)->isEnabled());
+    canvas->setFocus();
+    QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(w.doc().constructCount(), 1);
+
+    // Select it with the mouse: Copy, Cut and Delete work from the keyboard.
+    w.window->action(3001)->trigger();
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, at(200, 200));
+    QCOMPARE(w.doc().selection().size(), std::size_t{1});
+    for (int number : {2003, 2005, 2009})
+        QVERIFY2(w.window->action(number)->isEnabled(), qPrintable(QString::number(number)));
+    QVERIFY(w.window->action(1016)->isEnabled());  // something to print: Ctrl+P
+    QTest::keyClick(canvas, Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(QGuiApplication::clipboard()->text().contains("Construct"));
+    QVERIFY(w.window->action(2007)->isEnabled());
+    QTest::keyClick(canvas, Qt::Key_Delete);
+    QCOMPARE(w.doc().constructCount(), 0);
+    QVERIFY(!w.window->action(2009)->isEnabled());
+    QVERIFY(!w.window->action(1016)->isEnabled());
+}
+
+void MainWindowTest::handOverClosesThePopUpsAndDialogsOfTheReplacedModel()
+{
+    TestWindow w;
+    w.start();
+    w.open(w.copyExample());
+    CanvasView* canvas = w.window->canvas();
+    const Construct& first = *w.doc().constructAt(0);
+    const QPoint on = canvas->toWidget({first.x, first.y}).toPoint();
+    QTest::mouseClick(canvas, Qt::RightButton, {}, on);
+    QPointer<QMenu> popup = canvas->popup();
+    QVERIFY(popup != nullptr && popup->isVisible());
+    QAction* ghost = nullptr;
+    for (QAction* a : popup->actions())
+        if (a->text() == "Toggle Ghost Mode")
+            ghost = a;
+    QVERIFY(ghost != nullptr);
+    QPointer<QAction> ghostAction = ghost;
+
+    w.command(command::kLinkAllFiles);
+    QPointer<LinkFilesDialog> links = w.dialog<LinkFilesDialog>();
+    QVERIFY(links != nullptr && links->isVisible());
+    links->field(LinkField::Deck)->setText(QString::fromStdString(w.path("old.pls")));
+
+    // A second start of the program hands over another graph file.
+    fs::copy_file(w.path("ecsi.gph"), w.path("second.gph"));
+    w.window->handOver({"second.gph"}, w.dir.path());
+    QTRY_COMPARE(w.doc().graphPath.str(), w.path("second.gph"));
+    QVERIFY(popup.isNull() || !popup->isVisible());
+    QVERIFY(links.isNull() || !links->isVisible());
+    if (ghostAction)
+        ghostAction->trigger();  // even a stale action finds nothing it could touch
+    QVERIFY(!w.doc().constructAt(0)->ghost);
+    QVERIFY(w.doc().files.deck.str() != w.path("old.pls"));
+    QVERIFY(!w.doc().modified());
+}
+
+void MainWindowTest::preferencesHaveOneOwner()
+{
+    TestWindow w;
+    w.start();
+    chooseEditor(w, "/usr/bin/mousepad");
+    w.command(6004);
+    auto* memory = w.dialog<MemoryDialog>();
+    QVERIFY(memory != nullptr);
+    auto* real = memory->findChild<QLineEdit*>("realMemory");
+    QVERIFY(real != nullptr);
+    real->setText("123456");
+    memory->accept();
+    QCOMPARE(w.window->commands().pipeline().options.memoryReal, 123456);
+
+    w.command(5002);  // Save Current keeps the editor and the memory chosen since start-up
+    QCOMPARE(w.ini->value("KESTROVA", "EDITOR").value_or(""), std::string("/usr/bin/mousepad"));
+    QCOMPARE(w.ini->value("KESTROVA", "MEMORY_REAL").value_or(""), std::string("123456"));
+}
+
+void MainWindowTest::everyItemIsACommandOfOneTableWithItsMenuText()
+{
+    TestWindow w;
+    w.start();
+    for (const WindowCommandEntry& entry : MainWindow::commandTable())
+        QVERIFY2(findCommand(entry.number) == nullptr, qPrintable(QString::number(entry.number)));
+    // The texts of the items the program shares with its manual.
+    const std::map<int, QString> texts = {
+        {1001, "New"}, {1002, "Open..."}, {1005, "Links"}, {1012, "Save"}, {1014, "Save as"},
+        {1016, "Print"}, {1018, "Print setup..."}, {1019, "Exit"}, {2001, "Undo"},
+        {2003, "Cut"}, {2005, "Copy"}, {2007, "Paste"}, {2009, "Clear"}, {2011, "Clear all..."},
+        {4001, "Normal size"}, {4002, "Fit To Window"}, {4011, "Show *.lst"},
+        {4013, "Show *.out"}, {4019, "Show Construct RSQR"}, {5001, "Reset Defaults"},
+        {5002, "Save Current"}, {5003, "Select On"}, {5005, "Editor..."}, {6004, "Memory"},
+        {6005, "Kelvo's Options"}, {7001, "Generate, Run, Extract"}, {7013, "Extract Results"},
+        {8004, "About Kestrova..."}};
+    w.window->addKelvoItem();
+    int items = 0;
+    for (QAction* a : w.window->findChildren<QAction*>()) {
+        bool known = false;
+        const int number = a->data().toInt(&known);
+        if (!known || a->menu() != nullptr || number == 0)
+            continue;
+        ++items;
+        const CommandEntry* shell = findCommand(number);
+        const WindowCommandEntry* own = MainWindow::findCommand(number);
+        QString text = a->text();
+        text.remove('&');
+        if (number == 7015) {  // "Create graph" stays disabled and runs nothing
+            QVERIFY(shell == nullptr && own == nullptr);
+            continue;
+        }
+        QVERIFY2((shell != nullptr) != (own != nullptr), qPrintable(text));
+        const std::string_view name = shell != nullptr ? shell->name : own->name;
+        QCOMPARE(text, QString::fromUtf8(name.data(), qsizetype(name.size())));
+        if (const auto found = texts.find(number); found != texts.end())
+            QCOMPARE(text, found->second);
+    }
+    QVERIFY(items > 60);
+}
+
+void MainWindowTest::smallerFaultsOfTheWindow()
+{
+    // Export Diagram, when disabled, has a help text of its own.
+    QCOMPARE(helpString(helpStringNumber(window_command::kExportDiagram, false, false)),
+             std::string_view("Nothing to export: the model has no constructs or text items"));
+    QCOMPARE(helpString(helpStringNumber(window_command::kImportModel, true, false)),
+             std::string_view("Make a model from its text and its data from a CSV file"));
+
+    // A graph named on the command line makes its folder the next dialog's.
+    TestWindow w;
+    fs::create_directory(w.path("models"));
+    for (const char* name : {"ecsi.gph", "mobi.raw"})
+        fs::copy_file(kEcsiExample / name, w.path(std::string("models/") + name));
+    CommandLine line;
+    line.graphFile = w.path("models/ecsi.gph");
+    w.start(line);
+    QCOMPARE(w.doc().graphPath.str(), w.path("models/ecsi.gph"));
+    QCOMPARE(w.window->fileDialogDirectory(), w.path("models"));
+
+    // The zoom map takes no input while a run goes on.
+    bool mapEnabledDuringRun = false;
+    w.onHelpLine = [&](const QString&) {
+        if (w.window->processingDialog() != nullptr)
+            mapEnabledDuringRun = mapEnabledDuringRun || w.window->zoomMap()->isEnabled();
+    };
+    w.command(command::kRunStandard);
+    w.onHelpLine = nullptr;
+    QVERIFY(!mapEnabledDuringRun);
+    QVERIFY(w.window->zoomMap()->isEnabled());
+
+    // Print setup is the page set-up dialog, and the next print starts from its page.
+    w.window->host().answerPageSetup = [](QPageLayout& layout) {
+        layout.setOrientation(QPageLayout::Landscape);
+        return true;
+    };
+    w.command(window_command::kPrintSetup);
+    QPageLayout::Orientation printed = QPageLayout::Portrait;
+    w.window->host().answerPrintDialog = [&](QPrinter& printer) {
+        printed = printer.pageLayout().orientation();
+        return false;  // cancelled: nothing printed
+    };
+    w.command(window_command::kPrint);
+    QCOMPARE(printed, QPageLayout::Landscape);
+}
+
+namespace {
+
+// The window's canvas driven with the mouse, at logical points.
+struct Mouse {
+    TestWindow& w;
+
+    QPoint at(QPoint logical) const { return w.window->canvas()->toWidget(logical).toPoint(); }
+    void click(QPoint p, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseClick(w.window->canvas(), button, {}, at(p));
+    }
+    void drag(QPoint from, QPoint to)
+    {
+        CanvasView* canvas = w.window->canvas();
+        QTest::mousePress(canvas, Qt::LeftButton, {}, at(from));
+        QTest::mouseMove(canvas, at((from + to) / 2));
+        QTest::mouseMove(canvas, at(to));
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, at(to));
+    }
+    // Chooses TEXT in the pop-up menu of the object at P.
+    void popup(QPoint p, const QString& text)
+    {
+        click(p, Qt::RightButton);
+        QMenu* menu = w.window->canvas()->popup();
+        QVERIFY(menu != nullptr);
+        for (QAction* a : menu->actions()) {
+            if (a->text() == text) {
+                menu->close();
+                a->trigger();
+                return;
+            }
+        }
+        QFAIL(qPrintable("no pop-up item " + text));
+    }
+};
+
+// The construct at P labelled LABEL with the indicators NAMES, through its pop-up menu's
+// "Indicators..." dialog.
+void assignIndicators(TestWindow& w, Mouse& mouse, QPoint p, const QString& label,
+                      const QStringList& names)
+{
+    mouse.popup(p, "&Indicators...");
+    auto* dialog = w.dialog<AssignIndicatorsDialog>();
+    QVERIFY(dialog != nullptr);
+    dialog->findChild<QPlainTextEdit*>("label")->setPlainText(label);
+    auto* unused = dialog->findChild<QListWidget*>("unusedIndicators");
+    for (const QString& name : names) {
+        const QList<QListWidgetItem*> found = unused->findItems(name, Qt::MatchStartsWith);
+        QVERIFY2(!found.isEmpty(), qPrintable(name));
+        found.front()->setSelected(true);
+    }
+    dialog->findChild<QPushButton*>("assign")->click();
+    dialog->accept();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
+
+void MainWindowTest::aNewUsersFirstModelFromStartToReopen()
+{
+    TestWindow w;
+    // The untitled model's run writes its deck and listing in the working directory.
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(w.dir.path()));
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(before); });
+    for (const char* name : {"mobi.raw"})
+        fs::copy_file(kEcsiExample / name, w.path(name));
+    w.start();
+    QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+    QVERIFY(w.window->startPage()->isVisible());
+    Mouse mouse{w};
+
+    // Link the data: the data line says what they hold.
+    w.command(command::kLinkAllFiles);
+    auto* links = w.dialog<LinkFilesDialog>();
+    QVERIFY(links != nullptr);
+    links->field(LinkField::RawData)->setText(QString::fromStdString(w.path("mobi.raw")));
+    links->accept();
+    QVERIFY(w.window->layer().rawDataReady());
+    QCOMPARE(w.window->findChild<QLabel*>("dataLine")->text(),
+             QString("mobi.raw: 250 cases, 24 variables"));
+
+    // "New model" on the start page picks the construct tool; three constructs are drawn.
+    w.window->startPage()->findChild<QPushButton*>("startNew")->click();
+    QVERIFY(!w.window->startPage()->isVisible());
+    const QPoint image(300, 300), satisfaction(900, 300), loyalty(1500, 300);
+    for (QPoint p : {image, satisfaction, loyalty}) {
+        w.command(3003);
+        mouse.click(p);
+    }
+    QCOMPARE(w.doc().constructCount(), 3);
+    QVERIFY(w.window->windowTitle().startsWith('*'));
+
+    // Indicators, and a label given twice by mistake.
+    assignIndicators(w, mouse, image, "Image", {"IMAG1", "IMAG2", "IMAG3"});
+    assignIndicators(w, mouse, satisfaction, "Satisfaction", {"CUSA1", "CUSA2", "CUSA3"});
+    assignIndicators(w, mouse, loyalty, "Satisfaction", {"CUSL1", "CUSL2", "CUSL3"});
+    QCOMPARE(w.doc().constructAt(2)->indicatorCount(), 3);
+
+    // Paths, with one that closes a cycle.
+    for (auto [from, to] : {std::pair(image, satisfaction), std::pair(satisfaction, loyalty),
+                            std::pair(loyalty, image)}) {
+        w.command(3004);
+        mouse.drag(from, to);
+    }
+    QCOMPARE(w.doc().totalLinks(), 3);
+
+    // The run stops with the list, naming the constructs in full.
+    w.command(window_command::kCheckModel);
+    QCOMPARE(w.boxCount("Kestrova Model Check"), 1);
+    const std::string list = w.boxes.back().text;
+    QVERIFY2(list.find("The paths form a cycle: \"Image\" -> \"Satisfaction\" -> "
+                       "\"Satisfaction\" -> \"Image\".") != std::string::npos, list.c_str());
+    QVERIFY(list.find("2 constructs are labelled \"Satisfaction\"") != std::string::npos);
+    w.command(command::kRunStandard);
+    QCOMPARE(w.boxCount("Kestrova Model Check"), 2);
+    QCOMPARE(w.boxes.back().icon, Icon::Error);
+    QCOMPARE(w.doc().constructAt(0)->valueFlags[kConstructRSquared] & kValuePresent, 0);
+
+    // Ctrl+Z takes the last path away; the label is put right in its dialog.
+    w.window->canvas()->setFocus();
+    QTest::keyClick(w.window->canvas(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(w.doc().totalLinks(), 2);
+    mouse.popup(loyalty, "&Label...");
+    auto* label = w.dialog<LabelConstructDialog>();
+    QVERIFY(label != nullptr);
+    label->findChild<QPlainTextEdit*>("label")->setPlainText("Loyalty");
+    label->accept();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w.command(window_command::kCheckModel);
+    QCOMPARE(w.boxes.back().text,
+             std::string("The model is ready to run: the checks found nothing wrong."));
+
+    // Run: the values come back into the diagram.
+    w.window->action(command::kRunStandard)->trigger();
+    QCOMPARE(w.boxCount("Kestrova Error"), 0);
+    QVERIFY(w.doc().constructAt(1)->valueFlags[kConstructRSquared] & kValuePresent);
+    const double rsquared = w.doc().constructAt(1)->values[kConstructRSquared];
+    QVERIFY(rsquared > 0.0 && rsquared < 1.0);
+
+    w.window->activateWindow();  // back from the processing dialog, as a window manager does
+    QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+    w.window->canvas()->setFocus();
+    // Save with Ctrl+S under a name asked for.
+    w.choices[FileChoice::SaveGraph] = w.path("first");
+    QTest::keyClick(w.window->canvas(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(fs::exists(w.path("first.gph")));
+    QVERIFY(!w.window->windowTitle().startsWith('*'));
+
+    // Reopen it from File > Recent Files.
+    w.command(1001);
+    QCOMPARE(w.doc().constructCount(), 0);
+    QVERIFY(w.window->startPage()->isVisible());
+    QMenu* recent = w.window->findChild<QMenu*>("recentFiles");
+    emit recent->aboutToShow();
+    QVERIFY(!recent->actions().isEmpty());
+    QCOMPARE(recent->actions().front()->text(), QString("&1 first.gph"));
+    recent->actions().front()->trigger();
+    QCOMPARE(w.doc().graphPath.str(), w.path("first.gph"));
+    QCOMPARE(w.doc().constructCount(), 3);
+    QCOMPARE(w.doc().constructAt(2)->label.str(), std::string("Loyalty"));
+    QCOMPARE(w.doc().totalLinks(), 2);
+    QCOMPARE(w.doc().constructAt(1)->values[kConstructRSquared], rsquared);
+    QVERIFY(w.window->layer().rawDataReady());
+    QVERIFY(!w.window->startPage()->isVisible());
+    QCOMPARE(w.window->windowTitle(), QString("Kestrova - first.gph "));
+}
+
 void MainWindowTest::fontCommandsSetTheDiagramsFonts()
 {
     TestWindow w;
@@ -516,8 +914,8 @@ void MainWindowTest::resultsOpenInTheEditorWithoutAShell()
     std::ofstream(editor) << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '" << record
                           << ".tmp' && mv '" << record << ".tmp' '" << record << "'\n";
     fs::permissions(editor, fs::perms::owner_all);
-    w.ini->write("KESTROVA", "EDITOR", editor);
     w.start();
+    chooseEditor(w, editor);
     fs::create_directory(w.path("a dir; $(touch x)"));
     const std::string graph = w.path("a dir; $(touch x)/ecsi.gph");
     fs::copy_file(kEcsiExample / "ecsi.gph", graph);
@@ -531,11 +929,38 @@ void MainWindowTest::resultsOpenInTheEditorWithoutAShell()
         args.push_back(line);
     QCOMPARE(args, std::vector<std::string>{w.path("a dir; $(touch x)/ecsi.lst")});
     QVERIFY(!fs::exists(w.path("x")));
+    QCOMPARE(w.window->resultsWindow(), nullptr);
 
-    w.ini->write("KESTROVA", "EDITOR", w.path("no-such-editor"));
+    chooseEditor(w, w.path("no-such-editor"));
     w.window->action(4008)->trigger();
     QCOMPARE(w.boxCount("Kestrova Error"), 1);
     QCOMPARE(w.boxes.back().text, std::string("WinExec failed; error code = 2"));
+}
+
+void MainWindowTest::resultsWithoutAnEditorShowTheListingInTheViewer()
+{
+    TestWindow w;
+    w.start();
+    w.open(w.copyExample());
+    std::ofstream(w.path("ecsi.lst")) << "first line\nsecond line\n";
+    QCOMPARE(w.window->resultsWindow(), nullptr);
+    w.window->action(4008)->trigger();  // no editor chosen
+    QVERIFY(w.window->resultsWindow() != nullptr);
+    QCOMPARE(w.window->resultsWindow()->windowTitle(), QString("PLS Text Viewer"));
+    QCOMPARE(w.window->resultsWindow()->text(), QString("first line\nsecond line\n"));
+    QCOMPARE(w.boxes.size(), std::size_t{0});
+
+    // View > Text Viewer closes and opens it, filled from the listing of the open model.
+    QAction* viewer = w.window->action(window_command::kTextViewer);
+    QVERIFY(w.window->menu(MenuId::View)->actions().contains(viewer));
+    emit w.window->menu(MenuId::View)->aboutToShow();
+    QVERIFY(viewer->isChecked());
+    viewer->trigger();
+    QTRY_COMPARE(w.window->resultsWindow(), nullptr);
+    std::ofstream(w.path("ecsi.lst")) << "run two\n";
+    viewer->trigger();
+    QVERIFY(w.window->resultsWindow() != nullptr);
+    QCOMPARE(w.window->resultsWindow()->text(), QString("run two\n"));
 }
 
 void MainWindowTest::iconsAreSharpAtTwiceTheScale()

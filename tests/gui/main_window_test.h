@@ -13,6 +13,8 @@ private slots:
     void failedOpenFallsBackToMenu40();
     void kelvoOptionsAppearOnceAfterTwoOpens();
     void newFollowsTheSavePromptRule();
+    void firstPromptAfterStartUpAsksAboutADrawing_data();
+    void firstPromptAfterStartUpAsksAboutADrawing();
     void closeRequestOrigins();
     void executeFromTheMenuRunsEcsiToTheEnd();
     void whileExecuteRunsCommandsAndCloseAreIgnored();
@@ -23,11 +25,18 @@ private slots:
     void helpLineDescribesTheHighlightedItem_data();
     void helpLineDescribesTheHighlightedItem();
     void menuRulesFollowTheDocument();
+    void shortcutsWorkAfterACanvasActionWithoutAMenuOpened();
+    void handOverClosesThePopUpsAndDialogsOfTheReplacedModel();
+    void preferencesHaveOneOwner();
+    void smallerFaultsOfTheWindow();
+    void aNewUsersFirstModelFromStartToReopen();
+    void everyItemIsACommandOfOneTableWithItsMenuText();
     void aboutShowsTheVersionText();
     void fontCommandsSetTheDiagramsFonts();
     void helpContentsOpensTheOwnHelpPages();
     void missingHelpPagesAreReported();
     void resultsOpenInTheEditorWithoutAShell();
+    void resultsWithoutAnEditorShowTheListingInTheViewer();
     void iconsAreSharpAtTwiceTheScale();
 };
 

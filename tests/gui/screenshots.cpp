@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -21,6 +22,7 @@
 #include "gui/main_window.h"
 #include "gui/window_commands.h"
 #include "model/document.h"
+#include "model/indicator_assignment.h"
 #include "support/ini_file.h"
 
 namespace {
@@ -63,6 +65,111 @@ bool save(const QPixmap& shot, const QDir& out, const QString& name)
     return true;
 }
 
+// The sizes of screen the first-hour screenshots are taken at.
+const QSize kScreens[] = {{1280, 800}, {1920, 1080}};
+
+QString sized(const char* name, QSize size)
+{
+    return QStringLiteral("%1-%2x%3.png").arg(QString::fromLatin1(name)).arg(size.width()).arg(size.height());
+}
+
+// Shows each box the window asks for as a message box over it, saved as NAME.
+void shootBoxes(MainWindow& window, const QDir& out, bool& ok, const QString& name)
+{
+    window.host().answerBox = [&window, &out, &ok, name](const BoxRequest& box) {
+        QMessageBox shown(box.icon == Icon::Error ? QMessageBox::Critical
+                          : box.icon == Icon::Exclamation ? QMessageBox::Warning
+                                                          : QMessageBox::Information,
+                          QString::fromStdString(box.caption), QString::fromStdString(box.text),
+                          QMessageBox::Ok, &window);
+        shown.show();
+        QCoreApplication::processEvents();
+        shown.move(window.geometry().center() - shown.rect().center());
+        QCoreApplication::processEvents();
+        ok = save(compose(window, &shown), out, name) && ok;
+        return defaultAnswer(box.buttons);
+    };
+}
+
+// A model drawn as a new user draws it: three constructs, the indicators the assignment
+// dialog gives them, and two paths.
+void drawThreeConstructs(Document& doc)
+{
+    const struct {
+        const char* label;
+        int x, y;
+        std::vector<const char*> names;
+    } blocks[] = {{"Image", 300, 300, {"IMAG1", "IMAG2", "IMAG3", "IMAG4", "IMAG5"}},
+                  {"Satisfaction", 900, 300, {"CUSA1", "CUSA2", "CUSA3"}},
+                  {"Loyalty", 1500, 300, {"CUSL1", "CUSL2", "CUSL3"}}};
+    for (const auto& b : blocks) {
+        Construct prototype;
+        prototype.x = b.x;
+        prototype.y = b.y;
+        Construct& c = *doc.addConstruct(&prototype, kKeepPosition);
+        IndicatorAssignment assignment(doc, doc.indexOf(c));
+        for (const char* name : b.names)
+            assignment.assign(doc.findOrAddName(name));
+        assignment.apply(doc, b.label);
+    }
+    doc.addLink(*doc.constructAt(0), *doc.constructAt(1));
+    doc.addLink(*doc.constructAt(1), *doc.constructAt(2));
+}
+
+// The first hour of a new user at each screen size: the start page, the ECSI example just
+// opened, a drawn three-construct model after a run and after Layout > Arrange, and the
+// checks' list of a model with a cycle and a label given twice.
+bool shootFirstHour(const fs::path& dir, const QDir& out)
+{
+    bool ok = true;
+    for (const QSize size : kScreens) {
+        const fs::path place = dir / ("first-hour-" + std::to_string(size.width()));
+        fs::create_directories(place);
+        const fs::path example = fs::path(KESTROVA_SOURCE_DIR) / "examples" / "ecsi";
+        for (const char* name : {"ecsi.gph", "mobi.raw"})
+            fs::copy_file(example / name, place / name, fs::copy_options::overwrite_existing);
+        IniFile ini(place / "kestrova.ini");
+        MainWindow window(ini);
+        window.host().answerBox = [](const BoxRequest& box) { return defaultAnswer(box.buttons); };
+        window.start({});
+        window.showNormal();
+        window.setGeometry(0, 0, size.width(), size.height());
+        window.runQueue();
+        QCoreApplication::processEvents();
+        ok = save(compose(window, nullptr), out, sized("start-page", size)) && ok;
+
+        window.host().answerFileChoice = [&place](FileChoice) { return (place / "ecsi.gph").string(); };
+        window.command(command::kOpenGraph);
+        QCoreApplication::processEvents();
+        ok = save(compose(window, nullptr), out, sized("ecsi-opened", size)) && ok;
+
+        window.command(window_command::kNew);
+        Document& doc = *window.document();
+        LinkedFiles files = doc.files;
+        files.rawData.assign((place / "mobi.raw").string());
+        window.commands().linkFiles(files);
+        drawThreeConstructs(doc);
+        window.documentChanged();
+        window.host().answerFileChoice = [&place](FileChoice) { return (place / "drawn.gph").string(); };
+        window.command(command::kSaveAs);  // the run's files go beside it
+        window.command(command::kRunStandard);
+        window.canvas()->showWholeDiagram();
+        QCoreApplication::processEvents();
+        ok = save(compose(window, nullptr), out, sized("drawn-model-after-run", size)) && ok;
+        window.command(window_command::kArrange);
+        QCoreApplication::processEvents();
+        ok = save(compose(window, nullptr), out, sized("drawn-model-arranged", size)) && ok;
+
+        doc.relabelConstruct(*doc.constructAt(2), "Satisfaction");
+        doc.addLink(*doc.constructAt(2), *doc.constructAt(0));
+        shootBoxes(window, out, ok, sized("model-check", size));
+        window.command(window_command::kCheckModel);
+        window.host().answerBox = [](const BoxRequest& box) { return defaultAnswer(box.buttons); };
+        window.layer().execute(Command{command::kExit, CommandOrigin::ExitWithoutSaving, {}});
+    }
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -80,6 +187,7 @@ int main(int argc, char** argv)
     const fs::path example = fs::path(KESTROVA_SOURCE_DIR) / "examples" / "ecsi";
     for (const char* name : {"ecsi.gph", "mobi.raw"})
         fs::copy_file(example / name, dir / name);
+    const bool firstHour = shootFirstHour(dir, out);
 
     IniFile ini(dir / "kestrova.ini");
     ini.write("KESTROVA", "SHOW_RESULTSWIN", "1");
@@ -93,7 +201,7 @@ int main(int argc, char** argv)
     window.setGeometry(0, 0, 1024, 680);
     window.command(command::kRunStandard);
 
-    bool ok = save(compose(window, nullptr), out, QStringLiteral("main-window.png"));
+    bool ok = save(compose(window, nullptr), out, QStringLiteral("main-window.png")) && firstHour;
 
     // The pictures File > Export Diagram... writes, for papers.
     for (const char* name : {"ecsi-diagram.png", "ecsi-diagram.svg"}) {
@@ -120,8 +228,8 @@ int main(int argc, char** argv)
     canvas.normalSize();
     window.setGeometry(0, 0, 1024, 680);
 
-    const char* names[] = {"file", "edit", "tool", "view", "preferences", "options", "execute",
-                           "help"};
+    const char* names[] = {"file", "edit", "tool", "view", "layout", "preferences", "options",
+                           "execute", "help"};
     const QList<QAction*> titles = window.menuBar()->actions();
     for (int i = 0; i < titles.size() && i < static_cast<int>(std::size(names)); ++i) {
         QMenu* menu = titles[i]->menu();

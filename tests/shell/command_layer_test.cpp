@@ -185,9 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
         CloseCase{"save and exit", CommandOrigin::SaveAndExit, 0, {"save", "closeProgram"}, true},
         CloseCase{"failed save keeps the program open", CommandOrigin::SaveAndExit, -32000,
                   {"save"}, false},
-        CloseCase{"menu, first prompt does not ask", CommandOrigin::Menu, 0, {"closeProgram"}, true},
-        CloseCase{"batch, first prompt does not ask", CommandOrigin::Batch, 0, {"closeProgram"},
-                  true}),
+        CloseCase{"menu, nothing unsaved", CommandOrigin::Menu, 0, {"closeProgram"}, true},
+        CloseCase{"batch, nothing unsaved", CommandOrigin::Batch, 0, {"closeProgram"}, true}),
     [](const ::testing::TestParamInfo<CloseCase>& info) {
         return testing::parameterName(info.index, info.param.name);
     });
@@ -199,7 +198,7 @@ struct PromptCase {
     bool saved;
 };
 
-TEST(SavePrompt, FirstDoesNotAskLaterOnesDoWhenThereAreUnsavedChanges)
+TEST(SavePrompt, AsksFromTheFirstTimeWhenThereAreUnsavedChanges)
 {
     const PromptCase cases[] = {{Answer::Yes, 0, 0, true},
                                 {Answer::Yes, -32000, -12, true},
@@ -209,8 +208,6 @@ TEST(SavePrompt, FirstDoesNotAskLaterOnesDoWhenThereAreUnsavedChanges)
         Layer l;
         l.target.saveResult = c.saveResult;
         l.target.doc.addConstruct();
-        EXPECT_EQ(l.layer.savePrompt(menu(1019)), 0);
-        EXPECT_TRUE(l.host.boxes.empty());
 
         l.host.answers.push_back(c.answer);
         EXPECT_EQ(l.layer.savePrompt(menu(1019)), c.status);
@@ -225,7 +222,6 @@ TEST(SavePrompt, FirstDoesNotAskLaterOnesDoWhenThereAreUnsavedChanges)
 TEST(SavePrompt, NeverAsksForADocumentWithoutUnsavedChanges)
 {
     Layer l;
-    l.layer.savePrompt(menu(1001));
     EXPECT_EQ(l.layer.savePrompt(menu(1001)), 0);
     l.target.doc.addConstruct();
     l.target.doc.undo();
@@ -243,7 +239,6 @@ TEST(CloseRequest, CancelledPromptKeepsTheProgramOpen)
 {
     Layer l;
     l.target.doc.addConstruct();
-    l.layer.savePrompt(menu(1001));
     l.host.answers.push_back(Answer::Cancel);
 
     l.layer.execute(menu(1019));

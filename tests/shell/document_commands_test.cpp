@@ -16,6 +16,7 @@
 #include "shell/document_commands.h"
 #include "support/file_identity.h"
 #include "support/profile.h"
+#include "common/test_paths.h"
 #include "doubles/recording_host.h"
 
 namespace kestrova {
@@ -214,6 +215,31 @@ TEST(DocumentCommands, SaveAsAddsTheExtensionAndRecordsTheName)
     EXPECT_EQ(commands.openGraph(open), 3);
     EXPECT_EQ(commands.document()->constructCount(), 1);
     EXPECT_EQ(host.boxes.back().caption, "Kestrova File Open Error");
+}
+
+TEST(DocumentCommands, AnOpenedGraphWhoseDataNameIsFoundBesideItHasNothingUnsaved)
+{
+    ScratchDirectory dir;
+    RecordingHost host;
+    MemoryProfile profile;
+    const fs::path example = testing::sourceDirectory() / "examples" / "ecsi";
+    fs::copy_file(example / "ecsi.gph", dir.path() + "/ecsi.gph");
+    fs::copy_file(example / "mobi.raw", dir.path() + "/mobi.raw");
+    DocumentCommands commands(host, profile);
+
+    Command open{command::kOpenGraph, CommandOrigin::Menu, {}};
+    open.arguments.graphFile = dir.path() + "/ecsi.gph";
+    ASSERT_EQ(commands.openGraph(open), 1);
+    // The data name the graph holds is taken as found beside it: no edit of the user's.
+    EXPECT_EQ(commands.document()->files.rawData.str(), dir.path() + "/mobi.raw");
+    EXPECT_FALSE(commands.document()->modified());
+    EXPECT_FALSE(commands.document()->canUndo());
+
+    // A raw data file named with the command is a change of the model.
+    fs::copy_file(example / "mobi.raw", dir.path() + "/other.raw");
+    open.arguments.rawDataFile = dir.path() + "/other.raw";
+    ASSERT_EQ(commands.openGraph(open), 1);
+    EXPECT_TRUE(commands.document()->modified());
 }
 
 TEST(DocumentCommands, MemorySettingsOfTheIniFileReachTheEngineRuns)
