@@ -52,6 +52,8 @@ FileDialogSpec fileDialogSpec(FileChoice choice)
     case FileChoice::ModelData:
         return {QStringLiteral("Import Model Data"),
                 withAllFiles("Data (*.csv *.tsv *.txt)"), false, true};
+    case FileChoice::ResultsFolder:
+        return {QStringLiteral("Export Results to Folder"), QString(), true, false, false, true};
     }
     return {};
 }

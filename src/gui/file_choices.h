@@ -19,6 +19,7 @@ enum class FileChoice {
     ExportDiagram,
     ModelText,  // File > Import Model...: the model written as text ...
     ModelData,  // ... and its data as CSV or TSV
+    ResultsFolder,  // File > Export Results...: the folder the files go to
 };
 
 struct FileDialogSpec {
@@ -27,6 +28,7 @@ struct FileDialogSpec {
     bool save = false;   // a name to write (a save dialog) rather than one to read
     bool mustExist = true;
     bool confirmOverwrite = true;  // a save dialog asks before naming an existing file
+    bool folder = false;  // a folder rather than a file
 };
 
 FileDialogSpec fileDialogSpec(FileChoice choice);

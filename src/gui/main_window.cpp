@@ -29,6 +29,7 @@
 #include "gui/options_dialogs.h"
 #include "gui/processing_dialog.h"
 #include "gui/result_viewer.h"
+#include "gui/results_window.h"
 #include "gui/text_viewer.h"
 #include "model/document.h"
 #include "support/profile.h"
@@ -99,6 +100,7 @@ MainWindow::MainWindow(Profile& profile, QWidget* parent)
     buildActions();
     buildMenus();
     buildBars();
+    buildResultsTables();
     showDocumentMenus(false);
     canvas_->setDocument(document());
 }
@@ -106,6 +108,8 @@ MainWindow::MainWindow(Profile& profile, QWidget* parent)
 MainWindow::~MainWindow()
 {
     canvas_->setDocument(nullptr);
+    resultsTables_->disconnect(this);
+    resultsTables_->watch(nullptr);
 }
 
 QAction* MainWindow::addItem(QMenu* menu, int number, const QString& text,
@@ -437,6 +441,7 @@ void MainWindow::addKelvoItem()
 void MainWindow::documentChanged()
 {
     canvas_->setDocument(document());
+    resultsTables_->watch(document());
     zoomMap_->widget()->update();
 }
 
@@ -567,6 +572,7 @@ void MainWindow::applyMenuRules()
         action(number)->setEnabled(ready);
     action(command::kExtractResults)->setEnabled(true);
     action(7015)->setEnabled(false);
+    applyResultsRules();
 }
 
 void MainWindow::showItemHelp(QAction* item)
@@ -851,6 +857,7 @@ void MainWindow::toggleValues(int number)
             doc->setDisplayBits(ValueClass::All, showAllValues_);
         break;
     }
+    showSignificance();
     canvas_->update();
 }
 
@@ -988,7 +995,7 @@ int MainWindow::windowCommand(const Command& command)
         return kOk;
     }
     default:
-        return kCommandUnknown;
+        return resultsCommand(number);
     }
 }
 
