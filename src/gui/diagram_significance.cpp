@@ -25,17 +25,18 @@ QString decimals(double value, int places)
     return std::isfinite(value) ? QString::number(value, 'f', places) : QStringLiteral("NA");
 }
 
-// What one estimate shows in VIEW.
-QString statisticText(const BootstrapSummary& s, SignificanceView view)
+// What one estimate shows in VIEW; the statistic is named when NAMED ("t=8.85", "p<0.001").
+QString statisticText(const BootstrapSummary& s, SignificanceView view, bool named)
 {
     switch (view) {
     case SignificanceView::Estimates:
         return decimals(s.original, 3);
     case SignificanceView::TValues:
-        return QStringLiteral("t=") + decimals(s.t, 2);
+        return (named ? QStringLiteral("t=") : QString()) + decimals(s.t, 2);
     case SignificanceView::PValues:
-        return std::isfinite(s.p) && s.p < 0.001 ? QStringLiteral("p<0.001")
-                                                 : QStringLiteral("p=") + decimals(s.p, 3);
+        if (std::isfinite(s.p) && s.p < 0.001)
+            return (named ? QStringLiteral("p") : QString()) + QStringLiteral("<0.001");
+        return (named ? QStringLiteral("p=") : QString()) + decimals(s.p, 3);
     case SignificanceView::Intervals:
         return QStringLiteral("[%1, %2]").arg(decimals(s.percentileLow, 2),
                                               decimals(s.percentileHigh, 2));
@@ -74,7 +75,7 @@ std::shared_ptr<const LinkTexts> significanceTexts(const Document& document,
             const auto found = pathRow.find(linkColumn++);
             if (found != pathRow.end() && found->second < paths->rows.size()) {
                 const BootstrapSummary& s = paths->rows[found->second].summary;
-                QString text = statisticText(s, view);
+                QString text = statisticText(s, view, true);
                 if (stars)
                     text += QString::fromLatin1(significanceStars(s.p).data(),
                                                 static_cast<int>(significanceStars(s.p).size()));
@@ -89,14 +90,20 @@ std::shared_ptr<const LinkTexts> significanceTexts(const Document& document,
             if (view != SignificanceView::Estimates && weights != nullptr && loadings != nullptr &&
                 found != indicatorRow.end() && found->second < weights->rows.size() &&
                 found->second < loadings->rows.size()) {
-                const QString weight = statisticText(weights->rows[found->second].summary, view);
-                const QString loading = statisticText(loadings->rows[found->second].summary, view);
                 // As the estimates are drawn: the block's own estimate above, the other below
-                // in brackets.
+                // in brackets; an interval, being wide, of the block's own estimate only, its
+                // bounds above and below.
+                const BootstrapSummary& weight = weights->rows[found->second].summary;
+                const BootstrapSummary& loading = loadings->rows[found->second].summary;
+                const BootstrapSummary& own = construct.indicatorsInward ? weight : loading;
+                const BootstrapSummary& other = construct.indicatorsInward ? loading : weight;
                 texts->indicators[{c, k}] =
-                    construct.indicatorsInward
-                        ? LinkTexts::Indicator{weight, QStringLiteral("(") + loading + ")"}
-                        : LinkTexts::Indicator{loading, QStringLiteral("(") + weight + ")"};
+                    view == SignificanceView::Intervals
+                        ? LinkTexts::Indicator{QStringLiteral("[") + decimals(own.percentileLow, 2) + ",",
+                                               decimals(own.percentileHigh, 2) + "]"}
+                        : LinkTexts::Indicator{
+                              statisticText(own, view, false),
+                              QStringLiteral("(") + statisticText(other, view, false) + ")"};
             }
             ++k;
         }

@@ -1,6 +1,8 @@
 // Significance on the diagram after a bootstrap run: the texts the paths and indicator links
 // show in place of their estimates (t values, p values or percentile intervals), with stars
-// on the paths that are significant.
+// on the paths that are significant. Paths name their statistic ("t=8.85***"); indicator
+// links show the statistic of their block's own estimate and that of the other in brackets,
+// as the estimates are drawn, or the interval of their block's own estimate on two lines.
 #pragma once
 
 #include <memory>

@@ -4,6 +4,8 @@
 #include <QMenu>
 #include <QToolBar>
 
+#include <algorithm>
+
 #include "gui/icons.h"
 #include "gui/main_window.h"
 #include "gui/results_window.h"
@@ -91,7 +93,10 @@ int MainWindow::resultsCommand(int number)
         } else {
             resultsTables_->show();
             resultsTables_->raise();
-            resizeDocks({resultsTables_}, {width() * 9 / 20}, Qt::Horizontal);
+            resizeDocks({resultsTables_},
+                        {std::clamp(resultsTables_->preferredWidth(), width() * 2 / 5,
+                                    width() * 3 / 5)},
+                        Qt::Horizontal);
         }
         return kOk;
     case kShowEstimates:

@@ -81,16 +81,26 @@ QString columnTitle(const std::string& column, double level)
         {"sso", QStringLiteral("SSO")},
         {"q2", QStringLiteral("Q-squared")},
     };
+    // The interval bounds on two lines, to keep the bootstrap tables narrow.
     if (column == "pct_lo")
-        return QStringLiteral("Percentile ") + low;
+        return QStringLiteral("Percentile\n") + low;
     if (column == "pct_hi")
-        return QStringLiteral("Percentile ") + high;
+        return QStringLiteral("Percentile\n") + high;
     if (column == "bca_lo")
-        return QStringLiteral("BCa ") + low;
+        return QStringLiteral("BCa\n") + low;
     if (column == "bca_hi")
-        return QStringLiteral("BCa ") + high;
+        return QStringLiteral("BCa\n") + high;
     const auto found = titles.find(column);
     return found != titles.end() ? found->second : text(column);
+}
+
+// VALUE with DECIMALS decimals; a value of a million or more with as many significant
+// digits, so that it does not widen its column.
+QString shownNumber(double value, int decimals)
+{
+    constexpr double kLarge = 1e6;
+    return std::abs(value) < kLarge ? QString::number(value, 'f', decimals)
+                                    : QString::number(value, 'g', decimals + 1);
 }
 
 // A value as the clipboard gets it: every digit it needs, "NA" when it is not defined.
@@ -134,7 +144,7 @@ ResultsTable::ResultsTable(const ReportTable& table, double level, int decimals,
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             QString tip = fullText(value);
             if (std::isfinite(value)) {
-                QString shown = QString::number(value, 'f', decimals);
+                QString shown = shownNumber(value, decimals);
                 if (v == pColumn) {
                     const std::string_view stars = significanceStars(value);
                     shown += stars.empty() ? QString() : QLatin1Char(' ') + text(stars);
@@ -159,10 +169,12 @@ ResultsTable::ResultsTable(const ReportTable& table, double level, int decimals,
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    // The whole table shows; the results window scrolls.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setWordWrap(false);
     // Clicking a column title sorts; until then the rows keep the order of the paper.
     horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
@@ -293,6 +305,24 @@ ResultsWindow::ResultsWindow(Profile& profile, QWidget* parent)
     contentLayout_ = new QVBoxLayout(content_);
     scroll_->setWidget(content_);
     layout->addWidget(scroll_, 1);
+
+    std::set<std::string_view> texts;
+    QStringList missed;
+    for (const Guideline& g : guidelines())
+        if (texts.insert(g.text).second)
+            missed << text(g.text);
+    missed << QStringLiteral("a correlation above the square root of an AVE (Fornell-Larcker)");
+    legend_ = new QLabel(
+        QStringLiteral("<span style=\"background-color: %1\">&nbsp;&nbsp;&nbsp;&nbsp;</span>"
+                       "&nbsp; outside a common guideline: %2.<br>"
+                       "* p &lt; 0.05, ** p &lt; 0.01, *** p &lt; 0.001 (two-sided). Hover over "
+                       "a value for all its digits; Ctrl+C copies the selected cells (or the "
+                       "whole table) at full precision; a click on a column title sorts.")
+            .arg(kGuidelineColour.name(), missed.join(QStringLiteral("; ")).toHtmlEscaped()),
+        frame);
+    legend_->setObjectName(QStringLiteral("resultsLegend"));
+    legend_->setWordWrap(true);
+    layout->addWidget(legend_);
     setWidget(frame);
 
     connect(jump_, &QComboBox::activated, this, &ResultsWindow::scrollToTable);
@@ -450,30 +480,22 @@ void ResultsWindow::rebuild()
             tables_.push_back(view);
             jump_->addItem(text(table.title));
         }
-        std::set<std::string_view> texts;
-        QStringList missed;
-        for (const Guideline& g : guidelines())
-            if (texts.insert(g.text).second)
-                missed << text(g.text);
-        missed << QStringLiteral("a correlation above the square root of an AVE (Fornell-Larcker)");
-        auto* legend = new QLabel(
-            QStringLiteral("<p><span style=\"background-color: %1\">&nbsp;&nbsp;&nbsp;&nbsp;"
-                           "</span>&nbsp; A value outside a common guideline: %2.</p>"
-                           "<p>Stars: * p &lt; 0.05, ** p &lt; 0.01, *** p &lt; 0.001 "
-                           "(two-sided). Hover over a value for all its digits; Ctrl+C copies "
-                           "the selected cells (or the whole table) at full precision; a click "
-                           "on a column title sorts the table.</p>")
-                .arg(kGuidelineColour.name(), missed.join(QStringLiteral("; ")).toHtmlEscaped()),
-            content_);
-        legend->setObjectName(QStringLiteral("resultsLegend"));
-        legend->setWordWrap(true);
-        legend->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        contentLayout_->addWidget(legend);
-        sections_.push_back(legend);
     }
     contentLayout_->addStretch(1);
+    legend_->setVisible(report_.has_value());
     jump_->setEnabled(!tables_.empty());
     showStatus();
+}
+
+int ResultsWindow::preferredWidth() const
+{
+    int widest = 0;
+    for (const ResultsTable* table : tables_)
+        widest = std::max(widest, table->sizeHint().width());
+    const QMargins margins = widget()->layout()->contentsMargins();
+    return widest + margins.left() + margins.right() + contentLayout_->contentsMargins().left() +
+           contentLayout_->contentsMargins().right() + 2 * scroll_->frameWidth() +
+           scroll_->verticalScrollBar()->sizeHint().width() + 8;
 }
 
 void ResultsWindow::scrollToTable(int index)

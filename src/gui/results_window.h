@@ -91,6 +91,8 @@ public:
     std::vector<ResultsTable*> tables() const { return tables_; }
     QLabel* statusLabel() const { return status_; }
     QString htmlReportPath() const;
+    // The width that shows the widest table whole.
+    int preferredWidth() const;
 
 signals:
     // The user asked to export the results (File > Export Results...).
@@ -118,6 +120,7 @@ private:
     QSpinBox* decimalsBox_ = nullptr;
     QPushButton* openReport_ = nullptr;
     QPushButton* export_ = nullptr;
+    QLabel* legend_ = nullptr;
     QWidget* content_ = nullptr;
     QVBoxLayout* contentLayout_ = nullptr;
     QScrollArea* scroll_ = nullptr;

@@ -102,6 +102,11 @@ BootstrapSummary summariseBootstrap(double original, std::span<const double> sam
     for (double v : samples)
         squares += (v - s.mean) * (v - s.mean);
     s.se = std::sqrt(squares / static_cast<double>(n - 1));
+    // A spread of rounding errors only (an estimate the model fixes, such as the loading of
+    // a block's single indicator) is no spread.
+    constexpr double kRoundingSpread = 1e-12;
+    if (s.se <= kRoundingSpread * std::fabs(s.mean))
+        s.se = 0.0;
     s.t = s.se > 0.0 ? std::fabs(original) / s.se : 0.0;
     s.p = s.se > 0.0 ? 2.0 * normalCdf(-s.t) : kNoValue;
 

@@ -181,7 +181,7 @@ void ResultsTest::aBootstrapRunGivesThePathsTheirStatisticsAndIntervals()
     const ResultsTable& paths = *tableNamed(results, "bootstrap_paths");
     QStringList headers;
     for (int c = 0; c < paths.model()->columnCount(); ++c)
-        headers << paths.model()->headerData(c, Qt::Horizontal).toString();
+        headers << paths.model()->headerData(c, Qt::Horizontal).toString().replace('\n', ' ');
     QCOMPARE(headers, QStringList({"From", "To", "Estimate", "Mean", "SE", "t", "p",
                                    "Percentile 2.5%", "Percentile 97.5%", "BCa 2.5%",
                                    "BCa 97.5%"}));
