@@ -73,6 +73,9 @@ TEST_F(TinyTables, BlindfoldingAddsQ2WithTheBlockThenItsIndicators)
               "construct,indicator,sse,sso,q2\r\nB,,12,16,0.25\r\nB,b1,5,8,0.375\r\n"
               "B,b2,7,8,0.125\r\n");
     EXPECT_TRUE(std::filesystem::file_size(dir / kWorkbookFile) > 0);
+    const std::string html = readFile(dir / "report.html");
+    EXPECT_NE(html.find("<td>B</td><td>b2</td><td>7.000</td><td>8.000</td><td>0.125</td>"),
+              std::string::npos);
 }
 
 TEST(Guidelines, MissedValuesAreTheOnesBeyondTheirThreshold)
