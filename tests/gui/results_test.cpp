@@ -220,6 +220,12 @@ void ResultsTest::aBootstrapRunGivesThePathsTheirStatisticsAndIntervals()
     w.command(results_command::kShowEstimates);
     w.command(results_command::kSignificanceStars);  // off: the plain estimates
     QCOMPARE(w.window->canvas()->style().linkTexts, nullptr);
+
+    // t values sort as numbers: 11.574 above 8.846, which their texts would not give.
+    const_cast<ResultsTable&>(paths).sortByColumn(5, Qt::DescendingOrder);
+    for (int r = 1; r < paths.model()->rowCount(); ++r)
+        QVERIFY(valueAt(paths, r - 1, 5) >= valueAt(paths, r, 5));
+    QVERIFY(valueAt(paths, 0, 5) >= 10.0);
 }
 
 void ResultsTest::copyingATableGivesTabSeparatedTextAtFullPrecision()
