@@ -3,6 +3,8 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPrinter>
+#include <QProcess>
 #include <QUrl>
 
 #include <cmath>
@@ -217,6 +219,19 @@ void ResultsTest::aBootstrapRunGivesThePathsTheirStatisticsAndIntervals()
     QVERIFY(drawn.contains(">t="));
     QVERIFY(drawn.contains(texts->paths.begin()->second.toUtf8()));
     QVERIFY(drawn.contains("***<"));
+    // The printout too (read back with poppler's pdftotext).
+    const std::string pdf = w.path("significance.pdf");
+    w.window->host().answerPrintDialog = [&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        return true;
+    };
+    w.command(window_command::kPrint);
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {QString::fromStdString(pdf), "-"});
+    QVERIFY(pdftotext.waitForFinished(60000));
+    const QString printed = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    QVERIFY2(printed.contains(texts->paths.begin()->second), qPrintable(printed.left(400)));
     w.command(results_command::kShowEstimates);
     w.command(results_command::kSignificanceStars);  // off: the plain estimates
     QCOMPARE(w.window->canvas()->style().linkTexts, nullptr);
