@@ -106,6 +106,12 @@ void CanvasView::setFonts(const DiagramFonts& fonts)
     update();
 }
 
+void CanvasView::setLinkTexts(std::shared_ptr<const LinkTexts> texts)
+{
+    style_.linkTexts = std::move(texts);
+    update();
+}
+
 void CanvasView::setUseDefaultFont(bool on)
 {
     style_.useDefaultFont = on;

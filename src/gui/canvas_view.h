@@ -52,6 +52,8 @@ public:
     void setWhiteBackground(bool white);
     // The fonts chosen in the Preferences, and whether to ignore them ("Default Font").
     void setFonts(const DiagramFonts& fonts);
+    // Draws TEXTS on the links in place of their estimates; null: the estimates.
+    void setLinkTexts(std::shared_ptr<const LinkTexts> texts);
     void setUseDefaultFont(bool on);
     const DiagramStyle& style() const { return style_; }
 

@@ -209,8 +209,12 @@ private:
         const geometry::LinkValueTexts values = geometry::indicatorValueTexts(i, c.indicatorsInward);
         const Point mid = geometry::midpoint(at(c), at(i));
         const QFont& font = texts_.pathFont();
-        const QString upper = qtext(values.upper);
-        const QString lower = qtext(values.lower);
+        QString upper = qtext(values.upper);
+        QString lower = qtext(values.lower);
+        if (const LinkTexts::Indicator* texts = indicatorTexts(c, i)) {
+            upper = texts->upper;
+            lower = texts->lower;
+        }
         text(font, centredAbove(mid.x, mid.y, textSize(font, upper, kTextWrap)), upper);
         text(font, centredBelow(mid.x, mid.y, textSize(font, lower, kTextWrap)), lower);
     }
@@ -221,10 +225,12 @@ private:
         if (target == nullptr)
             return;
         arrow(geometry::constructLink(at(source), at(*target)));
-        if (style_.shapesOnly || !valueShown(link.valueFlag))
+        const QString* given = style_.shapesOnly ? nullptr : pathText(source, link);
+        if (style_.shapesOnly || (given == nullptr && !valueShown(link.valueFlag)))
             return;
         const Point mid = geometry::midpoint(at(source), at(*target));
-        const QString value = qtext(geometry::valueText(link.pathCoefficient));
+        const QString value =
+            given != nullptr ? *given : qtext(geometry::valueText(link.pathCoefficient));
         const QSize size = textSize(texts_.pathFont(), value, kTextWrap);
         text(texts_.pathFont(), centredBelow(mid.x, mid.y - size.height() / 2, size), value);
     }
@@ -259,6 +265,24 @@ private:
             }
         }
         setColour(Qt::black);
+    }
+
+    const QString* pathText(const Construct& source, const ConstructLink& link) const
+    {
+        if (!style_.linkTexts)
+            return nullptr;
+        const auto found =
+            style_.linkTexts->paths.find({doc_.indexOf(source), source.links.indexOf(&link)});
+        return found != style_.linkTexts->paths.end() ? &found->second : nullptr;
+    }
+
+    const LinkTexts::Indicator* indicatorTexts(const Construct& c, const Indicator& i) const
+    {
+        if (!style_.linkTexts)
+            return nullptr;
+        const auto found =
+            style_.linkTexts->indicators.find({doc_.indexOf(c), c.indicators.indexOf(&i)});
+        return found != style_.linkTexts->indicators.end() ? &found->second : nullptr;
     }
 
     QString nameText(const Indicator& i) const

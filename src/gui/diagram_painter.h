@@ -6,9 +6,13 @@
 #include <QColor>
 #include <QFont>
 #include <QRect>
+#include <QString>
 
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "model/diagram_geometry.h"
 
@@ -27,6 +31,19 @@ struct DiagramFonts {
     std::optional<QFont> path;       // values on links and text items
 };
 
+// Texts drawn on links in place of the estimates (bootstrap t values, p values or intervals,
+// stars on significant paths), whether or not the link shows its value. Paths by (source
+// construct, link) index, indicator links by (construct, indicator) index, both in model
+// order; a link not named keeps its estimate.
+struct LinkTexts {
+    std::map<std::pair<int, int>, QString> paths;
+    struct Indicator {
+        QString upper;  // above the link's middle, where its first estimate goes
+        QString lower;  // below it
+    };
+    std::map<std::pair<int, int>, Indicator> indicators;
+};
+
 struct DiagramStyle {
     QColor background{192, 192, 192};
     DiagramFonts fonts;
@@ -40,6 +57,8 @@ struct DiagramStyle {
     // indicators, links between selected constructs, selected text items and unattached
     // indicators.
     bool selectionOnly = false;
+    // Texts in place of the estimates on links; null: the estimates.
+    std::shared_ptr<const LinkTexts> linkTexts;
 };
 
 inline constexpr QColor kGhostColour{0, 255, 0};

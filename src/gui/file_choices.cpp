@@ -55,6 +55,8 @@ FileDialogSpec fileDialogSpec(FileChoice choice)
     case FileChoice::BootstrapDraws:
         return {QStringLiteral("Choose Bootstrap Draws File"),
                 withAllFiles("Draws Files (*.txt)"), false, true};
+    case FileChoice::ResultsFolder:
+        return {QStringLiteral("Export Results to Folder"), QString(), true, false, false, true};
     }
     return {};
 }

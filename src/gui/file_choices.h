@@ -20,6 +20,7 @@ enum class FileChoice {
     ModelText,  // File > Import Model...: the model written as text ...
     ModelData,  // ... and its data as CSV or TSV
     BootstrapDraws,  // the samples of bootstrap runs, one a line
+    ResultsFolder,  // File > Export Results...: the folder the files go to
 };
 
 struct FileDialogSpec {
@@ -28,6 +29,7 @@ struct FileDialogSpec {
     bool save = false;   // a name to write (a save dialog) rather than one to read
     bool mustExist = true;
     bool confirmOverwrite = true;  // a save dialog asks before naming an existing file
+    bool folder = false;  // a folder rather than a file
 };
 
 FileDialogSpec fileDialogSpec(FileChoice choice);

@@ -144,6 +144,8 @@ std::string GuiHost::chooseFile(FileChoice choice, const std::string& directory)
     if (!spec.confirmOverwrite)
         options |= QFileDialog::DontConfirmOverwrite;
     const QString start = text(directory);
+    if (spec.folder)
+        return QFileDialog::getExistingDirectory(dialogParent_, spec.title, start).toStdString();
     const QString chosen =
         spec.save ? QFileDialog::getSaveFileName(dialogParent_, spec.title, start, spec.filter,
                                                  nullptr, options)

@@ -28,6 +28,8 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {1026, "Export the diagram as a PNG or SVG picture"},
     {1027, "Nothing to export: the model has no constructs or text items"},
     {1028, "Make a model from its text and its data from a CSV file"},
+    {1030, "Export the results as CSV files, an HTML report and an Excel workbook"},
+    {1031, "Export Results needs the up-to-date results of a run"},
     {1032, "Open a copy of the ECSI example model with its data"},
     {2000, "Undo, redo, cut, copy, paste and clear"},
     {2001, "Undo the last change"},
@@ -78,6 +80,18 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {4023, "Redraw the diagram"},
     {4025, "Show the listing of the last run in the PLS Text Viewer"},
     {4026, "Close the PLS Text Viewer"},
+    {4027, "Show the estimates on the paths and indicator links"},
+    {4029, "Show the bootstrap t values on the paths and indicator links"},
+    {4030, "t values need the up-to-date results of a bootstrap run"},
+    {4031, "Show the bootstrap p values on the paths and indicator links"},
+    {4032, "p values need the up-to-date results of a bootstrap run"},
+    {4033, "Show the bootstrap percentile intervals on the paths and indicator links"},
+    {4034, "Intervals need the up-to-date results of a bootstrap run"},
+    {4035, "Mark the significant paths with stars after a bootstrap run"},
+    {4036, "Show the paths without stars"},
+    {4037, "Show estimates, t values, p values or intervals on the diagram"},
+    {4039, "Show the results tables of the last run"},
+    {4040, "Hide the results tables"},
     {4100, "Arrange the diagram"},
     {5000, "Settings, editor, fonts and background"},
     {5001, "Reset the settings in the settings file to their defaults"},
@@ -135,8 +149,8 @@ static_assert(std::adjacent_find(std::begin(kStrings), std::end(kStrings),
 bool nextWhenDisabled(int command)
 {
     switch (command) {
-    case 1012: case 1014: case 1016: case 1026: case 2001: case 2003: case 2005: case 2007:
-    case 2009: case 2011: case 2013: case 2015:
+    case 1012: case 1014: case 1016: case 1026: case 1030: case 2001: case 2003: case 2005:
+    case 2007: case 2009: case 2011: case 2013: case 2015: case 4029: case 4031: case 4033:
         return true;
     default:
         return command >= 7001 && command <= 7015 && command % 2 == 1;
@@ -147,7 +161,7 @@ bool nextWhenChecked(int command)
 {
     switch (command) {
     case 4003: case 4005: case 4009: case 4011: case 4013: case 4015: case 4017: case 4019:
-    case 4021: case 4025: case 5003: case 5010:
+    case 4021: case 4025: case 4035: case 4039: case 5003: case 5010:
         return true;
     default:
         return false;

@@ -31,6 +31,7 @@
 #include "gui/processing_dialog.h"
 #include "gui/recent_files.h"
 #include "gui/result_viewer.h"
+#include "gui/results_window.h"
 #include "gui/start_page.h"
 #include "gui/text_viewer.h"
 #include "model/document.h"
@@ -141,6 +142,7 @@ MainWindow::MainWindow(Profile& profile, QWidget* parent)
     buildActions();
     buildMenus();
     buildBars();
+    buildResultsTables();
     showDocumentMenus(false);
     canvas_->setDocument(document());
     refreshMenus();
@@ -151,6 +153,8 @@ MainWindow::~MainWindow()
     canvas_->setDocument(nullptr);
     if (Document* doc = document())
         doc->removeObserver(*this);
+    resultsTables_->disconnect(this);
+    resultsTables_->watch(nullptr);
 }
 
 QAction* MainWindow::addItem(QMenu* menu, int number, const QString& text,
@@ -495,6 +499,7 @@ void MainWindow::documentChanged()
     canvas_->setDocument(document());
     if (Document* doc = document())
         doc->addObserver(*this);
+    resultsTables_->watch(document());
     zoomMap_->widget()->update();
     showCaption();
     showDataLine();
@@ -739,6 +744,7 @@ void MainWindow::applyMenuRules()
         action(number)->setEnabled(ready);
     action(command::kExtractResults)->setEnabled(true);
     action(7015)->setEnabled(false);
+    applyResultsRules();
 }
 
 void MainWindow::showItemHelp(QAction* item)
@@ -1065,6 +1071,7 @@ int MainWindow::toggleValues(int number)
             doc->setDisplayBits(ValueClass::All, showAllValues_);
         break;
     }
+    showSignificance();
     canvas_->update();
     return kOk;
 }

@@ -12,6 +12,7 @@
 #include <span>
 
 #include "gui/canvas_view.h"
+#include "gui/diagram_significance.h"
 #include "gui/dialog_support.h"
 #include "gui/gui_host.h"
 #include "gui/help_window.h"
@@ -37,6 +38,18 @@ class Profile;
 namespace kestrova::gui {
 
 class StartPage;
+class ResultsWindow;
+
+// The window's commands of the results tables and the significance on the diagram.
+namespace results_command {
+inline constexpr int kResultsTables = 4039;
+inline constexpr int kShowEstimates = 4027;
+inline constexpr int kShowTValues = 4029;
+inline constexpr int kShowPValues = 4031;
+inline constexpr int kShowIntervals = 4033;
+inline constexpr int kSignificanceStars = 4035;
+}  // namespace results_command
+
 
 // The top-level menus of menu bar 41, in their order; menu bar 40 shows File and Help.
 enum class MenuId { File, Edit, Tool, View, Layout, Preferences, Options, Execute, Help };
@@ -77,6 +90,9 @@ public:
     // Runs STAGE of KIND as an Execute command: the processing dialog is shown and the
     // window is busy until it returns.
     int runWithProcessingDialog(RunKind kind, const std::function<int()>& stage);
+    // The results tables of the run just extracted, if it was: shown in the results window
+    // (main_window_results.cpp).
+    void refreshResults();
     // Closes the windows after an accepted close request.
     void closeWindows();
     // Shows or hides the window with its bars (batch PREFERENCE statements).
@@ -110,6 +126,8 @@ public:
     QToolBar* toolBar() const { return toolBar_; }
     QDockWidget* zoomMap() const { return zoomMap_; }
     TextViewer* resultsWindow() const { return resultsWindow_; }
+    ResultsWindow* resultsTables() const { return resultsTables_; }
+    SignificanceView significanceView() const { return significance_; }
     ProcessingDialog* processingDialog() const { return processing_; }
     HelpWindow* helpWindow() const { return helpWindow_; }
     CanvasView* canvas() const { return canvas_; }
@@ -186,6 +204,13 @@ private:
     int openExample(const Command& command);
     int arrange();
     int checkModel();
+    // The results tables (main_window_results.cpp): the dock with its menu items and bar
+    // button, its commands and their enabling, the tables of a run just made and the
+    // significance the diagram shows.
+    void buildResultsTables();
+    int resultsCommand(int number);
+    void applyResultsRules();
+    void showSignificance();
 
     Profile& profile_;
     GuiHost host_;  // declared before the commands, which talk through it
@@ -204,6 +229,9 @@ private:
     QToolBar* toolBar_ = nullptr;
     QDockWidget* zoomMap_ = nullptr;
     QPointer<TextViewer> resultsWindow_;
+    ResultsWindow* resultsTables_ = nullptr;
+    SignificanceView significance_ = SignificanceView::Estimates;
+    bool significanceStars_ = true;
     QPointer<ProcessingDialog> processing_;
     QPointer<HelpWindow> helpWindow_;
     QPointer<QDialog> helpDialog_;  // the dialog whose help text the help line shows

@@ -30,6 +30,7 @@ int noAction(MainWindow&, const Command&)
 std::span<const WindowCommandEntry> MainWindow::commandTable()
 {
     // Defined here, in a member of the window, so that the handlers reach its parts.
+    constexpr auto results = [](MainWindow& w, const Command& c) { return w.resultsCommand(c.number); };
     static constexpr Entry kCommands[] = {
         {window_command::kNew, "New", [](MainWindow& w, const Command& c) { return w.newDocument(c); }},
         {window_command::kPrint, "Print", [](MainWindow& w, const Command&) { return w.commands_.print(); }},
@@ -109,6 +110,12 @@ std::span<const WindowCommandEntry> MainWindow::commandTable()
          }},
         {window_command::kTextViewer, "Text Viewer",
          [](MainWindow& w, const Command&) { return w.toggleResultsWindow(); }},
+        {results_command::kShowEstimates, "Estimates", results},
+        {results_command::kShowTValues, "t Values", results},
+        {results_command::kShowPValues, "p Values", results},
+        {results_command::kShowIntervals, "Percentile Intervals", results},
+        {results_command::kSignificanceStars, "Stars on Significant Paths", results},
+        {results_command::kResultsTables, "Results Tables", results},
         {5001, "Reset Defaults", [](MainWindow& w, const Command&) { return w.resetPreferences(); }},
         {5002, "Save Current", [](MainWindow& w, const Command&) { return w.saveCurrentPreferences(); }},
         {5003, "Select On", [](MainWindow& w, const Command&) { return w.toggleSelectOn(); }},

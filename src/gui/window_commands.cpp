@@ -66,6 +66,7 @@ std::string WindowCommands::directoryFor(FileChoice choice) const
         remembered = &deckDirectory_;
         break;
     case FileChoice::Results:
+    case FileChoice::ResultsFolder:
         remembered = &resultsDirectory_;
         break;
     default:
@@ -354,9 +355,36 @@ int WindowCommands::saveAs(const Command& command)
     return DocumentCommands::saveAs(chosen);
 }
 
+int WindowCommands::exportResults(const Command& command)
+{
+    Command chosen = command;
+    if (chosen.arguments.exportFolder.empty()) {
+        chosen.arguments.exportFolder =
+            gui_.chooseFile(FileChoice::ResultsFolder, directoryFor(FileChoice::ResultsFolder));
+        if (chosen.arguments.exportFolder.empty())
+            return 3;
+        resultsDirectory_ = chosen.arguments.exportFolder;
+    }
+    int status = kOk;
+    {
+        const WaitCursor wait;
+        status = DocumentCommands::exportResults(chosen);
+    }
+    if (status == kOk)
+        gui_.helpLine("Results exported to " + chosen.arguments.exportFolder);
+    return status;
+}
+
 int WindowCommands::processing(RunKind kind, const std::function<int()>& stage)
 {
     return window_.runWithProcessingDialog(kind, stage);
+}
+
+int WindowCommands::withResults(int status)
+{
+    if (status == kOk)
+        window_.refreshResults();
+    return status;
 }
 
 int WindowCommands::runStandard(const Command& command)
@@ -364,7 +392,8 @@ int WindowCommands::runStandard(const Command& command)
     if (!readyToRun(command))
         return kFailed;
     lastRunKind_ = RunKind::Standard;
-    return processing(RunKind::Standard, [&] { return DocumentCommands::runStandard(command); });
+    return processing(RunKind::Standard,
+                      [&] { return withResults(DocumentCommands::runStandard(command)); });
 }
 
 int WindowCommands::runJackknife(const Command& command)
@@ -373,7 +402,7 @@ int WindowCommands::runJackknife(const Command& command)
         return kFailed;
     lastRunKind_ = RunKind::Jackknife;
     return processing(RunKind::Jackknife,
-                      [&] { return DocumentCommands::runJackknife(command); });
+                      [&] { return withResults(DocumentCommands::runJackknife(command)); });
 }
 
 int WindowCommands::runBootstrap(const Command& command)
@@ -382,7 +411,7 @@ int WindowCommands::runBootstrap(const Command& command)
         return kFailed;
     lastRunKind_ = RunKind::Bootstrap;
     return processing(RunKind::Bootstrap,
-                      [&] { return DocumentCommands::runBootstrap(command); });
+                      [&] { return withResults(DocumentCommands::runBootstrap(command)); });
 }
 
 int WindowCommands::generateMultigroup(const Command& command)
@@ -406,7 +435,7 @@ int WindowCommands::runEngine(const Command& command)
 int WindowCommands::extractResults(const Command& command)
 {
     return processing(RunKind::Standard,
-                      [&] { return DocumentCommands::extractResults(command); });
+                      [&] { return withResults(DocumentCommands::extractResults(command)); });
 }
 
 int WindowCommands::runStandardInMemory(const Command& command)

@@ -26,6 +26,8 @@ public:
 
     int openGraph(const Command& command) override;
     int linkAllFiles(const Command& command) override;
+    // File > Export Results...: asks for the folder unless the command names one.
+    int exportResults(const Command& command) override;
     int save(const Command& command) override;
     int saveAs(const Command& command) override;
     int runStandard(const Command& command) override;
@@ -61,6 +63,8 @@ public:
 
 private:
     int processing(RunKind kind, const std::function<int()>& stage);
+    // STATUS of a stage that extracted results: shows their tables when it is kOk.
+    int withResults(int status);
     // Remembers the directory of PATH for the dialogs of CHOICE's kind.
     void rememberDirectory(FileChoice choice, const std::string& path);
     // Applies the names of an accepted "Link All Files" dialog.

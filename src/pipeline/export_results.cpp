@@ -146,6 +146,30 @@ HtmtResamples htmtResamples(const Document& document, const RunState& run,
     return htmt;
 }
 
+// The blindfolding of dimension DIMENSION (1-based) of the full sample of ESTIMATES, when
+// the run blindfolded a block of LAYOUT.
+std::optional<BlindfoldResult> blindfoldOf(const RunEstimates& estimates,
+                                           const ResultLayout& layout, int dimension)
+{
+    if (estimates.decks() == 0)
+        return std::nullopt;
+    const std::vector<engine::DimensionEstimates>& dimensions = estimates.deck(0).dimensions;
+    if (dimension < 1 || static_cast<std::size_t>(dimension) > dimensions.size())
+        return std::nullopt;
+    const std::optional<engine::BlindfoldEstimates>& b =
+        dimensions[static_cast<std::size_t>(dimension - 1)].blindfold;
+    if (!b || b->block < 0 || static_cast<std::size_t>(b->block) >= layout.blocks.size())
+        return std::nullopt;
+    const auto block = static_cast<std::size_t>(b->block);
+    const std::size_t indicators = layout.blocks[block].indicatorNames.size();
+    if (b->mvQ2.size() != indicators || b->mvError.size() != indicators ||
+        b->mvObserved.size() != indicators)
+        return std::nullopt;
+    return BlindfoldResult{block,     b->redundancy, b->omissionDistance, b->error,
+                           b->observed, b->q2,       b->mvError,          b->mvObserved,
+                           b->mvQ2};
+}
+
 }  // namespace
 
 int leaveOutGroupSize(std::size_t cases)
@@ -226,6 +250,8 @@ int MakeResultsReport(Document& document, Host& host, PipelineContext& context, 
                   : HtmtResamples{};
     report = buildResultsReport(layout, results, cases, document.settings.metric, bootstrap,
                                 haveJackknife ? &jackknife : nullptr, level, &htmt);
+    report.blindfold = blindfoldOf(context.estimates, layout,
+                                   std::max<int>(document.settings.dimensionShown, 1));
     return kOk;
 }
 

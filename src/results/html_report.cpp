@@ -280,6 +280,21 @@ std::string criteriaTables(const ResultsReport& report)
             ++k;
         }
     html += table("Outer weights and loadings", {"Construct", "Indicator", "Weight", "Loading"}, rows);
+    if (const std::optional<BlindfoldResult>& q2 = report.blindfold;
+        q2 && q2->block < layout.blocks.size()) {
+        rows.clear();
+        rows.push_back({label(report, q2->block), "", number(q2->sse), number(q2->sso),
+                        number(q2->q2)});
+        for (std::size_t i = 0; i < q2->indicatorQ2.size(); ++i)
+            rows.push_back({label(report, q2->block),
+                            htmlEscape(layout.blocks[q2->block].indicatorNames[i]),
+                            number(q2->indicatorSse[i]), number(q2->indicatorSso[i]),
+                            number(q2->indicatorQ2[i])});
+        html += table(std::string("Blindfolding Q\u00b2 (") +
+                          (q2->redundancy ? "cross-validated redundancy" : "communality") +
+                          ", omission distance " + std::to_string(q2->omissionDistance) + ")",
+                      {"Construct", "Indicator", "SSE", "SSO", "Q\u00b2"}, rows);
+    }
     return html;
 }
 

@@ -5,8 +5,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "model/document.h"
 #include "results/html_report.h"
+#include "results/report_tables.h"
+#include "results/results_workbook.h"
 #include "results/results_report.h"
 #include "support/file_stream.h"
 #include "support/temporary_name.h"
@@ -34,113 +35,20 @@ struct CsvFile {
     }
 };
 
-std::vector<std::string> quoted(const std::vector<std::string>& labels)
+std::vector<CsvFile> csvFiles(const std::vector<ReportTable>& tables)
 {
-    std::vector<std::string> fields;
-    for (const std::string& label : labels)
-        fields.push_back(csvField(label));
-    return fields;
-}
-
-CsvFile squareTable(std::string name, const ResultLayout& layout,
-                    const std::vector<std::vector<double>>& values)
-{
-    CsvFile file{std::move(name), {}};
-    std::vector<std::string> header{""};
-    for (const ResultLayout::Block& block : layout.blocks)
-        header.push_back(csvField(block.label));
-    file.row(header);
-    for (std::size_t a = 0; a < layout.blocks.size(); ++a) {
-        std::vector<std::string> fields{csvField(layout.blocks[a].label)};
-        for (double v : values[a])
-            fields.push_back(csvNumber(v));
-        file.row(fields);
-    }
-    return file;
-}
-
-std::vector<CsvFile> csvFiles(const ResultsReport& report)
-{
-    const ResultLayout& layout = report.layout;
-    const QualityCriteria& criteria = report.criteria;
-    auto label = [&](std::size_t block) { return csvField(layout.blocks[block].label); };
     std::vector<CsvFile> files;
-
-    CsvFile reliability{"reliability.csv", {}};
-    reliability.row({"construct", "alpha", "rho_a", "rho_c", "ave"});
-    for (std::size_t b = 0; b < layout.blocks.size(); ++b) {
-        const Reliability& r = criteria.reliability[b];
-        reliability.row({label(b), csvNumber(r.alpha), csvNumber(r.rhoA), csvNumber(r.rhoC),
-                         csvNumber(r.ave)});
-    }
-    files.push_back(std::move(reliability));
-    files.push_back(squareTable("fornell_larcker.csv", layout, criteria.fornellLarcker));
-    files.push_back(squareTable("htmt.csv", layout, criteria.htmt));
-
-    CsvFile outerVif{"vif_outer.csv", {}};
-    outerVif.row({"construct", "indicator", "vif"});
-    for (const OuterVif& v : criteria.outerVif)
-        outerVif.row({label(v.block), csvField(layout.blocks[v.block].indicatorNames[v.indicator]),
-                      csvNumber(v.vif)});
-    files.push_back(std::move(outerVif));
-
-    CsvFile innerVif{"vif_inner.csv", {}};
-    innerVif.row({"construct", "predictor", "vif"});
-    for (const InnerVif& v : criteria.innerVif)
-        innerVif.row({label(v.block), label(v.predictor), csvNumber(v.vif)});
-    files.push_back(std::move(innerVif));
-
-    CsvFile r2{"r2.csv", {}};
-    r2.row({"construct", "r2", "r2_adj"});
-    for (const ExplainedVariance& e : criteria.explained)
-        r2.row({label(e.block), csvNumber(e.r2), csvNumber(e.r2Adjusted)});
-    files.push_back(std::move(r2));
-
-    CsvFile effects{"effects.csv", {}};
-    effects.row({"from", "to", "direct", "indirect", "total"});
-    for (const Effect& e : criteria.effects)
-        effects.row({label(e.from), label(e.to), csvNumber(e.direct), csvNumber(e.indirect),
-                     csvNumber(e.total)});
-    files.push_back(std::move(effects));
-
-    CsvFile f2{"f2.csv", {}};
-    f2.row({"from", "to", "f2"});
-    CsvFile paths{"paths.csv", {}};
-    paths.row({"from", "to", "path"});
-    for (std::size_t p = 0; p < layout.paths.size(); ++p) {
-        const ResultLayout::Path& path = layout.paths[p];
-        f2.row({label(path.from), label(path.to), csvNumber(criteria.f2[p])});
-        paths.row({label(path.from), label(path.to), csvNumber(report.paths[p])});
-    }
-    files.push_back(std::move(f2));
-    files.push_back(std::move(paths));
-
-    CsvFile weights{"weights.csv", {}};
-    weights.row({"construct", "indicator", "weight"});
-    CsvFile loadings{"loadings.csv", {}};
-    loadings.row({"construct", "indicator", "loading"});
-    std::size_t k = 0;
-    for (std::size_t b = 0; b < layout.blocks.size(); ++b)
-        for (const std::string& name : layout.blocks[b].indicatorNames) {
-            weights.row({label(b), csvField(name), csvNumber(report.weights[k])});
-            loadings.row({label(b), csvField(name), csvNumber(report.loadings[k])});
-            ++k;
-        }
-    files.push_back(std::move(weights));
-    files.push_back(std::move(loadings));
-
-    for (const BootstrapTable& table : report.bootstrap) {
-        CsvFile file{"bootstrap_" + table.name + ".csv", {}};
-        std::vector<std::string> header = table.keyColumns;
-        for (const char* column :
-             {"original", "mean", "se", "t", "p", "pct_lo", "pct_hi", "bca_lo", "bca_hi"})
-            header.emplace_back(column);
-        file.row(header);
-        for (const BootstrapRow& row : table.rows) {
-            const BootstrapSummary& s = row.summary;
-            std::vector<std::string> fields = quoted(row.key);
-            for (double v : {s.original, s.mean, s.se, s.t, s.p, s.percentileLow,
-                             s.percentileHigh, s.bcaLow, s.bcaHigh})
+    for (const ReportTable& table : tables) {
+        CsvFile file{table.name + ".csv", {}};
+        std::vector<std::string> fields;
+        for (const std::string& column : table.columns)
+            fields.push_back(csvField(column));
+        file.row(fields);
+        for (const ReportTable::Row& row : table.rows) {
+            fields.clear();
+            for (const std::string& key : row.keys)
+                fields.push_back(csvField(key));
+            for (double v : row.values)
                 fields.push_back(csvNumber(v));
             file.row(fields);
         }
@@ -193,12 +101,17 @@ ExportOutcome exportResults(const ResultsReport& report, std::string_view folder
                             const std::vector<std::string>& inputs)
 {
     const fs::path directory(folder);
-    std::vector<CsvFile> files = csvFiles(report);
+    const std::vector<ReportTable> tables = reportTables(report);
+    std::vector<CsvFile> files = csvFiles(tables);
     files.push_back({std::string(kHtmlReportFile), htmlReport(report)});
-    for (const CsvFile& file : files)
-        for (const std::string& input : inputs)
+    const fs::path workbook = directory / kWorkbookFile;
+    for (const std::string& input : inputs) {
+        for (const CsvFile& file : files)
             if (sameFile(directory / file.name, input))
                 return {kExportWouldReplaceInput, (directory / file.name).string()};
+        if (sameFile(workbook, input))
+            return {kExportWouldReplaceInput, workbook.string()};
+    }
     std::error_code ec;
     const bool existed = fs::exists(directory, ec);
     fs::create_directories(directory, ec);
@@ -219,18 +132,22 @@ ExportOutcome exportResults(const ResultsReport& report, std::string_view folder
             fs::remove(directory, ignored);
         return ExportOutcome{kExportWriteFailed, failed.string()};
     };
+    std::vector<fs::path> targets;
     for (const CsvFile& file : files) {
-        const fs::path target = directory / file.name;
-        written.push_back(temporaryNameFor(target.string()));
+        targets.push_back(directory / file.name);
+        written.push_back(temporaryNameFor(targets.back().string()));
         if (writeWhole(written.back(), file.text) != kOk)
-            return fail(target);
+            return fail(targets.back());
     }
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const fs::path target = directory / files[i].name;
-        fs::rename(written[i], target, ec);
+    targets.push_back(workbook);
+    written.push_back(temporaryNameFor(workbook.string()));
+    if (!writeWorkbook(tables, written.back()))
+        return fail(workbook);
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        fs::rename(written[i], targets[i], ec);
         if (ec)
-            return fail(target);
-        placed.push_back(target);
+            return fail(targets[i]);
+        placed.push_back(targets[i]);
     }
     return {kOk, {}};
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -38,6 +39,17 @@ struct BootstrapTable {
     std::vector<BootstrapRow> rows;
 };
 
+// Blindfolding of one block: the sums of squared prediction errors (SSE) and of squared
+// withheld observations (SSO) over the omission rounds, and Q-squared = 1 - SSE/SSO, for the
+// block and for each of its indicators.
+struct BlindfoldResult {
+    std::size_t block = 0;  // block index of the layout
+    bool redundancy = false;  // cross-validated redundancy; otherwise communality
+    int omissionDistance = 0;
+    double sse = 0.0, sso = 0.0, q2 = 0.0;
+    std::vector<double> indicatorSse, indicatorSso, indicatorQ2;  // per indicator of the block
+};
+
 struct ResultsReport {
     ResultLayout layout;
     std::vector<double> weights;   // full sample, one per indicator of the layout
@@ -51,6 +63,8 @@ struct ResultsReport {
     double level = kDefaultConfidenceLevel;
     std::vector<BootstrapTable> bootstrap;
     std::vector<std::vector<double>> pathSamples;
+    // After a run that blindfolded a block.
+    std::optional<BlindfoldResult> blindfold;
 };
 
 // The report of LAYOUT's run whose estimates are in RESULTS (deck row 0; after a bootstrap

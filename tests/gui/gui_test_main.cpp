@@ -11,6 +11,7 @@
 #include "files_test.h"
 #include "dialogs_test.h"
 #include "main_window_test.h"
+#include "results_test.h"
 
 int main(int argc, char** argv)
 {
@@ -44,6 +45,8 @@ int main(int argc, char** argv)
         status |= QTest::qExec(&filesTest, argc, argv);
         kestrova::gui::DialogsTest dialogsTest;
         status |= QTest::qExec(&dialogsTest, argc, argv);
+        kestrova::gui::ResultsTest resultsTest;
+        status |= QTest::qExec(&resultsTest, argc, argv);
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);

@@ -4,13 +4,19 @@
 // Options menu ("options-*.png"), each object dialog and the two deck-generation dialogs
 // ("dialog-*.png"); the diagram with its estimates exported as "ecsi-diagram.png" and
 // "ecsi-diagram.svg"; and the ECSI model imported from its text and CSV data, after a run
-// ("diagram-imported-model.png"). Runs offscreen; usage: kestrova-screenshots OUTDIR
+// ("diagram-imported-model.png"); the results window after a standard and after a bootstrap
+// run ("results-window-standard-*.png", "results-window-bootstrap-*.png", and its end with
+// the legend "results-window-bootstrap-end.png") and the diagram
+// with the bootstrap t values and percentile intervals ("diagram-significance-*.png"), each
+// at 1280x800 and 1920x1080. Runs offscreen; usage: kestrova-screenshots OUTDIR
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -20,6 +26,7 @@
 #include "gui/diagram_export.h"
 #include "gui/dialog_support.h"
 #include "gui/main_window.h"
+#include "gui/results_window.h"
 #include "gui/window_commands.h"
 #include "model/document.h"
 #include "model/indicator_assignment.h"
@@ -170,6 +177,22 @@ bool shootFirstHour(const fs::path& dir, const QDir& out)
     return ok;
 }
 
+// The window at each screen size with its results tables shown, as NAME-<size>.png.
+bool shootResults(MainWindow& window, const QDir& out, const char* name)
+{
+    bool ok = true;
+    for (const QSize size : kScreens) {
+        window.setGeometry(0, 0, size.width(), size.height());
+        QCoreApplication::processEvents();
+        const int width = std::clamp(window.resultsTables()->preferredWidth(),
+                                     size.width() * 2 / 5, size.width() * 3 / 5);
+        window.resizeDocks({window.resultsTables()}, {width}, Qt::Horizontal);
+        QCoreApplication::processEvents();
+        ok = save(compose(window, nullptr), out, sized(name, size)) && ok;
+    }
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -201,7 +224,19 @@ int main(int argc, char** argv)
     window.setGeometry(0, 0, 1024, 680);
     window.command(command::kRunStandard);
 
+    window.resultsTables()->hide();
     bool ok = save(compose(window, nullptr), out, QStringLiteral("main-window.png")) && firstHour;
+
+    // The results tables of the standard run, beside the diagram (the listing's viewer
+    // closed).
+    if (window.resultsWindow() != nullptr)
+        window.resultsWindow()->hide();
+    window.resultsTables()->show();
+    ok = shootResults(window, out, "results-window-standard") && ok;
+    window.resultsTables()->hide();
+    if (window.resultsWindow() != nullptr)
+        window.resultsWindow()->show();
+    window.setGeometry(0, 0, 1024, 680);
 
     // The pictures File > Export Diagram... writes, for papers.
     for (const char* name : {"ecsi-diagram.png", "ecsi-diagram.svg"}) {
@@ -325,5 +360,41 @@ int main(int argc, char** argv)
     canvas.fitToWindow();
     QCoreApplication::processEvents();
     ok = save(canvas.grab(), out, QStringLiteral("diagram-imported-model.png")) && ok;
+
+    // The ECSI example again, bootstrapped with 200 samples: the results tables, then the
+    // diagram with the t values and the intervals of its paths and indicator links.
+    // (A fresh copy: the saves above changed the first one.)
+    fs::copy_file(example / "ecsi.gph", dir / "ecsi-bootstrap.gph");
+    window.document()->markSaved();
+    window.host().answerFileChoice = [&dir](FileChoice) {
+        return (dir / "ecsi-bootstrap.gph").string();
+    };
+    window.command(command::kOpenGraph);
+    RunSettings settings = window.document()->settings;
+    settings.bootstrapDecks = 200;
+    window.document()->setSettings(settings);
+    if (window.resultsWindow() != nullptr)
+        window.resultsWindow()->hide();
+    window.command(command::kRunBootstrap);
+    ok = shootResults(window, out, "results-window-bootstrap") && ok;
+    // Its last tables and the legend.
+    if (auto* scroll = window.resultsTables()->findChild<QScrollArea*>()) {
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        ok = save(compose(window, nullptr), out, QStringLiteral("results-window-bootstrap-end.png")) && ok;
+    }
+    window.resultsTables()->hide();
+    const std::pair<int, const char*> views[] = {
+        {results_command::kShowTValues, "diagram-significance-t"},
+        {results_command::kShowIntervals, "diagram-significance-intervals"}};
+    for (const auto& [number, name] : views) {
+        window.command(number);
+        for (const QSize size : kScreens) {
+            window.setGeometry(0, 0, size.width(), size.height());
+            QCoreApplication::processEvents();
+            canvas.fitToWindow();
+            QCoreApplication::processEvents();
+            ok = save(compose(window, nullptr), out, sized(name, size)) && ok;
+        }
+    }
     return ok ? 0 : 1;
 }

@@ -122,6 +122,15 @@ TEST(SummariseBootstrap, UndefinedPartsAreNaN)
     EXPECT_EQ(flat.se, 0.0);
     EXPECT_EQ(flat.t, 0.0);
     EXPECT_TRUE(std::isnan(flat.p));
+    // A spread of rounding errors, as the loading of a single indicator has, is none.
+    const BootstrapSummary fixed = summariseBootstrap(
+        1.0, std::vector<double>{1.0, 1.0 + 2e-16, 1.0 - 2e-16, 1.0 + 4e-16}, {}, 0.95);
+    EXPECT_EQ(fixed.se, 0.0);
+    EXPECT_EQ(fixed.t, 0.0);
+    EXPECT_TRUE(std::isnan(fixed.p));
+    const BootstrapSummary small = summariseBootstrap(
+        1.0, std::vector<double>{1.0, 1.0 + 1e-9, 1.0 - 1e-9}, {}, 0.95);
+    EXPECT_GT(small.se, 0.0);
     // One sample: nothing but the original.
     const BootstrapSummary one = summariseBootstrap(1.0, std::vector<double>{1}, {}, 0.95);
     EXPECT_TRUE(std::isnan(one.mean));
