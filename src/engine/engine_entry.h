@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/deck_source.h"
+
 namespace kestrova::engine {
 
 struct EngineSetup;
@@ -56,6 +58,10 @@ enum class DeckOutcome { Clean, Failed };
 
 struct EngineRequest {
     std::string deckPath;  // the listing is this less its extension, plus ".lst"
+    // When set, the deck's text comes from this source instead of the file DECK_PATH, which
+    // then only names the listing (and the ".DAT" file); nothing is read from or written to
+    // DECK_PATH itself. It must outlive the call.
+    DeckSource* deckSource = nullptr;
     WorkspaceSizes workspace;
     CardStyle cardStyle = CardStyle::ParameterCards;
     ProgressSink* progress = nullptr;  // may be null

@@ -722,9 +722,14 @@ void MainWindow::openOptionsDialog(int number)
     case 6002:
         openDialog(new OutputOptionsDialog(*doc, this));
         return;
-    case 6003:
-        openDialog(new ResamplingOptionsDialog(*doc, this));
+    case 6003: {
+        auto* dialog = new ResamplingOptionsDialog(*doc, preferences_, this);
+        connect(dialog, &QDialog::accepted, this, [this] {
+            commands_.setKeepResamplingDeck(preferences_.keepResamplingDeck);
+        });
+        openDialog(dialog);
         return;
+    }
     case 6004: {
         auto* dialog = new MemoryDialog(preferences_, this);
         connect(dialog, &QDialog::accepted, this, [this] {

@@ -70,11 +70,14 @@ private:
 class ResamplingOptionsDialog : public SettingsDialog {
     Q_OBJECT
 public:
-    ResamplingOptionsDialog(Document& document, QWidget* parent);
+    // KEEP_RESAMPLING_DECK is set in PREFERENCES.
+    ResamplingOptionsDialog(Document& document, Preferences& preferences, QWidget* parent);
     void accept() override;
 
 private:
     Document& document_;
+    Preferences& preferences_;
+    QComboBox* keepDeck_;
     QLineEdit* jackknife_;
     QLineEdit* samples_;
     QLineEdit* cases_;

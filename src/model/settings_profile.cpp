@@ -277,6 +277,30 @@ private:
 
 }  // namespace
 
+std::string_view keepDeckWord(KeepDeck keep)
+{
+    switch (keep) {
+    case KeepDeck::Yes:
+        return "YES";
+    case KeepDeck::No:
+        return "NO";
+    case KeepDeck::Auto:
+        break;
+    }
+    return "AUTO";
+}
+
+std::optional<KeepDeck> keepDeckFromWord(std::string_view word)
+{
+    std::string upper(word);
+    for (char& c : upper)
+        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    for (KeepDeck keep : {KeepDeck::Auto, KeepDeck::Yes, KeepDeck::No})
+        if (upper == keepDeckWord(keep))
+            return keep;
+    return std::nullopt;
+}
+
 Preferences readPreferences(const Profile& profile)
 {
     Preferences p;
@@ -297,6 +321,8 @@ Preferences readPreferences(const Profile& profile)
     p.memoryInteger = readMemorySize(profile, "MEMORY_INTEGER", p.memoryInteger);
     p.memoryCharacter = readMemorySize(profile, "MEMORY_CHARACTER", p.memoryCharacter);
     p.threads = std::max(0, readInt(profile, "THREADS", p.threads));
+    if (const std::optional<std::string> keep = profile.value(s, "KEEP_RESAMPLING_DECK"))
+        p.keepResamplingDeck = keepDeckFromWord(*keep).value_or(p.keepResamplingDeck);
     p.rawDir = profile.getString(s, "RAW_DIR", p.rawDir);
     p.deckDir = profile.getString(s, "DECK_DIR", p.deckDir);
     p.resultsDir = profile.getString(s, "RESULTS_DIR", p.resultsDir);
@@ -364,6 +390,8 @@ int saveCurrentSettings(Profile& profile, const Preferences& preferences,
         out.write(s, "MEMORY_CHARACTER", decimal(preferences.memoryCharacter));
     if (preferences.threads != defaults.threads)
         out.write(s, "THREADS", decimal(preferences.threads));
+    if (preferences.keepResamplingDeck != defaults.keepResamplingDeck)
+        out.write(s, "KEEP_RESAMPLING_DECK", keepDeckWord(preferences.keepResamplingDeck));
 
     for (const SettingKey& key : kSettingKeys)
         if (auto text = keyText(key, settings))

@@ -291,6 +291,11 @@ int resamplingOption(Line& line)
         if (!percent || !(*percent > 0.0 && *percent < 100.0))
             return line.fail(BatchState::StatementFailed);
         line.settings.confidenceLevel = *percent / 100.0;
+    } else if (line[2] == "KEEP_DECK") {
+        const std::optional<KeepDeck> keep = keepDeckFromWord(line[3]);
+        if (!keep)
+            return line.fail(BatchState::StatementFailed);
+        line.settings.keepResamplingDeck = *keep;
     }
     line.post(command::kBatchLine);
     return kOk;

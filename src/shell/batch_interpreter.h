@@ -7,9 +7,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "model/settings_profile.h"
 #include "shell/batch_report.h"
 
 namespace kestrova {
@@ -38,6 +40,8 @@ struct BatchSettings {
     bool statusDialogsSuppressed = false;  // no "PLS Deck Generation Results" dialog
     bool appendRawFileNames = false;       // copied into each new document
     double confidenceLevel = 0.95;         // of the intervals FILE EXPORT_RESULTS writes
+    // OPTIONS RESAMPLING KEEP_DECK; nothing leaves KEEP_RESAMPLING_DECK of the INI file.
+    std::optional<KeepDeck> keepResamplingDeck;
     MultigroupParameters multigroup;
 };
 

@@ -351,6 +351,10 @@ void DocumentCommands::applyBatchSettings()
     context_.options.appendRawFileNames =
         layer_ != nullptr && layer_->batch().settings().appendRawFileNames;
     context_.options.batchFile = layer_ != nullptr ? layer_->batch().path() : std::string();
+    context_.options.keepResamplingDeck =
+        layer_ != nullptr && layer_->batch().settings().keepResamplingDeck
+            ? *layer_->batch().settings().keepResamplingDeck
+            : preferences_.keepResamplingDeck;
 }
 
 bool DocumentCommands::rawDataRead()

@@ -390,7 +390,8 @@ void DialogsTest::resamplingOptionsSetOnlyTheirFiveBits()
     m.doc.settings.bootstrapDecks = 250;
     m.doc.resetHistory();
     const RunSettings before = m.doc.settings;
-    ResamplingOptionsDialog dialog(m.doc, nullptr);
+    Preferences preferences;
+    ResamplingOptionsDialog dialog(m.doc, preferences, nullptr);
     dialog.open();
     QCOMPARE(child<QLineEdit>(dialog, "numberOfSamples")->text(), QString("250"));
     QCOMPARE(child<QLineEdit>(dialog, "jackknifeNumber")->text(), QString("1"));
@@ -723,6 +724,24 @@ void DialogsTest::memoryChangesTheWorkspaceOfTheNextRun()
     QCOMPARE(w.ini->getString("KESTROVA", "MEMORY_REAL", ""), std::string("900000"));
     QCOMPARE(w.ini->getString("KESTROVA", "MEMORY_CHARACTER", "none"), std::string("none"));
     QCOMPARE(w.ini->getString("KESTROVA", "THREADS", ""), std::string("3"));
+}
+
+void DialogsTest::resamplingKeepDeckIsAPreferenceOfTheNextRun()
+{
+    DialogsWindow w;
+    const RunSettings before = w.window->document()->settings;
+    w.window->action(6003)->trigger();
+    auto* dialog = w.dialog<ResamplingOptionsDialog>();
+    QVERIFY(dialog != nullptr);
+    auto* keep = child<QComboBox>(*dialog, "keepResamplingDeck");
+    QCOMPARE(keep->currentText(), QString("Auto (under 1 GB and half the free space)"));
+    keep->setCurrentIndex(keep->findText("No (straight to the engine)"));
+    click(*dialog, "ok");
+    QCOMPARE(w.window->commands().preferences().keepResamplingDeck, KeepDeck::No);
+    // Not a setting of the document: graph files stay as they are.
+    QVERIFY(w.window->document()->settings == before);
+    w.window->action(5002)->trigger();
+    QCOMPARE(w.ini->getString("KESTROVA", "KEEP_RESAMPLING_DECK", ""), std::string("NO"));
 }
 
 void DialogsTest::kelvoOptionsAndTheirButtons()

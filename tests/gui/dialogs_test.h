@@ -31,6 +31,7 @@ private slots:
     void optionsMenuOpensCentredModalDialogs();
     void dialogsCloseWhenTheDocumentIsReplaced();
     void memoryChangesTheWorkspaceOfTheNextRun();
+    void resamplingKeepDeckIsAPreferenceOfTheNextRun();
     void kelvoOptionsAndTheirButtons();
     void canvasCommandsOpenTheObjectDialogs();
     void deckGenerationDialogsShowTheirText();
