@@ -313,7 +313,7 @@ TEST(SaveCurrent, ReplacesTheWholeSectionAndWritesThePreferences)
         EXPECT_EQ(p.getString("KESTROVA", key, "<missing>"), value) << key;
     for (const char* absent : {"STALE_KEY", "DIMENSIONS", "ExecuteWinPos", "ZoomWinPos",
                                "ResultsWinPos", "MEMORY_INTEGER", "MEMORY_CHARACTER",
-                               "THREADS", "RAW_DIR", "RESULTS_DIR"})
+                               "THREADS", "KEEP_RESAMPLING_DECK", "RAW_DIR", "RESULTS_DIR"})
         EXPECT_FALSE(p.value("KESTROVA", absent)) << absent;
     EXPECT_EQ(p.getString("OTHER", "KEEP", ""), "yes");
 }
@@ -334,6 +334,7 @@ TEST(SaveCurrent, PreferencesReadBack)
     prefs.memoryInteger = 123;
     prefs.memoryCharacter = 456;
     prefs.threads = 3;
+    prefs.keepResamplingDeck = KeepDeck::No;
     prefs.rawDir = "/raw";
     prefs.resultsDir = "/results";
     saveCurrentSettings(p, prefs, RunSettings{}, 0);
@@ -369,6 +370,21 @@ TEST(Preferences, DefaultsAndMalformedValues)
     EXPECT_EQ(readPreferences(p), Preferences{});
     p.write("KESTROVA", "THREADS", "many");
     EXPECT_EQ(readPreferences(p), Preferences{});
+    p.write("KESTROVA", "KEEP_RESAMPLING_DECK", "sometimes");
+    EXPECT_EQ(readPreferences(p), Preferences{});
+}
+
+TEST(Preferences, KeepResamplingDeckInAnyCase)
+{
+    MemoryProfile p;
+    EXPECT_EQ(readPreferences(p).keepResamplingDeck, KeepDeck::Auto);
+    for (const auto& [word, keep] : {std::pair{"yes", KeepDeck::Yes}, std::pair{"No", KeepDeck::No},
+                                     std::pair{"AUTO", KeepDeck::Auto}}) {
+        p.write("KESTROVA", "KEEP_RESAMPLING_DECK", word);
+        EXPECT_EQ(readPreferences(p).keepResamplingDeck, keep) << word;
+    }
+    EXPECT_EQ(keepDeckWord(KeepDeck::Yes), "YES");
+    EXPECT_FALSE(keepDeckFromWord("Y"));
 }
 
 TEST(ResetSettings, DeletesOnlyTheSettingsSection)
