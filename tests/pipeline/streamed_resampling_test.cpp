@@ -154,44 +154,51 @@ private:
     engine::DeckSource& source_;
 };
 
+// As the results export runs its leave-one-out jackknife: generation, check and engine.
 TEST(StreamedDeck, TheEngineReadsTheBytesOfTheKeptDeckFile)
 {
-    StreamRun run(KeepDeck::Yes, 4);
-    Document& document = run.document;
-    const std::string kept = (run.dir / "kept.pls").string();
-    const std::string streamedDeck = (run.dir / "streamed.pls").string();
-    const auto engineOn = [&](const std::string& deckPath, engine::DeckSource* source) {
-        engine::EngineRequest request;
-        request.deckPath = deckPath;
-        request.workspace = {600000, 200000, 40000};
-        request.deckSource = source;
-        return engine::runEngine(request, &run.context.engine);
-    };
+    for (const ResamplingKind kind : {ResamplingKind::Bootstrap, ResamplingKind::Jackknife}) {
+        StreamRun run(KeepDeck::Yes, 4);
+        Document& document = run.document;
+        const std::string kept = (run.dir / "kept.pls").string();
+        const std::string streamedDeck = (run.dir / "streamed_jack1.pls").string();
+        const auto engineOn = [&](const std::string& deckPath, engine::DeckSource* source) {
+            engine::EngineRequest request;
+            request.deckPath = deckPath;
+            request.workspace = {600000, 200000, 40000};
+            request.deckSource = source;
+            return engine::runEngine(request, &run.context.engine);
+        };
+        const bool bootstrap = kind == ResamplingKind::Bootstrap;
 
-    RunState keptState;
-    ASSERT_EQ(prepareDeckGeneration(document, document.settings, keptState), kOk);
-    RunSettings settings = document.settings;
-    ASSERT_EQ(generateBootstrap(document, settings, keptState, kept), kOk);
-    const engine::EngineResult fromFile = engineOn(kept, nullptr);
+        RunState keptState;
+        ASSERT_EQ(prepareDeckGeneration(document, document.settings, keptState), kOk);
+        RunSettings settings = document.settings;
+        ASSERT_EQ(bootstrap ? generateBootstrap(document, settings, keptState, kept)
+                            : generateJackknife(document, settings, keptState, kept),
+                  kOk);
+        const engine::EngineResult fromFile = engineOn(kept, nullptr);
 
-    RunState state;
-    ASSERT_EQ(prepareDeckGeneration(document, document.settings, state), kOk);
-    const std::unique_ptr<StreamedResampling> generation = StreamedResampling::start(
-        document, document.settings, state, ResamplingKind::Bootstrap, streamedDeck);
-    ASSERT_EQ(generation->status(), kOk);
-    EXPECT_EQ(checkStreamedDeck(*generation).status, kOk);
-    GenerationSource source(*generation);
-    CapturingSource capture(source);
-    const engine::EngineResult fromStream = engineOn(streamedDeck, &capture);
+        RunState state;
+        ASSERT_EQ(prepareDeckGeneration(document, document.settings, state), kOk);
+        const std::unique_ptr<StreamedResampling> generation = StreamedResampling::start(
+            document, document.settings, state, kind, streamedDeck);
+        ASSERT_EQ(generation->status(), kOk);
+        EXPECT_EQ(state.jackknifeGroups, keptState.jackknifeGroups);
+        EXPECT_EQ(checkStreamedDeck(*generation).status, kOk);
+        GenerationSource source(*generation);
+        CapturingSource capture(source);
+        const engine::EngineResult fromStream = engineOn(streamedDeck, &capture);
 
-    EXPECT_EQ(generation->status(), kOk);
-    EXPECT_TRUE(capture.captured == readFile(kept)) << "the engine read other bytes";
-    EXPECT_FALSE(std::filesystem::exists(streamedDeck));
-    ASSERT_EQ(fromStream.outcome, engine::EntryOutcome::Done);
-    EXPECT_EQ(fromStream.decks, fromFile.decks);
-    EXPECT_EQ(fromStream.decks.size(), 41u);
-    EXPECT_TRUE(untimedListing(readFile(run.dir / "streamed.lst")) ==
-                untimedListing(readFile(run.dir / "kept.lst")));
+        EXPECT_EQ(generation->status(), kOk);
+        EXPECT_TRUE(capture.captured == readFile(kept)) << "the engine read other bytes";
+        EXPECT_FALSE(std::filesystem::exists(streamedDeck));
+        ASSERT_EQ(fromStream.outcome, engine::EntryOutcome::Done);
+        EXPECT_EQ(fromStream.decks, fromFile.decks);
+        EXPECT_EQ(fromStream.decks.size(), bootstrap ? 41u : 26u);
+        EXPECT_TRUE(untimedListing(readFile(run.dir / "streamed_jack1.lst")) ==
+                    untimedListing(readFile(run.dir / "kept.lst")));
+    }
 }
 
 // A source that stops after its first pieces, as a generation that failed does.
