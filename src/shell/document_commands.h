@@ -61,6 +61,9 @@ public:
     PipelineContext& pipeline() { return context_; }
     // The preferences read from the profile when the object was made.
     const Preferences& preferences() const { return preferences_; }
+    // Sets KEEP_RESAMPLING_DECK for the runs after this one (a batch file's OPTIONS
+    // RESAMPLING KEEP_DECK still decides for the runs of its batch).
+    void setKeepResamplingDeck(KeepDeck keep) { preferences_.keepResamplingDeck = keep; }
 
     // Command 1001 after its save prompt: releases the open document, creates an empty one
     // with the profile's settings and shows "Kestrova - (untitled)" as the caption.

@@ -26,6 +26,8 @@ std::string deckGenerationSummaryText(const DeckGenerationSummary& summary)
     if (summary.widenedFieldWidth > 0)
         text += "\r\nData Field Width: " + std::to_string(summary.widenedFieldWidth) +
                 " (widened from the Output Value Field Width to hold every raw value)";
+    if (summary.deckNotWritten)
+        text += "\r\n" + std::string(kDeckNotWrittenText);
     return text;
 }
 

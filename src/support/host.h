@@ -23,13 +23,20 @@ struct DeckGenerationSummary {
     // The data field width of the deck when a raw value needed more columns than
     // OUTPUT_FIELD_WIDTH gives; 0 when the setting was used.
     int widenedFieldWidth = 0;
+    // The resampling deck was not written: its decks went straight to the engine
+    // (KEEP_RESAMPLING_DECK).
+    bool deckNotWritten = false;
 
     friend bool operator==(const DeckGenerationSummary&, const DeckGenerationSummary&) = default;
 };
 
 // The numbers of SUMMARY as labelled lines (CR LF between them), as a plain box shows them;
-// a widened data field adds a line saying so.
+// a widened data field and a resampling deck that was not written each add a line saying so.
 std::string deckGenerationSummaryText(const DeckGenerationSummary& summary);
+
+// The line of the summary that tells of a resampling deck that was not written.
+inline constexpr std::string_view kDeckNotWrittenText =
+    "Deck File: not written; its decks went straight to the engine (KEEP_RESAMPLING_DECK)";
 
 // The text that tells of COUNT engine errors in a run whose listing is LISTING.
 std::string engineErrorsText(int count, std::string_view listing);
