@@ -469,7 +469,7 @@ int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& con
         check, kind, document.settings,
         {context.options.memoryReal, context.options.memoryInteger,
          context.options.memoryCharacter},
-        workspaceLimit(context.options), shortage);
+        workspaceLimitBytes(context.options), shortage);
     if (!workspace) {
         if (const int generated = streamedEnd.reach(); generated != kOk)
             return generated;
