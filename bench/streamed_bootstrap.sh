@@ -24,7 +24,7 @@
 #
 # usage: bench/streamed_bootstrap.sh KESTROVA [KEEP] [MOST_CASES]
 #        KEEP: AUTO (default), NO or YES; MOST_CASES: leave out case counts above it
-#        (default 50000).
+#        (default 50000). CASES="50000" and SAMPLES="1000" choose other counts.
 set -eu
 kestrova=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 keep=${2:-AUTO}
@@ -77,11 +77,11 @@ run_once() {
 echo "KEEP_RESAMPLING_DECK=$keep; $(nproc) cores; load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-40s %9s %8s %8s %11s %8s %9s\n' "bootstrap with export" "seconds" "cpu s" "peak MB" \
     "MB written" "MB left" "jack1 MB"
-for cases in 250 5000 50000; do
+for cases in ${CASES:-250 5000 50000}; do
     [ "$cases" -le "$most" ] || continue
     make_data "$cases"
     first=
-    for samples in 1000 10000; do
+    for samples in ${SAMPLES:-1000 10000}; do
         set -- $(run_once "$samples")
         printf '%-40s %9s %8s %8s %11s %8s %9s\n' "$samples samples of $cases cases" "$1" "$2" "$3" \
             "$4" "$5" "$6"

@@ -728,6 +728,41 @@ INSTANTIATE_TEST_SUITE_P(
                       StreamCase{"jackknife_cancelled", false, 10, 1, 0, false, false, 2}),
     [](const ::testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.what); });
 
+// The decks of resampling.raw (12 cases, a missing value, a value that widens the data
+// fields) as the deck writer wrote them before decks could be streamed: a kept deck and a
+// streamed one are still those bytes.
+TEST_F(ResamplingDeckTest, KeptAndStreamedDecksAreTheDecksOfBefore)
+{
+    const std::string raw = readFile(kestrova::testing::testData("deck/resampling.raw"));
+    for (const bool boot : {true, false}) {
+        link(raw);
+        RunSettings& s = document.settings;
+        s.useNullValues = 1;
+        s.nullValue = -9;
+        s.bootstrapDecks = 3;
+        s.bootstrapCases = 5;
+        s.randomSeed = 4321;
+        s.jackknifeNumber = 4;
+        const std::string expected = readFile(kestrova::testing::testData(
+            boot ? "deck/resampling_boot.pls" : "deck/resampling_jack.pls"));
+        const RunSettings asked = s;
+        ASSERT_EQ(boot ? bootstrap() : jackknife(), kOk) << document.errorText.str();
+        EXPECT_TRUE(deckText() == expected) << (boot ? "bootstrap" : "jackknife");
+        std::filesystem::remove(deckPath());
+
+        ASSERT_EQ(prepareDeckGeneration(document, asked, run), kOk);
+        const std::unique_ptr<StreamedResampling> streamed = StreamedResampling::start(
+            document, asked, run, boot ? ResamplingKind::Bootstrap : ResamplingKind::Jackknife,
+            deckPath());
+        std::string text;
+        for (std::string piece; streamed->next(piece);)
+            text += piece;
+        EXPECT_EQ(streamed->status(), kOk);
+        EXPECT_TRUE(text == expected) << (boot ? "bootstrap" : "jackknife") << " streamed";
+        document.settings = asked;
+    }
+}
+
 TEST_F(ResamplingDeckTest, StreamedStartFailsAsTheDeckFileDoes)
 {
     // Case 5 holds a value that is not a number.
