@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/document.h"
@@ -118,11 +119,9 @@ std::int32_t clampedCount(long long value)
     return static_cast<std::int32_t>(std::min<long long>(std::llabs(value), INT32_MAX));
 }
 
-}  // namespace
-
-DeckCheck checkDeck(std::string_view deckPath)
+// The check of the deck OPENED holds.
+DeckCheck checkOpenedDeck(FileStream::Opened opened)
 {
-    FileStream::Opened opened = FileStream::open(deckPath, OpenMode::Read);
     if (!opened.stream)
         return failedCheck(opened.status);
     CardReader cards(*opened.stream);
@@ -187,6 +186,18 @@ DeckCheck checkDeck(std::string_view deckPath)
     if (sum == 0 || !endsWithEndCard(*opened.stream))
         return invalid;
     return checked;
+}
+
+}  // namespace
+
+DeckCheck checkDeck(std::string_view deckPath)
+{
+    return checkOpenedDeck(FileStream::open(deckPath, OpenMode::Read));
+}
+
+DeckCheck checkDeckText(std::string text)
+{
+    return checkOpenedDeck(FileStream::openMemory(std::move(text)));
 }
 
 }  // namespace kestrova

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,5 +30,7 @@ struct DeckCheck {
 // counts add up to more than 0; and a deck that ends with an end card ("STOP", "FINI", "QUIT",
 // "END" or "EXIT"), so that a deck whose generation was cut short is never run.
 DeckCheck checkDeck(std::string_view deckPath);
+// checkDeck of a deck held in memory: TEXT.
+DeckCheck checkDeckText(std::string text);
 
 }  // namespace kestrova

@@ -656,9 +656,11 @@ std::optional<DataFormat> neededDataFormat(Document& document, const RunSettings
     return format;
 }
 
-// KEEP, when given, receives a copy of every data record (see writeData).
+// KEEP, when given, receives a copy of every data record (see writeData). TARGET, when
+// given, receives the deck instead of the file DECK_PATH and stays open.
 int writeDeck(const Job& job, std::string_view deckPath, const DeckProgress& progress,
-              const Project* project, std::vector<std::string>* keep)
+              const Project* project, std::vector<std::string>* keep,
+              FileStream* target = nullptr)
 {
     Document& document = job.document;
     const RunSettings& settings = job.settings;
@@ -687,14 +689,15 @@ int writeDeck(const Job& job, std::string_view deckPath, const DeckProgress& pro
         return kFailed;
 
     const bool append = settings.appendToPlsDeck != 0;
-    FileStream::Opened opened =
-        FileStream::open(deckPath, append ? OpenMode::ReadWrite : OpenMode::Write);
-    if (!opened.stream) {
+    FileStream::Opened opened{nullptr, sio::kOk};
+    if (target == nullptr)
+        opened = FileStream::open(deckPath, append ? OpenMode::ReadWrite : OpenMode::Write);
+    if (target == nullptr && !opened.stream) {
         document.errorText.append("Could not open deck file <" + std::string(deckPath) +
                                   ">.\r\n");
         return kFailed;
     }
-    FileStream& deck = *opened.stream;
+    FileStream& deck = target != nullptr ? *target : *opened.stream;
     std::int64_t start = 0;
     if (append) {
         if (run.appendPosition) {
@@ -789,7 +792,8 @@ int writeDeck(const Job& job, std::string_view deckPath, const DeckProgress& pro
     const std::string count = padLeft(decimal(caseCount), 8);
     if (deck.writeLine("STOP") != sio::kOk ||
         deck.seek(start + static_cast<std::int64_t>(card11), SeekOrigin::Start) != sio::kOk ||
-        deck.writeBlock(count.data(), count.size()) != count.size() || deck.close() != sio::kOk)
+        deck.writeBlock(count.data(), count.size()) != count.size() ||
+        (target == nullptr && deck.close() != sio::kOk))
         return kDataWriteError;
     if ((userSupplied ? document.rawShape().cases : data.records) == 0) {
         document.errorText.append("No cases selected using case selection or raw data file was "
@@ -940,13 +944,26 @@ int generateDeck(Document& document, const RunSettings& settings, RunState& run,
 
 int generateFullSampleDeck(Document& document, const RunSettings& settings, RunState& run,
                            std::string_view deckPath, const DeckProgress& progress,
-                           const Project* project)
+                           const Project* project, FileStream* memoryDeck)
 {
     try {
-        return writeDeck({document, settings, run}, deckPath, progress, project, &run.caseLines);
+        return writeDeck({document, settings, run}, deckPath, progress, project, &run.caseLines,
+                         memoryDeck);
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }
+}
+
+std::int64_t deckHeaderBytes(Document& document, const RunSettings& settings, RunState& run)
+{
+    document.renumber();
+    const std::vector<Block> blocks = deckBlocks(document);
+    int columns = 0;
+    for (const Block& block : blocks)
+        columns += block.construct->indicatorCount();
+    std::size_t card11 = 0;
+    return static_cast<std::int64_t>(
+        headerCards({document, settings, run}, blocks, columns, card11).size());
 }
 
 int writeSubsampleDeck(Document& document, const RunSettings& settings, RunState& run,

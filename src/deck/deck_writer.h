@@ -6,6 +6,7 @@
 // Ghost constructs take no part in a deck: they are neither blocks nor path matrix columns.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -54,10 +55,17 @@ int generateDeck(Document& document, const RunSettings& settings, RunState& run,
 
 // generateDeck for the full-sample deck of a jackknife or bootstrap generation: also keeps
 // every data record with its CR LF in RUN's caseLines, line 0 the missing values record
-// (empty when missing values are not in use) and line k the k-th case record.
+// (empty when missing values are not in use) and line k the k-th case record. MEMORY_DECK,
+// when given (a stream of FileStream::openMemoryBuffer), receives the deck instead of the
+// file DECK_PATH and is left open; DECK_PATH still names the deck for the checks and the
+// ".DAT" file.
 int generateFullSampleDeck(Document& document, const RunSettings& settings, RunState& run,
                            std::string_view deckPath, const DeckProgress& progress = {},
-                           const Project* project = nullptr);
+                           const Project* project = nullptr, FileStream* memoryDeck = nullptr);
+
+// The bytes of the header cards a deck of DOCUMENT written with SETTINGS begins with, the
+// comment block of RUN's current subsample included: with the records, the size of one deck.
+std::int64_t deckHeaderBytes(Document& document, const RunSettings& settings, RunState& run);
 
 // Writes the deck of RUN's current subsample with SETTINGS into DECK, the open deck file of
 // the generation, at RUN's append position: the header cards with RECORDS as the number of case

@@ -1,6 +1,7 @@
 #include "deck/resampling_deck.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -42,23 +43,6 @@ RunSettings resamplingSettings(const RunSettings& asked, bool bootstrap)
         s.acceptanceType = kAcceptNone;
     return s;
 }
-
-// Forgets the stored records and the current subsample of RUN on every way out of a
-// generation.
-class StoredRecords {
-public:
-    explicit StoredRecords(RunState& run) : run_(run) {}
-    ~StoredRecords()
-    {
-        std::vector<std::string>().swap(run_.caseLines);
-        run_.subsample = 0;
-    }
-    StoredRecords(const StoredRecords&) = delete;
-    StoredRecords& operator=(const StoredRecords&) = delete;
-
-private:
-    RunState& run_;
-};
 
 // Makes room for the records of every raw case plus the missing values record. A store
 // beyond kMaxStoredBytes is refused with a message naming DECK_KIND; when memory cannot be
@@ -181,71 +165,6 @@ bool countsInRange(Document& document, const RunSettings& settings, bool bootstr
     return false;
 }
 
-int jackknife(Document& document, RunSettings& asked, RunState& run, std::string_view deckPath,
-              const DeckProgress& progress, const Project* project)
-{
-    if (!countsInRange(document, asked, false))
-        return kFailed;
-    const StoredRecords stored(run);
-    RunSettings s = resamplingSettings(asked, false);
-    if (!reserveStore(document, run, "Jackknife",
-                      "Ran out of memory before generating Jackknife deck.\r\n"))
-        return kFailed;
-    const int full = generateFullSampleDeck(document, s, run, deckPath, progress, project);
-    if (full != kOk)
-        return full;
-
-    if (asked.jackknifeNumber < 1)
-        asked.jackknifeNumber = kDefaultJackknifeNumber;
-    const int n = run.casesWritten;
-    const int m = asked.jackknifeNumber;
-    if (m >= n) {
-        // No subsample can be formed, so the run could give no statistics.
-        run.jackknifeGroups = 0;
-        document.errorText.append("The jackknife number requested (" + decimal(m) +
-                                  ") is larger than the number of cases.");
-        return run.cancel ? kGenerationCancelled : kFailed;
-    }
-    if (!enoughFreeSpace(document, deckPath, "jackknife", n / m, n - m, run.dataLineLength))
-        return kFailed;
-    s.appendToPlsDeck = 1;
-    run.jackknifeGroups = n / m;
-    const std::vector<std::string>& lines = run.caseLines;
-    const bool missingRecord = s.useNullValues != 0;
-    std::unique_ptr<FileStream> deck = openForSubsamples(document, deckPath);
-    if (!deck)
-        return kFailed;
-    std::string chunk;
-    chunk.reserve(kWriteChunk);
-    int result = kOk;
-    for (int g = 1; g <= run.jackknifeGroups && !run.cancel && result == kOk; ++g) {
-        run.subsample = g;
-        const std::string progressText = "Jackknife subsample " + decimal(g) + ": Case: %d";
-        const int firstLeftOut = (g - 1) * m + 1;
-        const int lastLeftOut = g * m;
-        result = writeSubsampleDeck(
-            document, s, run, *deck, deckPath, n - m, [&](FileStream& out, int& records) {
-                RecordWriter writer(out, chunk);
-                if (missingRecord && !writer.add(lines[0]))
-                    return kDataWriteError;
-                for (int k = 1; k <= n; ++k) {
-                    if (k >= firstLeftOut && k <= lastLeftOut)
-                        continue;
-                    if (!writer.add(lines[static_cast<std::size_t>(k)]))
-                        return kDataWriteError;
-                    ++records;
-                    if (progress && k % 10 == 0)
-                        progress(k, progressText);
-                }
-                return writer.flush() ? kOk : kDataWriteError;
-            });
-    }
-    result = finishDeckFile(run, std::move(deck), result);
-    if (result != kOk)
-        return result;
-    return run.cancel ? kGenerationCancelled : kOk;
-}
-
 // Writes the records of one bootstrap sample: line 0 when missing values are in use, then
 // each stored case line as many times as COUNTS holds for it, collected in CHUNK.
 // Consistency faults are reported once per deck and writing goes on.
@@ -317,87 +236,285 @@ bool suppliedDrawsFit(Document& document, const std::optional<RunState::Bootstra
     return false;
 }
 
-int bootstrap(Document& document, RunSettings& asked, RunState& run, std::string_view deckPath,
-              const DeckProgress& progress, const Project* project)
-{
-    // Draws supplied for this generation serve it alone, whatever its outcome.
-    const std::optional<RunState::BootstrapDraws> supplied =
-        std::exchange(run.suppliedDraws, std::nullopt);
-    run.bootstrapDraws.reset();
-    if (!countsInRange(document, asked, true))
-        return kFailed;
-    const StoredRecords stored(run);
-    RunSettings s = resamplingSettings(asked, true);
-    const std::int32_t rawCases = document.rawShape().cases;
-    if (!suppliedDrawsFit(document, supplied, rawCases,
-                          s.bootstrapCases != 0 ? s.bootstrapCases : rawCases))
-        return kFailed;
-    const int samples = supplied ? supplied->samples : bootstrapSampleCount(s);
-    if (!reserveStore(document, run, "Bootstrap",
-                      "Ran out of memory before generating Bootstrap deck " +
-                          std::string(deckPath) + "\r\n"))
-        return kFailed;
-    // Bootstrap decks select no cases, so every raw case is in the full-sample deck.
-    if (!enoughFreeSpace(document, deckPath, "bootstrap", samples + 1,
-                         s.bootstrapCases != 0 ? s.bootstrapCases : document.rawShape().cases,
-                         run.dataLineLength))
-        return kFailed;
-    const int full = generateFullSampleDeck(document, s, run, deckPath, progress, project);
-    if (full != kOk)
-        return full;
+}  // namespace
 
-    // Draws pick raw cases: with a user-supplied data file no records were written.
-    const bool userSupplied = (document.kelvoOptions & kUserSuppliedDatFile) != 0;
-    const int n = userSupplied ? document.rawShape().cases : run.casesWritten;
-    const int perSample = s.bootstrapCases != 0 ? s.bootstrapCases : n;
-    if (!suppliedDrawsFit(document, supplied, n, perSample))
-        return kFailed;
-    std::vector<std::int32_t> counts;
-    try {
-        counts.resize(static_cast<std::size_t>(n) + 1);
-    } catch (const std::bad_alloc&) {
-        return kOutOfMemory;
+// The generation's own types are named outside the anonymous namespace, so that the
+// state of a streamed generation can hold them.
+namespace resampling_generation {
+
+// Forgets the stored records and the current subsample of RUN on every way out of a
+// generation.
+class StoredRecords {
+public:
+    explicit StoredRecords(RunState& run) : run_(run) {}
+    ~StoredRecords()
+    {
+        std::vector<std::string>().swap(run_.caseLines);
+        run_.subsample = 0;
     }
-    s.appendToPlsDeck = 1;
-    CaseSampler sampler(s.randomFunction);
-    sampler.reseed();
-    const std::uint32_t rememberedSeed = s.randomSeed;
-    auto seed = static_cast<std::int32_t>(s.randomSeed);
-    if (supplied)
-        run.bootstrapDraws = supplied;
-    else
-        run.bootstrapDraws = RunState::BootstrapDraws{s.randomFunction, seed, n, perSample, samples, {}};
+    StoredRecords(const StoredRecords&) = delete;
+    StoredRecords& operator=(const StoredRecords&) = delete;
 
-    std::unique_ptr<FileStream> deck = openForSubsamples(document, deckPath);
-    if (!deck)
-        return kFailed;
-    std::string chunk;
-    chunk.reserve(kWriteChunk);
-    int result = kOk;
-    for (int i = 1; i <= samples && !run.cancel && result == kOk; ++i) {
-        if (supplied) {
-            countSuppliedSample(*run.bootstrapDraws, i, counts);
-        } else {
-            std::fill(counts.begin(), counts.end(), 0);
-            for (int d = 0; d < perSample; ++d)
-                ++counts[static_cast<std::size_t>(sampler.draw(seed, n))];
+private:
+    RunState& run_;
+};
+
+// One jackknife or bootstrap generation: the checks and the full-sample deck, then one
+// subsample deck at a time, into the deck file or, for a streamed generation, into a stream
+// in memory that is emptied after each deck. Its steps are those of generateJackknife and
+// generateBootstrap, in their order, so that both give the same bytes and the same progress.
+class Generation {
+public:
+    Generation(Document& document, RunSettings& asked, RunState& run, bool bootstrap,
+               std::string_view deckPath, const DeckProgress& progress, const Project* project,
+               bool streamed)
+        : document_(document), asked_(asked), run_(run), bootstrap_(bootstrap),
+          deckPath_(deckPath), progress_(progress), project_(project), streamed_(streamed),
+          stored_(run)
+    {
+    }
+
+    // The checks, the full-sample deck and what the subsample decks need. Returns kOk or the
+    // generation's result.
+    int begin()
+    {
+        if (bootstrap_) {
+            // Draws supplied for this generation serve it alone, whatever its outcome.
+            supplied_ = std::exchange(run_.suppliedDraws, std::nullopt);
+            run_.bootstrapDraws.reset();
         }
-        run.subsample = i;
+        if (!countsInRange(document_, asked_, bootstrap_))
+            return kFailed;
+        s_ = resamplingSettings(asked_, bootstrap_);
+        if (bootstrap_) {
+            const std::int32_t rawCases = document_.rawShape().cases;
+            if (!suppliedDrawsFit(document_, supplied_, rawCases,
+                                  s_.bootstrapCases != 0 ? s_.bootstrapCases : rawCases))
+                return kFailed;
+            if (!reserveStore(document_, run_, "Bootstrap",
+                              "Ran out of memory before generating Bootstrap deck " +
+                                  deckPath_ + "\r\n"))
+                return kFailed;
+            // Bootstrap decks select no cases, so every raw case is in the full-sample deck.
+            if (!streamed_ &&
+                !enoughFreeSpace(document_, deckPath_, "bootstrap", sampleCount() + 1,
+                                 s_.bootstrapCases != 0 ? s_.bootstrapCases
+                                                        : document_.rawShape().cases,
+                                 run_.dataLineLength))
+                return kFailed;
+        } else if (!reserveStore(document_, run_, "Jackknife",
+                                 "Ran out of memory before generating Jackknife deck.\r\n")) {
+            return kFailed;
+        }
+        if (streamed_) {
+            deck_ = FileStream::openMemoryBuffer().stream;
+            if (!deck_)
+                return kOutOfMemory;
+        }
+        const int full = generateFullSampleDeck(document_, s_, run_, deckPath_, progress_,
+                                                project_, deck_.get());
+        if (full != kOk)
+            return full;
+        return bootstrap_ ? beginBootstrap() : beginJackknife();
+    }
+
+    // The result of the last subsample deck (kOk before the first).
+    int result() const { return result_; }
+    // True while a subsample deck is to be written.
+    bool more() const { return next_ <= count_ && !run_.cancel && result_ == kOk; }
+
+    // Writes the next subsample deck.
+    void step()
+    {
+        const int i = next_++;
+        run_.subsample = i;
+        result_ = bootstrap_ ? bootstrapDeck(i) : jackknifeDeck(i);
+    }
+
+    // Ends the deck file (a streamed generation ends with the "STOP" card of takeDeck) and
+    // moves the random seed on. Returns the generation's result.
+    int finish()
+    {
+        if (!streamed_)
+            result_ = finishDeckFile(run_, std::move(deck_), result_);
+        if (bootstrap_)
+            // Supplied draws leave the seed where it was: the generator drew nothing.
+            asked_.randomSeed = s_.freezeRandomSeed != 0 || supplied_
+                                    ? rememberedSeed_
+                                    : static_cast<std::uint32_t>(seed_);
+        if (result_ != kOk)
+            return result_;
+        return run_.cancel ? kGenerationCancelled : kOk;
+    }
+
+    // The deck the stream in memory holds, which is emptied so that the next deck is written
+    // at its start. After the full-sample deck the "STOP" card that ends it is left out: the
+    // first subsample deck is written over it in the deck file.
+    std::string takeDeck()
+    {
+        std::string text = deck_->takeText();
+        text.resize(static_cast<std::size_t>(std::min<std::int64_t>(
+            std::max<std::int64_t>(*run_.appendPosition, 0),
+            static_cast<std::int64_t>(text.size()))));
+        run_.appendPosition = 0;
+        return text;
+    }
+
+private:
+    int beginJackknife()
+    {
+        if (asked_.jackknifeNumber < 1)
+            asked_.jackknifeNumber = kDefaultJackknifeNumber;
+        n_ = run_.casesWritten;
+        m_ = asked_.jackknifeNumber;
+        if (m_ >= n_) {
+            // No subsample can be formed, so the run could give no statistics.
+            run_.jackknifeGroups = 0;
+            document_.errorText.append("The jackknife number requested (" + decimal(m_) +
+                                       ") is larger than the number of cases.");
+            return run_.cancel ? kGenerationCancelled : kFailed;
+        }
+        if (!streamed_ && !enoughFreeSpace(document_, deckPath_, "jackknife", n_ / m_, n_ - m_,
+                                           run_.dataLineLength))
+            return kFailed;
+        s_.appendToPlsDeck = 1;
+        run_.jackknifeGroups = n_ / m_;
+        count_ = run_.jackknifeGroups;
+        return openDeck();
+    }
+
+    int beginBootstrap()
+    {
+        // Draws pick raw cases: with a user-supplied data file no records were written.
+        const bool userSupplied = (document_.kelvoOptions & kUserSuppliedDatFile) != 0;
+        n_ = userSupplied ? document_.rawShape().cases : run_.casesWritten;
+        perSample_ = s_.bootstrapCases != 0 ? s_.bootstrapCases : n_;
+        try {
+            counts_.resize(static_cast<std::size_t>(n_) + 1);
+        } catch (const std::bad_alloc&) {
+            return kOutOfMemory;
+        }
+        s_.appendToPlsDeck = 1;
+        if (!suppliedDrawsFit(document_, supplied_, n_, perSample_))
+            return kFailed;
+        count_ = sampleCount();
+        sampler_.emplace(s_.randomFunction);
+        sampler_->reseed();
+        rememberedSeed_ = s_.randomSeed;
+        seed_ = static_cast<std::int32_t>(s_.randomSeed);
+        if (supplied_)
+            run_.bootstrapDraws = supplied_;
+        else
+            run_.bootstrapDraws =
+                RunState::BootstrapDraws{s_.randomFunction, seed_, n_, perSample_, count_, {}};
+        return openDeck();
+    }
+
+    int openDeck()
+    {
+        if (!streamed_) {
+            deck_ = openForSubsamples(document_, deckPath_);
+            if (!deck_)
+                return kFailed;
+        }
+        chunk_.reserve(kWriteChunk);
+        return kOk;
+    }
+
+    int jackknifeDeck(int g)
+    {
+        const std::vector<std::string>& lines = run_.caseLines;
+        const bool missingRecord = s_.useNullValues != 0;
+        const std::string progressText = "Jackknife subsample " + decimal(g) + ": Case: %d";
+        const int firstLeftOut = (g - 1) * m_ + 1;
+        const int lastLeftOut = g * m_;
+        const int n = n_;
+        return writeSubsampleDeck(
+            document_, s_, run_, *deck_, deckPath_, n - m_, [&](FileStream& out, int& records) {
+                RecordWriter writer(out, chunk_);
+                if (missingRecord && !writer.add(lines[0]))
+                    return kDataWriteError;
+                for (int k = 1; k <= n; ++k) {
+                    if (k >= firstLeftOut && k <= lastLeftOut)
+                        continue;
+                    if (!writer.add(lines[static_cast<std::size_t>(k)]))
+                        return kDataWriteError;
+                    ++records;
+                    if (progress_ && k % 10 == 0)
+                        progress_(k, progressText);
+                }
+                return writer.flush() ? kOk : kDataWriteError;
+            });
+    }
+
+    // The bootstrap samples of the generation: the supplied ones, or as many as asked for.
+    int sampleCount() const { return supplied_ ? supplied_->samples : bootstrapSampleCount(s_); }
+
+    // Counts the cases of bootstrap sample I into counts_: the supplied sample, or one drawn.
+    void drawSample(int i)
+    {
+        if (supplied_) {
+            countSuppliedSample(*run_.bootstrapDraws, i, counts_);
+            return;
+        }
+        std::fill(counts_.begin(), counts_.end(), 0);
+        for (int d = 0; d < perSample_; ++d)
+            ++counts_[static_cast<std::size_t>(sampler_->draw(seed_, n_))];
+    }
+
+    int bootstrapDeck(int i)
+    {
+        drawSample(i);
         const std::string progressText = "Bootstrap subsample " + decimal(i) + ": Case: %d";
-        result = writeSubsampleDeck(
-            document, s, run, *deck, deckPath, perSample, [&](FileStream& out, int& records) {
-                return writeBootstrapSample(document, run.caseLines, s.useNullValues != 0, out,
-                                            chunk, counts, perSample, progressText, progress,
+        return writeSubsampleDeck(
+            document_, s_, run_, *deck_, deckPath_, perSample_, [&](FileStream& out, int& records) {
+                return writeBootstrapSample(document_, run_.caseLines, s_.useNullValues != 0, out,
+                                            chunk_, counts_, perSample_, progressText, progress_,
                                             records);
             });
     }
-    result = finishDeckFile(run, std::move(deck), result);
-    // Supplied draws leave the seed where it was: the generator drew nothing.
-    asked.randomSeed = s.freezeRandomSeed != 0 || supplied ? rememberedSeed
-                                                           : static_cast<std::uint32_t>(seed);
-    if (result != kOk)
-        return result;
-    return run.cancel ? kGenerationCancelled : kOk;
+
+    Document& document_;
+    RunSettings& asked_;
+    RunState& run_;
+    const bool bootstrap_;
+    const std::string deckPath_;
+    const DeckProgress progress_;
+    const Project* project_;
+    const bool streamed_;
+    const StoredRecords stored_;
+    RunSettings s_;
+    std::unique_ptr<FileStream> deck_;
+    std::string chunk_;
+    int result_ = kOk;
+    int next_ = 1;   // the next subsample deck
+    int count_ = 0;  // subsample decks
+    int n_ = 0;      // cases of the full sample
+    int m_ = 0;      // cases a jackknife subsample leaves out
+    int perSample_ = 0;
+    std::vector<std::int32_t> counts_;
+    std::optional<CaseSampler> sampler_;
+    std::optional<RunState::BootstrapDraws> supplied_;
+    std::uint32_t rememberedSeed_ = 0;
+    std::int32_t seed_ = 0;
+};
+
+}  // namespace resampling_generation
+
+namespace {
+
+using resampling_generation::Generation;
+
+int generate(Document& document, RunSettings& asked, RunState& run, bool bootstrap,
+             std::string_view deckPath, const DeckProgress& progress, const Project* project)
+{
+    Generation generation(document, asked, run, bootstrap, deckPath, progress, project, false);
+    const int begun = generation.begin();
+    if (begun != kOk)
+        return begun;
+    while (generation.more())
+        generation.step();
+    return generation.finish();
 }
 
 }  // namespace
@@ -407,7 +524,7 @@ int generateJackknife(Document& document, RunSettings& settings, RunState& run,
                       const Project* project)
 {
     try {
-        return jackknife(document, settings, run, deckPath, progress, project);
+        return generate(document, settings, run, false, deckPath, progress, project);
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }
@@ -418,10 +535,163 @@ int generateBootstrap(Document& document, RunSettings& settings, RunState& run,
                       const Project* project)
 {
     try {
-        return bootstrap(document, settings, run, deckPath, progress, project);
+        return generate(document, settings, run, true, deckPath, progress, project);
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }
+}
+
+struct StreamedResampling::State {
+    using Generation = resampling_generation::Generation;
+    State(Document& document, const RunSettings& asked, RunState& run, bool bootstrap,
+          std::string_view deckPath, const DeckProgress& progress, const Project* project)
+        : settings(asked),
+          generation(document, settings, run, bootstrap, deckPath, progress, project, true)
+    {
+    }
+    RunSettings settings;
+    Generation generation;
+    int status = kOk;
+    std::string fullSample;
+    bool fullSampleTaken = false;
+    bool ended = false;
+};
+
+StreamedResampling::StreamedResampling() = default;
+StreamedResampling::~StreamedResampling() = default;
+
+std::unique_ptr<StreamedResampling> StreamedResampling::start(
+    Document& document, const RunSettings& settings, RunState& run, ResamplingKind kind,
+    std::string_view deckPath, const DeckProgress& progress, const Project* project)
+{
+    std::unique_ptr<StreamedResampling> streamed(new StreamedResampling);
+    try {
+        streamed->state_ = std::make_unique<State>(document, settings, run,
+                                                   kind == ResamplingKind::Bootstrap, deckPath,
+                                                   progress, project);
+        State& state = *streamed->state_;
+        state.status = state.generation.begin();
+        if (state.status == kOk)
+            state.fullSample = state.generation.takeDeck();
+        else
+            state.ended = true;
+    } catch (const std::bad_alloc&) {
+        streamed->state_.reset();
+    }
+    return streamed;
+}
+
+int StreamedResampling::status() const
+{
+    return state_ ? state_->status : kOutOfMemory;
+}
+
+bool StreamedResampling::ended() const
+{
+    return !state_ || state_->ended;
+}
+
+const RunSettings& StreamedResampling::settings() const
+{
+    static const RunSettings kNone;
+    return state_ ? state_->settings : kNone;
+}
+
+std::string_view StreamedResampling::fullSampleDeck() const
+{
+    return state_ && !state_->fullSampleTaken ? std::string_view(state_->fullSample)
+                                              : std::string_view();
+}
+
+bool StreamedResampling::next(std::string& text)
+{
+    if (!state_ || (state_->ended && state_->fullSampleTaken))
+        return false;
+    State& state = *state_;
+    try {
+        if (!state.fullSampleTaken) {
+            state.fullSampleTaken = true;
+            if (state.status != kOk)
+                return false;
+            text = std::move(state.fullSample);
+            std::string().swap(state.fullSample);
+            return true;
+        }
+        Generation& generation = state.generation;
+        if (generation.more()) {
+            generation.step();
+            if (generation.result() == kOk) {
+                text = generation.takeDeck();
+                return true;
+            }
+        }
+        state.status = generation.finish();
+        state.ended = true;
+        if (state.status != kOk)
+            return false;
+        text = "STOP\r\n";
+        return true;
+    } catch (const std::bad_alloc&) {
+        state.status = kOutOfMemory;
+        state.ended = true;
+        return false;
+    }
+}
+
+bool StreamedResampling::drain()
+{
+    std::string ignored;
+    while (next(ignored))
+        ignored.clear();
+    return status() == kOk;
+}
+
+std::int64_t estimatedResamplingDeckBytes(Document& document, const RunSettings& settings,
+                                          RunState& run, ResamplingKind kind)
+{
+    const bool bootstrap = kind == ResamplingKind::Bootstrap;
+    const RunSettings s = resamplingSettings(settings, bootstrap);
+    const long double header = static_cast<long double>(deckHeaderBytes(document, s, run));
+    // A subsample deck's comment block adds an empty line and "Subsample: n".
+    const long double subsampleHeader = header + 2 + 12 + 10;
+    const long double line = std::max(run.dataLineLength, 0);
+    const long double missing = s.useNullValues != 0 ? line : 0;
+    const long double cases = std::max(document.rawShape().cases, 0);
+    long double decks = 0;
+    long double records = 0;
+    if (bootstrap) {
+        decks = run.suppliedDraws ? run.suppliedDraws->samples : bootstrapSampleCount(s);
+        records = s.bootstrapCases != 0 ? s.bootstrapCases : cases;
+    } else {
+        const long double m = std::max(s.jackknifeNumber, 1);
+        decks = std::floor(cases / m);
+        records = std::max<long double>(cases - m, 0);
+    }
+    const long double bytes = header + missing + cases * line +
+                              decks * (subsampleHeader + missing + records * line) + 6;
+    constexpr long double kMost = static_cast<long double>(INT64_MAX / 2);
+    return static_cast<std::int64_t>(std::min(bytes, kMost));
+}
+
+bool keepsResamplingDeck(Document& document, const RunSettings& settings, RunState& run,
+                         ResamplingKind kind, std::string_view deckPath, KeepDeck keep)
+{
+    // The engine reads a separate data file itself, so such decks are always written.
+    if (settings.separateData != 0 || (document.kelvoOptions & kUserSuppliedDatFile) != 0)
+        return true;
+    if (keep != KeepDeck::Auto)
+        return keep == KeepDeck::Yes;
+    const std::int64_t bytes = estimatedResamplingDeckBytes(document, settings, run, kind);
+    if (bytes >= kLargestAutoKeptDeck)
+        return false;
+    std::error_code error;
+    std::filesystem::path directory = std::filesystem::path(std::string(deckPath)).parent_path();
+    if (directory.empty())
+        directory = ".";
+    const std::filesystem::space_info space = std::filesystem::space(directory, error);
+    // Where the free space cannot be told, a deck below the size limit is written.
+    return error || static_cast<long double>(bytes) <
+                        static_cast<long double>(space.available) / 2;
 }
 
 void replayBootstrapDraws(const RunState::BootstrapDraws& draws,

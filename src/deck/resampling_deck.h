@@ -6,11 +6,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "deck/deck_writer.h"
 #include "model/document.h"
+#include "model/settings_profile.h"
 #include "support/run_state.h"
 
 namespace kestrova {
@@ -50,6 +53,75 @@ int generateJackknife(Document& document, RunSettings& settings, RunState& run,
 int generateBootstrap(Document& document, RunSettings& settings, RunState& run,
                       std::string_view deckPath, const DeckProgress& progress = {},
                       const Project* project = nullptr);
+
+enum class ResamplingKind { Jackknife, Bootstrap };
+
+// The largest resampling deck that KeepDeck::Auto writes, in bytes.
+inline constexpr std::int64_t kLargestAutoKeptDeck = std::int64_t{1} << 30;
+
+// The bytes of the deck file a generation of KIND with SETTINGS writes, estimated before it
+// begins (after prepareDeckGeneration): the header cards and records of the full-sample deck
+// and of every subsample deck, with every raw case taken as selected and the data fields as
+// wide as OUTPUT_FIELD_WIDTH makes them.
+std::int64_t estimatedResamplingDeckBytes(Document& document, const RunSettings& settings,
+                                          RunState& run, ResamplingKind kind);
+
+// Whether a generation of KIND with SETTINGS writes its deck DECK_PATH under KEEP: always
+// for Yes, never for No; for Auto when the estimated size is below kLargestAutoKeptDeck and
+// below half the free space of the deck's directory. A deck whose data go to a separate
+// ".DAT" file is always written.
+bool keepsResamplingDeck(Document& document, const RunSettings& settings, RunState& run,
+                         ResamplingKind kind, std::string_view deckPath, KeepDeck keep);
+
+// A jackknife or bootstrap generation whose decks are made one at a time, as the engine
+// reads them, instead of being written to the deck file: nothing is written to the deck
+// (nor checked against the free space there), and only one subsample deck is held in memory
+// at a time. The text handed out, piece after piece, is byte for byte the deck file
+// generateJackknife or generateBootstrap would write with the same settings and run state,
+// and the progress reports, the messages in the error text and the run state are theirs.
+// Data that go to a separate ".DAT" file cannot be streamed: the caller writes such decks.
+class StreamedResampling {
+public:
+    // Begins the generation of KIND for the deck DECK_PATH with SETTINGS, after
+    // prepareDeckGeneration succeeded: checks the counts and makes the full-sample deck, so
+    // that every failure of the full sample is known before the engine starts. status()
+    // then says how it went. Never null.
+    static std::unique_ptr<StreamedResampling> start(Document& document,
+                                                     const RunSettings& settings, RunState& run,
+                                                     ResamplingKind kind,
+                                                     std::string_view deckPath,
+                                                     const DeckProgress& progress = {},
+                                                     const Project* project = nullptr);
+    ~StreamedResampling();
+    StreamedResampling(const StreamedResampling&) = delete;
+    StreamedResampling& operator=(const StreamedResampling&) = delete;
+
+    // Puts the next piece of the deck in TEXT: first the full-sample deck, then one subsample
+    // deck per call (generated then; RUN's cancel flag is checked before each), then the
+    // closing "STOP" card. False after that, and when the generation stopped: status() then
+    // says why. Memory running out stops the generation with kOutOfMemory.
+    bool next(std::string& text);
+    // Generates the decks not yet handed out without keeping them, so that a run that ended
+    // early still gives every progress report and the generation's outcome. True when the
+    // generation ended well.
+    bool drain();
+    // kOk while the generation goes well and after its end; else its result as
+    // generateJackknife and generateBootstrap give it (kGenerationCancelled once cancelled).
+    int status() const;
+    // True once the generation ended or stopped.
+    bool ended() const;
+    // The full-sample deck (without the "STOP" card the deck file ends with) until next()
+    // hands it out; empty after a failed start.
+    std::string_view fullSampleDeck() const;
+    // The settings the generation moves on (see generateJackknife and generateBootstrap);
+    // the random seed has moved on once the generation ended.
+    const RunSettings& settings() const;
+
+private:
+    StreamedResampling();
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // Draws the samples of a bootstrap generation again, one after another (the supplied
 // samples when DRAWS holds them): SAMPLE receives how often each case (index 1..DRAWS.cases;

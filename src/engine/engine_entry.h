@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/deck_source.h"
 #include "engine/estimates.h"
 
 namespace kestrova::engine {
@@ -120,6 +121,10 @@ struct EngineSetup {
 
 struct EngineRequest {
     std::string deckPath;  // the listing is this less its extension, plus ".lst"
+    // When set, the deck's text comes from this source instead of the file DECK_PATH, which
+    // then only names the listing (and the ".DAT" file); nothing is read from or written to
+    // DECK_PATH itself. It must outlive the call.
+    DeckSource* deckSource = nullptr;
     WorkspaceSizes workspace;
     CardStyle cardStyle = CardStyle::ParameterCards;
     ProgressSink* progress = nullptr;  // may be null

@@ -254,11 +254,12 @@ bool sameFile(const std::string& a, const std::string& b)
     return !error && first == second;
 }
 
-// The common body of the entries: runs DECK_PATH and writes the listing BASE + ".lst".
+// The common body of the entries: runs DECK_PATH, or the deck SOURCE gives when there is
+// one, and writes the listing BASE + ".lst".
 std::int32_t enter(ProgressSink* window, std::int32_t messageId, const WorkspaceSizes& sizes,
                    std::int32_t cardStyle, std::span<std::int32_t> status,
                    const std::string& deckPath, const std::string& base, const char* versionDate,
-                   const EngineSetup& setup)
+                   const EngineSetup& setup, DeckSource* source = nullptr)
 {
     try {
         Engine e(window, messageId);
@@ -273,7 +274,9 @@ std::int32_t enter(ProgressSink* window, std::int32_t messageId, const Workspace
         const std::string listingPath = base + ".lst";
         if (sameFile(deckPath, listingPath))
             return kEntryListingIsDeck;
-        if (!e.deck.open(deckPath) || !e.listing.open(listingPath))
+        if (source != nullptr)
+            e.deck.openSource(*source);
+        if ((source == nullptr && !e.deck.open(deckPath)) || !e.listing.open(listingPath))
             return kEntryFilesNotOpened;
         e.data.open(base + ".DAT");
         touchFile(base + ".LLV");
@@ -392,7 +395,7 @@ EngineResult runEngine(const EngineRequest& request, const EngineSetup* setup)
             enter(&recorder, request.messageId, request.workspace,
                   static_cast<std::int32_t>(request.cardStyle), {}, deckPath, base,
                   request.banner == EntryBanner::Main ? kMainBannerDate : kSecondBannerDate,
-                  setup != nullptr ? *setup : EngineSetup{});
+                  setup != nullptr ? *setup : EngineSetup{}, request.deckSource);
         switch (entry) {
         case kEntryDone:
             result.outcome = EntryOutcome::Done;
@@ -496,9 +499,10 @@ MonitorStop runMonitor(Engine& e, MonitorState& state, const ModuleCall& call,
         if ((limit == MonitorLimit::LinesLeft && !e.deck.lineLeft()) ||
             (limit == MonitorLimit::NextPart && ranModule && commentBlockNext(e.deck)))
             return MonitorStop::PartEnd;
-        // A deck that ends without an end word ends the run as an end word would.
+        // A deck that ends without an end word ends the run as an end word would; a deck
+        // whose source stopped ends it as a cancel does.
         if (!e.readCard(card))
-            return MonitorStop::DeckEnd;
+            return e.deck.sourceStopped() ? MonitorStop::Cancelled : MonitorStop::DeckEnd;
         const Word w = word(std::string_view(card).substr(0, 4));
         const std::int32_t pos = INDFC4(table, w, 70);
         if (pos == 0) {

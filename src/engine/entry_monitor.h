@@ -74,7 +74,7 @@ enum class MonitorStop {
     EndWord,    // an end word (or the end of the deck inside a comment block)
     DeckEnd,    // no card was left where the monitor reads a command
     PartEnd,    // the part of the deck asked for has been run (see MonitorLimit)
-    Cancelled,  // E.cancelled answered true after a module run
+    Cancelled,  // E.cancelled answered true after a module run, or the deck's source stopped
 };
 
 // How far runMonitor goes.

@@ -386,7 +386,7 @@ MonitorStop runSideBySide(Engine& e, MonitorState& state, const ModuleCall& call
             workers.handOut(part);
         }
         if (parts.empty())
-            return MonitorStop::DeckEnd;
+            return e.deck.sourceStopped() ? MonitorStop::Cancelled : MonitorStop::DeckEnd;
 
         const std::shared_ptr<Part> front = parts.front();
         Part& part = *front;

@@ -33,6 +33,12 @@ bool CardFile::open(const std::string& path)
     return true;
 }
 
+void CardFile::openSource(DeckSource& source)
+{
+    close();
+    source_ = &source;
+}
+
 void CardFile::openText(std::string text)
 {
     close();
@@ -52,7 +58,9 @@ void CardFile::close()
     if (file_)
         std::fclose(file_);
     file_ = nullptr;
+    source_ = nullptr;
     textOnly_ = false;
+    std::string().swap(buffer_);
     std::string().swap(pending_);
     pendingPos_ = 0;
     pos_ = end_ = 0;
@@ -62,6 +70,18 @@ void CardFile::close()
 
 bool CardFile::fill()
 {
+    if (source_ != nullptr && !atEnd_) {
+        pos_ = 0;
+        // A piece may be empty; only the source's end ends the deck.
+        do {
+            if (!source_->next(buffer_)) {
+                buffer_.clear();
+                atEnd_ = true;
+            }
+        } while (!atEnd_ && buffer_.empty());
+        end_ = buffer_.size();
+        return end_ > 0;
+    }
     if (!file_ || atEnd_)
         return false;
     end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/deck_source.h"
+
 namespace kestrova::engine {
 
 // A text file read one line at a time; accepts CR LF, CR and LF line ends.
@@ -24,10 +26,15 @@ public:
     bool open(const std::string& path);
     // Reads the lines of TEXT (LF line ends) and no file.
     void openText(std::string text);
+    // Reads the lines of the pieces SOURCE gives, asking for the next when the lines before
+    // have been read; SOURCE must outlive the reading.
+    void openSource(DeckSource& source);
+    // True when the source of openSource stopped before the end of its deck.
+    bool sourceStopped() const { return source_ != nullptr && source_->stopped(); }
     // Gives back the text of openText and closes the file.
     std::string releaseText();
     void close();
-    bool isOpen() const { return file_ != nullptr || textOnly_; }
+    bool isOpen() const { return file_ != nullptr || source_ != nullptr || textOnly_; }
     // Reads the next line into LINE without its terminator; false at the end of the file.
     bool readLine(std::string& line);
     // Puts TEXT (whole lines with LF ends) before the lines not yet read.
@@ -43,7 +50,8 @@ private:
     bool fill();
     bool readPending(std::string& line);
     std::FILE* file_ = nullptr;
-    std::vector<char> buffer_;
+    DeckSource* source_ = nullptr;
+    std::string buffer_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     bool atEnd_ = false;

@@ -65,6 +65,14 @@ DeckGenerationResultsDialog::DeckGenerationResultsDialog(const DeckGenerationSum
         note->setWordWrap(true);
         layout->addWidget(note);
     }
+    if (summary.deckNotWritten) {
+        auto* note = new QLabel(QString::fromUtf8(kDeckNotWrittenText.data(),
+                                                  static_cast<qsizetype>(kDeckNotWrittenText.size())),
+                                this);
+        note->setObjectName(QStringLiteral("deckNotWritten"));
+        note->setWordWrap(true);
+        layout->addWidget(note);
+    }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     buttons->setCenterButtons(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

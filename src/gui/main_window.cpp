@@ -794,7 +794,8 @@ void MainWindow::updateProgress()
     int total = 0;
     int done = 0;
     QString format;
-    if (!state.deckStatus.empty()) {
+    // A deck that is not kept is generated as the engine runs, whose reports come after it.
+    if (!state.deckStatus.empty() && state.deckKept) {
         total = static_cast<int>(state.deckStatus.size());
         done = state.decksReported;
         format = QStringLiteral("Deck %v of %m");

@@ -413,19 +413,33 @@ ResamplingOptionsDialog::ResamplingOptionsDialog(Document& document, Preferences
     randomGrid->addWidget(seed_, 0, 1);
     randomGrid->addWidget(freezeSeed_, 1, 1);
 
-    // The fields of the three groups line up.
+    // KEEP_RESAMPLING_DECK, a preference of the program rather than of the document.
+    auto* deckFile = new QGroupBox(QStringLiteral("Deck File"), this);
+    auto* deckGrid = new QGridLayout(deckFile);
+    keepDeck_ = list(QStringLiteral("keepResamplingDeck"),
+                     {{QStringLiteral("Auto (under 1 GB and half the free space)"),
+                       static_cast<int>(KeepDeck::Auto)},
+                      {QStringLiteral("Yes"), static_cast<int>(KeepDeck::Yes)},
+                      {QStringLiteral("No (straight to the engine)"),
+                       static_cast<int>(KeepDeck::No)}},
+                     static_cast<int>(preferences.keepResamplingDeck), deckFile);
+    deckGrid->addWidget(buddyLabel(QStringLiteral("&Keep Deck:"), keepDeck_, deckFile), 0, 0);
+    deckGrid->addWidget(keepDeck_, 0, 1);
+
+    // The fields of the four groups line up.
     int labelWidth = 0;
-    for (QGridLayout* grid : {jackknifeGrid, bootstrapGrid, randomGrid})
+    for (QGridLayout* grid : {jackknifeGrid, bootstrapGrid, randomGrid, deckGrid})
         for (int row = 0; row < grid->rowCount(); ++row)
             if (const QLayoutItem* item = grid->itemAtPosition(row, 0); item && item->widget())
                 labelWidth = std::max(labelWidth, item->widget()->sizeHint().width());
-    for (QGridLayout* grid : {jackknifeGrid, bootstrapGrid, randomGrid})
+    for (QGridLayout* grid : {jackknifeGrid, bootstrapGrid, randomGrid, deckGrid})
         grid->setColumnMinimumWidth(0, labelWidth);
 
     auto* left = new QVBoxLayout;
     left->addWidget(jackknife);
     left->addWidget(bootstrap);
     left->addWidget(random);
+    left->addWidget(deckFile);
     left->addStretch(1);
     auto* columns = new QHBoxLayout;
     columns->addLayout(left);
@@ -451,6 +465,7 @@ void ResamplingOptionsDialog::accept()
     s.resamplingFlags = withResamplingOptions(s.resamplingFlags, checked);
     document_.setSettings(s);
     preferences_.bootstrapDrawsFile = storedText(drawsFile_->text().trimmed());
+    preferences_.keepResamplingDeck = static_cast<KeepDeck>(selectedValue(*keepDeck_));
     SettingsDialog::accept();
 }
 

@@ -78,6 +78,7 @@ public:
     // the field as it is.
     using Browse = std::function<std::string(const std::string& current)>;
 
+    // KEEP_RESAMPLING_DECK and BOOTSTRAP_DRAWS_FILE are set in PREFERENCES.
     ResamplingOptionsDialog(Document& document, Preferences& preferences, Browse browse,
                             QWidget* parent);
     void accept() override;
@@ -87,6 +88,7 @@ private:
     Preferences& preferences_;
     Browse browse_;
     QLineEdit* drawsFile_;
+    QComboBox* keepDeck_;
     QLineEdit* jackknife_;
     QLineEdit* samples_;
     QLineEdit* cases_;

@@ -277,6 +277,30 @@ private:
 
 }  // namespace
 
+std::string_view keepDeckWord(KeepDeck keep)
+{
+    switch (keep) {
+    case KeepDeck::Yes:
+        return "YES";
+    case KeepDeck::No:
+        return "NO";
+    case KeepDeck::Auto:
+        break;
+    }
+    return "AUTO";
+}
+
+std::optional<KeepDeck> keepDeckFromWord(std::string_view word)
+{
+    std::string upper(word);
+    for (char& c : upper)
+        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    for (KeepDeck keep : {KeepDeck::Auto, KeepDeck::Yes, KeepDeck::No})
+        if (upper == keepDeckWord(keep))
+            return keep;
+    return std::nullopt;
+}
+
 Preferences readPreferences(const Profile& profile)
 {
     Preferences p;
@@ -298,6 +322,8 @@ Preferences readPreferences(const Profile& profile)
     p.memoryCharacter = readMemorySize(profile, "MEMORY_CHARACTER", p.memoryCharacter);
     p.threads = std::max(0, readInt(profile, "THREADS", p.threads));
     p.bootstrapDrawsFile = profile.getString(s, "BOOTSTRAP_DRAWS_FILE", p.bootstrapDrawsFile);
+    if (const std::optional<std::string> keep = profile.value(s, "KEEP_RESAMPLING_DECK"))
+        p.keepResamplingDeck = keepDeckFromWord(*keep).value_or(p.keepResamplingDeck);
     p.rawDir = profile.getString(s, "RAW_DIR", p.rawDir);
     p.deckDir = profile.getString(s, "DECK_DIR", p.deckDir);
     p.resultsDir = profile.getString(s, "RESULTS_DIR", p.resultsDir);
@@ -366,6 +392,8 @@ int saveCurrentSettings(Profile& profile, const Preferences& preferences,
     if (preferences.threads != defaults.threads)
         out.write(s, "THREADS", decimal(preferences.threads));
     out.nonEmpty("BOOTSTRAP_DRAWS_FILE", preferences.bootstrapDrawsFile);
+    if (preferences.keepResamplingDeck != defaults.keepResamplingDeck)
+        out.write(s, "KEEP_RESAMPLING_DECK", keepDeckWord(preferences.keepResamplingDeck));
 
     for (const SettingKey& key : kSettingKeys)
         if (auto text = keyText(key, settings))

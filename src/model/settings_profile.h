@@ -32,6 +32,16 @@ struct WindowPosition {
 
 inline constexpr WindowPosition kMaximisedWindow{-1, -1, -1, -1};
 
+// KEEP_RESAMPLING_DECK: whether a jackknife or bootstrap run writes its deck file (Yes), sends
+// its decks straight to the engine without one (No), or writes it only when it is smaller
+// than 1 GB and than half the free space of its directory (Auto).
+enum class KeepDeck { Auto, Yes, No };
+
+// The word of KEEP in the INI file and in batch files: "AUTO", "YES" or "NO".
+std::string_view keepDeckWord(KeepDeck keep);
+// The setting WORD names, in any case; nothing for another word.
+std::optional<KeepDeck> keepDeckFromWord(std::string_view word);
+
 // The application preferences (process-wide; not part of a document). The comment after
 // each field names its INI key.
 struct Preferences {
@@ -54,6 +64,7 @@ struct Preferences {
     // BOOTSTRAP_DRAWS_FILE, the samples of bootstrap runs (relative to the graph file's
     // directory); empty: the generator draws them.
     std::string bootstrapDrawsFile;
+    KeepDeck keepResamplingDeck = KeepDeck::Auto;  // KEEP_RESAMPLING_DECK
     std::string rawDir;      // RAW_DIR
     std::string deckDir;     // DECK_DIR
     std::string resultsDir;  // RESULTS_DIR

@@ -1,7 +1,10 @@
 #include "pipeline/export_results.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "deck/deck_check.h"
@@ -10,6 +13,7 @@
 #include "deck/resampling_deck.h"
 #include "engine/engine_entry.h"
 #include "model/document.h"
+#include "pipeline/deck_stream.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/run_estimates.h"
 #include "pipeline/run_progress.h"
@@ -67,10 +71,28 @@ int estimateLeavingOneOut(Document& document, const RunSettings& asked, RunState
 {
     RunSettings settings = asked;
     settings.jackknifeNumber = groupSize;
-    if (prepareDeckGeneration(document, settings, state, context.project) != kOk ||
-        generateJackknife(document, settings, state, deckPath, {}, context.project) != kOk)
+    if (prepareDeckGeneration(document, settings, state, context.project) != kOk)
         return kFailed;
-    const DeckCheck check = checkDeck(deckPath);
+    // The deck is made as the engine reads it and never written, unless its data go to a
+    // separate file, which the engine reads itself.
+    std::unique_ptr<StreamedResampling> streamed;
+    DeckCheck check;
+    if (keepsResamplingDeck(document, settings, state, ResamplingKind::Jackknife, deckPath,
+                            KeepDeck::No)) {
+        if (generateJackknife(document, settings, state, deckPath, {}, context.project) != kOk)
+            return kFailed;
+        check = checkDeck(deckPath);
+    } else {
+        // A deck an earlier export wrote does not belong to this listing.
+        std::error_code ignored;
+        std::filesystem::remove(std::string(deckPath), ignored);
+        streamed = StreamedResampling::start(document, settings, state,
+                                             ResamplingKind::Jackknife, deckPath, {},
+                                             context.project);
+        if (streamed->status() != kOk)
+            return kFailed;
+        check = checkStreamedDeck(*streamed);
+    }
     if (check.status != kOk)
         return kFailed;
     state.decksExpected = std::max(state.jackknifeGroups, 0);
@@ -98,7 +120,8 @@ int estimateLeavingOneOut(Document& document, const RunSettings& asked, RunState
     RunEstimates estimates;
     engine::EngineSetup setup = context.engine;
     setup.estimates = [&estimates](const engine::ModuleEstimates& e) { estimates.add(e); };
-    const engine::EngineResult result = engine::runEngine(request, &setup);
+    const engine::EngineResult result = streamed ? runEngineOnStream(*streamed, request, &setup)
+                                                 : engine::runEngine(request, &setup);
     if (result.outcome != engine::EntryOutcome::Done)
         return kFailed;
     recordDeckOutcomes(state, result.decks);

@@ -28,8 +28,9 @@ inline constexpr int kExportEngineErrors = 8005;
 // Makes REPORT of the results of CONTEXT's last extraction of DOCUMENT, every estimate at
 // the full precision the engine handed over, the confidence intervals at LEVEL. After a
 // bootstrap run the model is estimated once more with each case of the data left out in
-// turn (a jackknife deck beside the bootstrap deck, "_jack1" added to its base name) for
-// the acceleration of the BCa intervals; when that fails the BCa values are NA and a
+// turn (a jackknife deck made as the engine reads it and never written, its listing beside
+// the bootstrap deck with "_jack1" added to its base name) for the acceleration of the BCa
+// intervals; when that fails the BCa values are NA and a
 // warning says why. Each failure is shown once through HOST. Returns kOk,
 // kExportNoResults or kExportNoData.
 int MakeResultsReport(Document& document, Host& host, PipelineContext& context, double level,

@@ -17,6 +17,7 @@
 #include "engine/plsx.h"
 #include "model/document.h"
 #include "model/run_settings.h"
+#include "pipeline/deck_stream.h"
 #include "pipeline/run_progress.h"
 #include "results/cross_loadings.h"
 #include "results/new_listing.h"
@@ -106,7 +107,8 @@ void reportGeneration(Document& document, int status, Host& host, const Pipeline
                 {document.constructCount(), document.nameCount(),
                  context.run.totalIndicators, document.rawShape().cases,
                  width > document.settings.outputFieldWidth ? width : 0,
-                 decimals > document.settings.decimalPrecision ? decimals : 0});
+                 decimals > document.settings.decimalPrecision ? decimals : 0,
+                 !context.run.deckKept});
         }
         if (!context.run.dataWarnings.empty())
             showWarning(host, "PLS Deck Generation Results", context.run.dataWarnings);
@@ -327,9 +329,79 @@ std::optional<WorkspaceSizes> runWorkspace(const DeckCheck& check, RunKind kind,
     return sizes;
 }
 
-// Run without releasing the deck status array, so that Execute can look at it.
-int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& context)
+// Holds the engine's progress reports of a streamed run back until the generation has
+// ended, so that they follow its progress and outcome as in a run on the written deck.
+class HeldProgress : public engine::ProgressSink {
+public:
+    void engineProgress(std::int32_t messageId, std::int32_t first, std::int32_t second) override
+    {
+        held_.push_back({messageId, first, second});
+    }
+    // Hands the reports held to SINK, in their order.
+    void release(engine::ProgressSink& sink)
+    {
+        for (const Report& report : held_)
+            sink.engineProgress(report.messageId, report.first, report.second);
+        std::vector<Report>().swap(held_);
+    }
+
+private:
+    struct Report {
+        std::int32_t messageId, first, second;
+    };
+    std::vector<Report> held_;
+};
+
+// The end of a streamed generation, reached once before the run shows anything of its own:
+// the decks the engine did not read are generated without it (unless cancelled), the
+// settings the generation moved on go to the document, and its outcome is shown as Generate
+// shows it. Without a stream it does nothing.
+class StreamedEnd {
+public:
+    StreamedEnd(Document& document, StreamedResampling* stream, Host& host,
+                PipelineContext& context)
+        : document_(document), stream_(stream), host_(host), context_(context)
+    {
+    }
+
+    // kOk, or the generation's result (kCancelled when the run was cancelled), shown once.
+    int reach()
+    {
+        if (stream_ == nullptr || reached_)
+            return status_;
+        reached_ = true;
+        if (!context_.run.cancel)
+            stream_->drain();
+        document_.setSettingsFromRun(stream_->settings());
+        status_ = context_.run.cancel ? kCancelled : stream_->status();
+        reportGeneration(document_, status_, host_, context_);
+        document_.errorText.clear();
+        return status_;
+    }
+
+private:
+    Document& document_;
+    StreamedResampling* stream_;
+    Host& host_;
+    PipelineContext& context_;
+    bool reached_ = false;
+    int status_ = kOk;
+};
+
+// Removes the listing and cross loadings of a run that must leave none.
+void removeRunOutputs(const std::string& deckPath, const CrossLoadingFile& crossLoadings)
 {
+    std::error_code ignored;
+    std::filesystem::remove(listingPathFor(deckPath), ignored);
+    std::filesystem::remove(crossLoadings.path(), ignored);
+}
+
+// Run without releasing the deck status array, so that Execute can look at it. STREAM, when
+// given, is the streamed generation of the deck (see Execute).
+int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& context,
+              StreamedResampling* stream = nullptr)
+{
+    StreamedEnd streamedEnd(document, stream, host, context);
     RunState& state = context.run;
     if (kind != RunKind::Standard) {
         const std::string problem =
@@ -343,7 +415,7 @@ int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& con
     const std::string deckPath =
         nameForKind(document, deckKind(kind), context.options.workingDirectory);
 
-    {
+    if (stream == nullptr) {
         const FileStream::Opened opened = FileStream::open(deckPath, OpenMode::Read);
         if (opened.status == sio::kNoMemory) {
             showError(host, "Kestrova Memory Error:",
@@ -360,23 +432,33 @@ int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& con
         }
     }
 
-    const DeckCheck check = checkDeck(deckPath);
+    const DeckCheck check = stream != nullptr ? checkStreamedDeck(*stream) : checkDeck(deckPath);
     if (check.status != kOk) {
+        if (const int generated = streamedEnd.reach(); generated != kOk)
+            return generated;
         showError(host, kExecutionError, "The deck file is not valid. Cannot process.");
         return kDeckInvalid;
     }
     noteInputs(document, state.inputs, Stage::Run, deckPath,
                nameForKind(document, listingKind(kind), context.options.workingDirectory), context);
-    if (refuseReplacement(state.inputs, listingPathFor(deckPath), host, kExecutionError) ||
-        ((document.kelvoOptions & kOutputCrossloadings) != 0 &&
-         refuseReplacement(state.inputs, fileBeside(deckPath, kCrossLoadingFile), host,
-                           kExecutionError)))
+    const bool crossLoadingsOn = (document.kelvoOptions & kOutputCrossloadings) != 0;
+    if (!state.inputs.replacedBy(listingPathFor(deckPath)).empty() ||
+        (crossLoadingsOn &&
+         !state.inputs.replacedBy(fileBeside(deckPath, kCrossLoadingFile)).empty())) {
+        if (const int generated = streamedEnd.reach(); generated != kOk)
+            return generated;
+        if (!refuseReplacement(state.inputs, listingPathFor(deckPath), host, kExecutionError))
+            refuseReplacement(state.inputs, fileBeside(deckPath, kCrossLoadingFile), host,
+                              kExecutionError);
         return kFailed;
+    }
 
     try {
         state.deckStatus.assign(static_cast<std::size_t>(state.decksExpected) + 1, 0);
     } catch (const std::bad_alloc&) {
         state.deckStatus.clear();
+        if (const int generated = streamedEnd.reach(); generated != kOk)
+            return generated;
         showError(host, kGenerationError, "The decks could not be processed - out of memory.");
         return kOutOfMemory;
     }
@@ -386,13 +468,18 @@ int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& con
     state.keptDeckStatus.clear();
     state.keptDeckKind = -1;
 
-    const std::optional<WorkspaceSizes> workspace = runWorkspace(
-        check, kind, document,
+    std::string shortage;
+    const std::optional<WorkspaceSizes> workspace = workspaceFor(
+        check, kind, document.settings,
         {context.options.memoryReal, context.options.memoryInteger,
          context.options.memoryCharacter},
-        context.options, host);
-    if (!workspace)
+        workspaceLimitBytes(context.options), shortage);
+    if (!workspace) {
+        if (const int generated = streamedEnd.reach(); generated != kOk)
+            return generated;
+        showError(host, kExecutionError, shortage);
         return kFailed;
+    }
 
     const interruption::Activity activity(std::string("the ") + kindName(kind) +
                                           " engine run of <" + deckPath + ">");
@@ -416,8 +503,21 @@ int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& con
         context.estimates.add(estimates);
     };
     setup.cancelled = [&state] { return state.cancel; };
-    const engine::EngineResult result =
-        engine::runEngine(engineRequest(deckPath, *workspace, state.compactCards, progress), &setup);
+    HeldProgress held;
+    const engine::EngineRequest request = engineRequest(
+        deckPath, *workspace, state.compactCards,
+        stream != nullptr ? static_cast<engine::ProgressSink&>(held) : progress);
+    const engine::EngineResult result = stream != nullptr
+                                            ? runEngineOnStream(*stream, request, &setup)
+                                            : engine::runEngine(request, &setup);
+    if (stream != nullptr) {
+        if (const int generated = streamedEnd.reach(); generated != kOk) {
+            // A run whose deck was never whole leaves no listing behind.
+            removeRunOutputs(deckPath, crossLoadings);
+            return generated;
+        }
+        held.release(progress);
+    }
     switch (result.outcome) {
     case engine::EntryOutcome::Done:
         break;
@@ -573,13 +673,18 @@ void keepRunData(Document& document, RunKind kind, PipelineContext& context)
     document.errorText.assign(errors);
 }
 
-int generateStage(Document& document, RunKind kind, Host& host, PipelineContext& context)
+// Generate's stage. STREAMED, when given, receives the streamed generation of a jackknife or
+// bootstrap deck that is not to be kept: it is begun (the full-sample deck made) and its
+// outcome is shown after the engine ran (see runEngine).
+int generateStage(Document& document, RunKind kind, Host& host, PipelineContext& context,
+                  std::unique_ptr<StreamedResampling>* streamed = nullptr)
 {
     host.helpLine("Generating a PLS File...");
     document.renumber();
-    RunProgress progress(context.run, host);
-    const DeckProgress deckProgress = [&progress](int number, std::string_view format) {
-        progress.deckProgress(number, std::string(format).c_str());
+    // A streamed generation reports on after this stage has returned.
+    const DeckProgress deckProgress = [&run = context.run, &host](int number,
+                                                                  std::string_view format) {
+        RunProgress(run, host).deckProgress(number, std::string(format).c_str());
     };
 
     const std::string deckPath = deckPathOf(document, kind, context);
@@ -639,6 +744,29 @@ int generateStage(Document& document, RunKind kind, Host& host, PipelineContext&
         case RunKind::Bootstrap: {
             // The generation moves the random seed on and takes a jackknife number of 0 as 1.
             RunSettings settings = document.settings;
+            const ResamplingKind resampling = kind == RunKind::Jackknife
+                                                  ? ResamplingKind::Jackknife
+                                                  : ResamplingKind::Bootstrap;
+            context.run.deckKept =
+                streamed == nullptr ||
+                keepsResamplingDeck(document, settings, context.run, resampling, deckPath,
+                                    context.options.keepResamplingDeck);
+            if (!context.run.deckKept) {
+                // The deck an earlier run wrote does not belong to this run's listing.
+                std::error_code ignored;
+                std::filesystem::remove(deckPath, ignored);
+                *streamed = StreamedResampling::start(document, settings, context.run,
+                                                      resampling, deckPath, deckProgress,
+                                                      context.project);
+                status = (*streamed)->status();
+                if (status == kOk) {
+                    keepRunData(document, kind, context);
+                    return kOk;
+                }
+                document.setSettingsFromRun((*streamed)->settings());
+                streamed->reset();
+                break;
+            }
             const ResamplingDeckWriter& writer = kind == RunKind::Jackknife
                                                      ? context.jackknifeDeckWriter
                                                      : context.bootstrapDeckWriter;
@@ -798,7 +926,8 @@ int Execute(Document& document, RunKind kind, Host& host, PipelineContext& conte
     if (!locks.take(deckPathOf(document, kind, context), host))
         return kFailed;
 
-    const int generated = generateStage(document, kind, host, context);
+    std::unique_ptr<StreamedResampling> streamed;
+    const int generated = generateStage(document, kind, host, context, &streamed);
     if (state.cancel)
         return kCancelled;
     if (generated == kCancelled) {
@@ -808,7 +937,7 @@ int Execute(Document& document, RunKind kind, Host& host, PipelineContext& conte
     if (generated != kOk)
         return generated;
 
-    const int ran = runEngine(document, kind, host, context);
+    const int ran = runEngine(document, kind, host, context, streamed.get());
     if (ran != kOk)
         return ran;
     if (state.cancel)

@@ -16,6 +16,7 @@
 #include "deck/deck_writer.h"
 #include "deck/resampling_deck.h"
 #include "engine/engine_entry.h"
+#include "model/settings_profile.h"
 #include "pipeline/run_estimates.h"
 #include "results/listing_reader.h"
 #include "results/result_set.h"
@@ -65,13 +66,17 @@ struct PipelineOptions {
     // instead of drawing its own (empty: the generator draws). A relative name is taken
     // from the graph file's directory (the working directory without a graph file).
     std::string bootstrapDrawsFile;
+    // KEEP_RESAMPLING_DECK: whether Execute of a jackknife or bootstrap run writes the deck
+    // file or generates its decks straight into the engine (see keepsResamplingDeck).
+    KeepDeck keepResamplingDeck = KeepDeck::Auto;
 };
 
 // The run context: what the pipeline keeps between its stages besides the document, held by
 // whoever drives the pipeline for the document (the shell's DocumentCommands): the state of
 // the run (deck counts, deck outcomes, the files the stage reads, the cancel flag), the
 // results of the last extraction, the options, the current project (may be null; the shell
-// owns it), the engine's module table and clock, and the resampling deck writers. The
+// owns it), the engine's module table and clock, and the resampling deck writers (which
+// write the deck files that are kept; a streamed deck is always StreamedResampling's). The
 // engine's estimates of the last run are kept at full precision beside the results the
 // listing gave.
 struct PipelineContext {
@@ -144,6 +149,14 @@ int Extract(Document& document, RunKind kind, bool erase, Host& host,
 // a warning when the full-sample deck failed; refuses a resampling run with fewer than three
 // good subsample decks. Returns kOk, kCancelled, or the failing stage's code (kFailed for a
 // refused extraction); the deck status array is released in every case.
+// A jackknife or bootstrap deck that the options' KEEP_RESAMPLING_DECK does not keep is
+// generated into the engine as it reads it, on the caller's thread, and never written: the
+// run then shows the generation's progress, its outcome (the generation results say that
+// the deck was not written) and the engine's progress in the order a run on the written deck
+// shows them, holding the engine's reports back until the generation has ended; a run that
+// the free space could not have held in a deck file is not refused for it. The run state
+// records whether the deck was kept (RunState::deckKept). Generate alone always writes the
+// deck.
 int Execute(Document& document, RunKind kind, Host& host, PipelineContext& context);
 
 // The engine's three workspace sizes in words.

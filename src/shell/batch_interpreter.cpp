@@ -295,6 +295,11 @@ int resamplingOption(Line& line)
         const std::filesystem::path name{std::string(line[3])};
         line.settings.bootstrapDrawsFile =
             name.empty() || name.is_absolute() ? name.string() : line.directory + name.string();
+    } else if (line[2] == "KEEP_DECK") {
+        const std::optional<KeepDeck> keep = keepDeckFromWord(line[3]);
+        if (!keep)
+            return line.fail(BatchState::StatementFailed);
+        line.settings.keepResamplingDeck = *keep;
     }
     line.post(command::kBatchLine);
     return kOk;

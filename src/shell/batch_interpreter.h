@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/settings_profile.h"
 #include "shell/batch_report.h"
 
 namespace kestrova {
@@ -43,6 +44,8 @@ struct BatchSettings {
     // batch file's directory; empty to go back to the generator. Absent until a line sets it,
     // so that the BOOTSTRAP_DRAWS_FILE preference holds.
     std::optional<std::string> bootstrapDrawsFile;
+    // OPTIONS RESAMPLING KEEP_DECK; nothing leaves KEEP_RESAMPLING_DECK of the INI file.
+    std::optional<KeepDeck> keepResamplingDeck;
     MultigroupParameters multigroup;
 };
 

@@ -369,6 +369,10 @@ void DocumentCommands::applyBatchSettings()
     context_.options.batchFile = layer_ != nullptr ? layer_->batch().path() : std::string();
     if (layer_ != nullptr && layer_->batch().settings().bootstrapDrawsFile)
         context_.options.bootstrapDrawsFile = *layer_->batch().settings().bootstrapDrawsFile;
+    context_.options.keepResamplingDeck =
+        layer_ != nullptr && layer_->batch().settings().keepResamplingDeck
+            ? *layer_->batch().settings().keepResamplingDeck
+            : preferences_.keepResamplingDeck;
 }
 
 bool DocumentCommands::rawDataRead()

@@ -108,6 +108,29 @@ FileStream::Opened FileStream::openMemory(std::string data)
     return {std::move(stream), sio::kOk};
 }
 
+FileStream::Opened FileStream::openMemoryBuffer()
+{
+    Opened opened = openMemory(std::string());
+    if (opened.stream) {
+        opened.stream->memoryWritable_ = true;
+        opened.stream->mode_ = OpenMode::ReadWrite;
+        opened.stream->direction_ = Direction::None;
+    }
+    return opened;
+}
+
+std::string FileStream::takeText()
+{
+    if (!isMemory_ || !memoryWritable_)
+        return std::string();
+    std::string text = std::move(memory_);
+    memory_.clear();
+    buffer_ = memory_.data();
+    valid_ = position_ = 0;
+    lastCharacter_ = -1;
+    return text;
+}
+
 FileStream::~FileStream()
 {
     if (isOpen())
@@ -260,7 +283,7 @@ int FileStream::beginWriting()
 {
     if (!isOpen())
         return sio::kNoStream;
-    if (isMemory_ || mode_ == OpenMode::Read)
+    if ((isMemory_ && !memoryWritable_) || mode_ == OpenMode::Read)
         return error_ = sio::kCannotWrite;
     if (direction_ == Direction::Reading) {
         const int status = flush();
@@ -366,6 +389,17 @@ std::size_t FileStream::writeBlock(const void* data, std::size_t count)
 {
     if (beginWriting() != sio::kOk)
         return 0;
+    if (isMemory_) {
+        const std::size_t end = position_ + count;
+        if (end > memory_.size())
+            memory_.resize(end);
+        if (count > 0)
+            std::memcpy(memory_.data() + position_, data, count);
+        buffer_ = memory_.data();
+        valid_ = memory_.size();
+        position_ = end;
+        return count;
+    }
     const char* in = static_cast<const char*>(data);
     std::size_t done = 0;
     while (done < count) {

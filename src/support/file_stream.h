@@ -1,6 +1,7 @@
 // Buffered file streams: character, line, block and seek operations over an 8,192-byte
 // buffer, with one system call per buffer in either direction. A stream can also present a
-// block of memory as a read-only stream. Readers accept CR LF, CR and LF line ends.
+// block of memory as a read-only stream, or collect what is written to it in memory.
+// Readers accept CR LF, CR and LF line ends.
 #pragma once
 
 #include <array>
@@ -60,6 +61,10 @@ public:
     static Opened open(std::string_view name, OpenMode mode, MessageReporter* trace = nullptr);
     // A read-only stream over DATA, which the stream keeps until it is closed.
     static Opened openMemory(std::string data);
+    // An empty stream in memory that is written, read and moved in as a file opened with
+    // OpenMode::ReadWrite is; takeText gives its bytes away. A write that the memory cannot
+    // hold throws std::bad_alloc.
+    static Opened openMemoryBuffer();
 
     FileStream(const FileStream&) = delete;
     FileStream& operator=(const FileStream&) = delete;
@@ -94,6 +99,10 @@ public:
     // Writes TEXT and CR LF. 0 or the error code.
     int writeLine(std::string_view text);
 
+    // The bytes of a stream of openMemoryBuffer, leaving it empty at position 0; empty for
+    // any other stream.
+    std::string takeText();
+
     // The last error code (0 when none).
     int lastError() const { return error_; }
     const std::string& name() const { return name_; }
@@ -117,6 +126,7 @@ private:
     OpenMode mode_ = OpenMode::Read;
     int fd_ = -1;
     bool isMemory_ = false;
+    bool memoryWritable_ = false;  // a stream of openMemoryBuffer
     std::string memory_;
     std::array<char, sio::kBufferSize> storage_{};
     char* buffer_ = storage_.data();

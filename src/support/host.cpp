@@ -29,6 +29,8 @@ std::string deckGenerationSummaryText(const DeckGenerationSummary& summary)
     if (summary.widenedDecimals > 0)
         text += "\r\nData Decimals: " + std::to_string(summary.widenedDecimals) +
                 " (widened from the Output Value Decimal Places to hold every raw value)";
+    if (summary.deckNotWritten)
+        text += "\r\n" + std::string(kDeckNotWrittenText);
     return text;
 }
 

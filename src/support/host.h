@@ -26,13 +26,21 @@ struct DeckGenerationSummary {
     // The decimals of the deck's data fields when a raw value held more decimals than
     // DECIMAL_PRECISION gives; 0 when the setting was used.
     int widenedDecimals = 0;
+    // The resampling deck was not written: its decks went straight to the engine
+    // (KEEP_RESAMPLING_DECK).
+    bool deckNotWritten = false;
 
     friend bool operator==(const DeckGenerationSummary&, const DeckGenerationSummary&) = default;
 };
 
 // The numbers of SUMMARY as labelled lines (CR LF between them), as a plain box shows them;
-// a widened data field and widened decimals add a line each saying so.
+// a widened data field, widened decimals and a resampling deck that was not written each
+// add a line saying so.
 std::string deckGenerationSummaryText(const DeckGenerationSummary& summary);
+
+// The line of the summary that tells of a resampling deck that was not written.
+inline constexpr std::string_view kDeckNotWrittenText =
+    "Deck File: not written; its decks went straight to the engine (KEEP_RESAMPLING_DECK)";
 
 // The text that tells of COUNT engine errors in a run whose listing is LISTING.
 std::string engineErrorsText(int count, std::string_view listing);

@@ -36,6 +36,9 @@ struct RunState {
     std::string dataWarnings;
     std::vector<std::int32_t> columnMap;  // raw column of each deck column
     std::vector<std::string> caseLines;   // stored records: 0 the missing values, k case k
+    // Whether the last jackknife or bootstrap generation wrote its deck file; false when its
+    // decks went straight to the engine (KEEP_RESAMPLING_DECK).
+    bool deckKept = true;
     // Subsample decks of the last jackknife generation (0 when none could be formed).
     std::int32_t jackknifeGroups = 0;
     std::int32_t decksExpected = 0;       // subsample decks of the run (0 for a standard run)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -611,6 +612,253 @@ TEST_F(ResamplingDeckTest, DrawsReadForOtherCasesAreRefusedBeforeAnyDeckAndForgo
     ASSERT_EQ(bootstrap(), kOk) << document.errorText.str();
     EXPECT_EQ(decks().size(), 3u);
 }
+
+// --- Streamed generation ---------------------------------------------------------------
+
+struct StreamCase {
+    const char* what;
+    bool bootstrap;
+    int cases;
+    int number;          // BOOTSTRAP_DECKS or JACKKNIFE_NUMBER
+    int bootstrapCases;  // BOOTSTRAP_CASES
+    bool missingValues;
+    bool wideValue;      // a raw value wider than OUTPUT_FIELD_WIDTH widens the data fields
+    int cancelAt;        // the subsample during which Cancel is pressed; 0: none
+};
+
+class Streamed : public ResamplingDeckTest, public ::testing::WithParamInterface<StreamCase> {
+protected:
+    void SetUp() override
+    {
+        const StreamCase& c = GetParam();
+        std::string raw = rawData(c.cases);
+        if (c.wideValue)
+            raw += "123456789.125 1 2\n";
+        link(raw);
+        RunSettings& s = document.settings;
+        s.bootstrapDecks = c.bootstrap ? c.number : 0;
+        s.bootstrapCases = c.bootstrapCases;
+        s.jackknifeNumber = c.bootstrap ? 1 : c.number;
+        s.randomSeed = 1234;
+        if (c.missingValues) {
+            s.useNullValues = 1;
+            s.nullValue = -9;
+        }
+        if (c.cancelAt > 0)
+            onProgress = [this, c](std::string_view format) {
+                const std::string word = c.bootstrap ? "Bootstrap" : "Jackknife";
+                if (format.rfind(word + " subsample " + std::to_string(c.cancelAt) + ":", 0) == 0)
+                    run.cancel = true;
+            };
+    }
+};
+
+TEST_P(Streamed, HandsOutTheBytesOfTheDeckFileOneDeckAtATime)
+{
+    const StreamCase& c = GetParam();
+    const RunSettings asked = document.settings;
+    RunSettings kept = asked;
+    const int keptResult = c.bootstrap ? generateBootstrap(document, kept, run, deckPath(), recorder())
+                                       : generateJackknife(document, kept, run, deckPath(), recorder());
+    ASSERT_EQ(keptResult, c.cancelAt > 0 ? kGenerationCancelled : kOk) << document.errorText.str();
+    const std::string file = deckText();
+    const std::vector<std::pair<int, std::string>> keptProgress = std::move(progress);
+    const RunState keptRun = run;
+    std::filesystem::remove(deckPath());
+
+    progress.clear();
+    run = RunState{};
+    ASSERT_EQ(prepareDeckGeneration(document, asked, run), kOk);
+    std::unique_ptr<StreamedResampling> streamed = StreamedResampling::start(
+        document, asked, run, c.bootstrap ? ResamplingKind::Bootstrap : ResamplingKind::Jackknife,
+        deckPath(), recorder());
+    ASSERT_EQ(streamed->status(), kOk) << document.errorText.str();
+    EXPECT_FALSE(streamed->fullSampleDeck().empty());
+    EXPECT_TRUE(file.starts_with(streamed->fullSampleDeck()));
+    std::string text;
+    std::vector<std::string> pieces;
+    for (std::string piece; streamed->next(piece);) {
+        text += piece;
+        pieces.push_back(piece);
+    }
+    EXPECT_TRUE(streamed->ended());
+    // A cancelled deck file ends with "STOP" where the deck handed out just stops.
+    if (c.cancelAt > 0) {
+        EXPECT_EQ(streamed->status(), kGenerationCancelled);
+        text += "STOP\r\n";
+    } else {
+        EXPECT_EQ(streamed->status(), kOk);
+        ASSERT_FALSE(pieces.empty());
+        EXPECT_EQ(pieces.back(), "STOP\r\n");
+        pieces.pop_back();
+    }
+    EXPECT_TRUE(text == file) << "the streamed deck differs from the deck file";
+    // One piece per deck, each beginning with its comment block.
+    const int subsamples = c.cancelAt > 0 ? c.cancelAt
+                           : c.bootstrap  ? c.number
+                                          : keptRun.jackknifeGroups;
+    EXPECT_EQ(pieces.size(), static_cast<std::size_t>(subsamples) + 1);
+    for (const std::string& piece : pieces)
+        EXPECT_TRUE(piece.starts_with("COMM\r\n")) << piece.substr(0, 20);
+    EXPECT_EQ(progress, keptProgress);
+    EXPECT_FALSE(std::filesystem::exists(deckPath()));
+    EXPECT_EQ(streamed->settings().randomSeed, kept.randomSeed);
+    EXPECT_EQ(streamed->settings().jackknifeNumber, kept.jackknifeNumber);
+    EXPECT_EQ(run.jackknifeGroups, keptRun.jackknifeGroups);
+    EXPECT_EQ(run.dataFieldWidth, keptRun.dataFieldWidth);
+    EXPECT_EQ(run.bootstrapDraws.has_value(), keptRun.bootstrapDraws.has_value());
+    if (run.bootstrapDraws && keptRun.bootstrapDraws) {
+        EXPECT_EQ(run.bootstrapDraws->firstSeed, keptRun.bootstrapDraws->firstSeed);
+    }
+    // The stored records are released with the generation.
+    streamed.reset();
+    EXPECT_TRUE(run.caseLines.empty());
+    EXPECT_EQ(run.subsample, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Decks, Streamed,
+    ::testing::Values(StreamCase{"bootstrap", true, 12, 7, 0, false, false, 0},
+                      StreamCase{"bootstrap_of_five_cases", true, 12, 4, 5, false, false, 0},
+                      StreamCase{"bootstrap_missing_values", true, 9, 5, 0, true, false, 0},
+                      StreamCase{"bootstrap_wide_field", true, 6, 3, 0, false, true, 0},
+                      StreamCase{"bootstrap_cancelled", true, 10, 8, 0, false, false, 3},
+                      StreamCase{"jackknife", false, 10, 3, 0, false, false, 0},
+                      StreamCase{"jackknife_missing_values", false, 8, 1, 0, true, false, 0},
+                      StreamCase{"jackknife_cancelled", false, 10, 1, 0, false, false, 2}),
+    [](const ::testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.what); });
+
+// The decks of resampling.raw (12 cases, a missing value, a value that widens the data
+// fields) as the deck writer wrote them before decks could be streamed: a kept deck and a
+// streamed one are still those bytes.
+TEST_F(ResamplingDeckTest, KeptAndStreamedDecksAreTheDecksOfBefore)
+{
+    const std::string raw = readFile(kestrova::testing::testData("deck/resampling.raw"));
+    for (const bool boot : {true, false}) {
+        link(raw);
+        RunSettings& s = document.settings;
+        s.useNullValues = 1;
+        s.nullValue = -9;
+        s.bootstrapDecks = 3;
+        s.bootstrapCases = 5;
+        s.randomSeed = 4321;
+        s.jackknifeNumber = 4;
+        const std::string expected = readFile(kestrova::testing::testData(
+            boot ? "deck/resampling_boot.pls" : "deck/resampling_jack.pls"));
+        const RunSettings asked = s;
+        ASSERT_EQ(boot ? bootstrap() : jackknife(), kOk) << document.errorText.str();
+        EXPECT_TRUE(deckText() == expected) << (boot ? "bootstrap" : "jackknife");
+        std::filesystem::remove(deckPath());
+
+        ASSERT_EQ(prepareDeckGeneration(document, asked, run), kOk);
+        const std::unique_ptr<StreamedResampling> streamed = StreamedResampling::start(
+            document, asked, run, boot ? ResamplingKind::Bootstrap : ResamplingKind::Jackknife,
+            deckPath());
+        std::string text;
+        for (std::string piece; streamed->next(piece);)
+            text += piece;
+        EXPECT_EQ(streamed->status(), kOk);
+        EXPECT_TRUE(text == expected) << (boot ? "bootstrap" : "jackknife") << " streamed";
+        document.settings = asked;
+    }
+}
+
+TEST_F(ResamplingDeckTest, StreamedStartFailsAsTheDeckFileDoes)
+{
+    // Case 5 holds a value that is not a number.
+    link(rawData(4) + "5 x 7\n");
+    RunSettings given = document.settings;
+    ASSERT_EQ(generateBootstrap(document, given, run, deckPath()), 5);
+    const std::string keptError = document.errorText.str();
+    document.errorText.clear();
+    std::filesystem::remove(deckPath());
+    ASSERT_EQ(prepareDeckGeneration(document, document.settings, run), kOk);
+    const std::unique_ptr<StreamedResampling> streamed = StreamedResampling::start(
+        document, document.settings, run, ResamplingKind::Bootstrap, deckPath());
+    EXPECT_EQ(streamed->status(), 5);
+    EXPECT_TRUE(streamed->ended());
+    EXPECT_EQ(document.errorText.str(), keptError);
+    std::string piece;
+    EXPECT_FALSE(streamed->next(piece));
+    EXPECT_FALSE(std::filesystem::exists(deckPath()));
+}
+
+TEST_F(ResamplingDeckTest, AStreamedGenerationIsNotRefusedForTheFreeSpace)
+{
+    // 10,000 samples of 1,000,000 cases: more than the deck's directory could hold, which
+    // refuses the deck file before anything is written. The stream is left after two decks.
+    link(rawData(20));
+    document.settings.bootstrapDecks = kMaxBootstrapDecks;
+    document.settings.bootstrapCases = kMaxBootstrapCases;
+    RunSettings given = document.settings;
+    const std::int64_t bytes = estimatedResamplingDeckBytes(document, given, run,
+                                                             ResamplingKind::Bootstrap);
+    std::error_code error;
+    const auto space = std::filesystem::space(dir.path(), error);
+    if (error || static_cast<std::int64_t>(space.available) > bytes)
+        GTEST_SKIP() << "the test directory has room for " << bytes << " bytes";
+    EXPECT_EQ(generateBootstrap(document, given, run, deckPath()), kFailed);
+    EXPECT_NE(document.errorText.str().find("Not enough free disk space"), std::string::npos);
+    document.errorText.clear();
+    ASSERT_EQ(prepareDeckGeneration(document, document.settings, run), kOk);
+    const std::unique_ptr<StreamedResampling> streamed = StreamedResampling::start(
+        document, document.settings, run, ResamplingKind::Bootstrap, deckPath());
+    ASSERT_EQ(streamed->status(), kOk) << document.errorText.str();
+    std::string piece;
+    EXPECT_TRUE(streamed->next(piece));
+    EXPECT_TRUE(streamed->next(piece));
+    EXPECT_TRUE(piece.find("Subsample: 1\r\n") != std::string::npos);
+}
+
+TEST_F(ResamplingDeckTest, TheEstimatedDeckSizeIsCloseToTheDeckFile)
+{
+    link(rawData(40));
+    document.settings.bootstrapDecks = 30;
+    document.settings.jackknifeNumber = 3;
+    for (const ResamplingKind kind : {ResamplingKind::Bootstrap, ResamplingKind::Jackknife}) {
+        ASSERT_EQ(prepareDeckGeneration(document, document.settings, run), kOk);
+        const std::int64_t estimate =
+            estimatedResamplingDeckBytes(document, document.settings, run, kind);
+        ASSERT_EQ(kind == ResamplingKind::Bootstrap ? bootstrap() : jackknife(), kOk);
+        const auto size = static_cast<double>(std::filesystem::file_size(deckPath()));
+        // Within 1%: the estimate takes the widest subsample number for every deck.
+        EXPECT_NEAR(static_cast<double>(estimate), size, size * 0.01);
+        EXPECT_GE(static_cast<double>(estimate), size);
+    }
+}
+
+struct KeepCase {
+    const char* what;
+    KeepDeck keep;
+    int samples;
+    bool separateData;
+    bool kept;
+};
+
+class KeepsDeck : public ResamplingDeckTest, public ::testing::WithParamInterface<KeepCase> {};
+
+TEST_P(KeepsDeck, AsTheSettingAndTheSizeSay)
+{
+    const KeepCase& c = GetParam();
+    link(rawData(100));
+    document.settings.bootstrapDecks = c.samples;
+    document.settings.separateData = c.separateData ? 1 : 0;
+    EXPECT_EQ(keepsResamplingDeck(document, document.settings, run, ResamplingKind::Bootstrap,
+                                  deckPath(), c.keep),
+              c.kept);
+}
+
+// 100 cases of 34-character records: 2,000 samples make about 7 MB, 400,000 about 1.4 GB.
+INSTANTIATE_TEST_SUITE_P(
+    Settings, KeepsDeck,
+    ::testing::Values(KeepCase{"yes_keeps_a_large_deck", KeepDeck::Yes, 400000, false, true},
+                      KeepCase{"no_keeps_no_small_deck", KeepDeck::No, 10, false, false},
+                      KeepCase{"auto_keeps_a_small_deck", KeepDeck::Auto, 2000, false, true},
+                      KeepCase{"auto_keeps_no_deck_of_a_gigabyte", KeepDeck::Auto, 400000, false,
+                               false},
+                      KeepCase{"a_separate_data_file_is_always_kept", KeepDeck::No, 400000, true,
+                               true}),
+    [](const ::testing::TestParamInfo<KeepCase>& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace kestrova

@@ -38,6 +38,9 @@ public:
     std::vector<std::string> deckErrors;             // the text of each errors dialog
     std::vector<std::string> captions;               // every caption set, in order
     std::vector<std::string> engineErrorReports;     // engineErrorsText of each report
+    // Every call but the dispatches, in order: "box <caption>: <text>", "help <text>",
+    // "results <summary text>", "errors <text>", "caption <text>", "engine errors <text>".
+    std::vector<std::string> calls;
     std::deque<Answer> answers;       // taken from the front, one per box
     std::function<void()> onDispatch;  // e.g. sets a cancel flag after N dispatches
 };

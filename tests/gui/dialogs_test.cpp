@@ -783,6 +783,24 @@ void DialogsTest::resamplingDialogNamesTheDrawsFileOfTheNextRuns()
     QVERIFY(w.window->commands().pipeline().options.bootstrapDrawsFile.empty());
 }
 
+void DialogsTest::resamplingKeepDeckIsAPreferenceOfTheNextRun()
+{
+    DialogsWindow w;
+    const RunSettings before = w.window->document()->settings;
+    w.window->action(6003)->trigger();
+    auto* dialog = w.dialog<ResamplingOptionsDialog>();
+    QVERIFY(dialog != nullptr);
+    auto* keep = child<QComboBox>(*dialog, "keepResamplingDeck");
+    QCOMPARE(keep->currentText(), QString("Auto (under 1 GB and half the free space)"));
+    keep->setCurrentIndex(keep->findText("No (straight to the engine)"));
+    click(*dialog, "ok");
+    QCOMPARE(w.window->commands().preferences().keepResamplingDeck, KeepDeck::No);
+    // Not a setting of the document: graph files stay as they are.
+    QVERIFY(w.window->document()->settings == before);
+    w.window->action(5002)->trigger();
+    QCOMPARE(w.ini->getString("KESTROVA", "KEEP_RESAMPLING_DECK", ""), std::string("NO"));
+}
+
 void DialogsTest::kelvoOptionsAndTheirButtons()
 {
     DialogsWindow w;

@@ -33,6 +33,7 @@ private slots:
     void dialogsCloseWhenTheDocumentIsReplaced();
     void memoryChangesTheWorkspaceOfTheNextRun();
     void resamplingDialogNamesTheDrawsFileOfTheNextRuns();
+    void resamplingKeepDeckIsAPreferenceOfTheNextRun();
     void kelvoOptionsAndTheirButtons();
     void canvasCommandsOpenTheObjectDialogs();
     void deckGenerationDialogsShowTheirText();

@@ -313,7 +313,8 @@ TEST(SaveCurrent, ReplacesTheWholeSectionAndWritesThePreferences)
         EXPECT_EQ(p.getString("KESTROVA", key, "<missing>"), value) << key;
     for (const char* absent : {"STALE_KEY", "DIMENSIONS", "ExecuteWinPos", "ZoomWinPos",
                                "ResultsWinPos", "MEMORY_INTEGER", "MEMORY_CHARACTER",
-                               "THREADS", "BOOTSTRAP_DRAWS_FILE", "RAW_DIR", "RESULTS_DIR"})
+                               "THREADS", "BOOTSTRAP_DRAWS_FILE", "KEEP_RESAMPLING_DECK",
+                               "RAW_DIR", "RESULTS_DIR"})
         EXPECT_FALSE(p.value("KESTROVA", absent)) << absent;
     EXPECT_EQ(p.getString("OTHER", "KEEP", ""), "yes");
 }
@@ -335,6 +336,7 @@ TEST(SaveCurrent, PreferencesReadBack)
     prefs.memoryCharacter = 456;
     prefs.threads = 3;
     prefs.bootstrapDrawsFile = "study/draws 200.txt";
+    prefs.keepResamplingDeck = KeepDeck::No;
     prefs.rawDir = "/raw";
     prefs.resultsDir = "/results";
     saveCurrentSettings(p, prefs, RunSettings{}, 0);
@@ -370,6 +372,21 @@ TEST(Preferences, DefaultsAndMalformedValues)
     EXPECT_EQ(readPreferences(p), Preferences{});
     p.write("KESTROVA", "THREADS", "many");
     EXPECT_EQ(readPreferences(p), Preferences{});
+    p.write("KESTROVA", "KEEP_RESAMPLING_DECK", "sometimes");
+    EXPECT_EQ(readPreferences(p), Preferences{});
+}
+
+TEST(Preferences, KeepResamplingDeckInAnyCase)
+{
+    MemoryProfile p;
+    EXPECT_EQ(readPreferences(p).keepResamplingDeck, KeepDeck::Auto);
+    for (const auto& [word, keep] : {std::pair{"yes", KeepDeck::Yes}, std::pair{"No", KeepDeck::No},
+                                     std::pair{"AUTO", KeepDeck::Auto}}) {
+        p.write("KESTROVA", "KEEP_RESAMPLING_DECK", word);
+        EXPECT_EQ(readPreferences(p).keepResamplingDeck, keep) << word;
+    }
+    EXPECT_EQ(keepDeckWord(KeepDeck::Yes), "YES");
+    EXPECT_FALSE(keepDeckFromWord("Y"));
 }
 
 TEST(ResetSettings, DeletesOnlyTheSettingsSection)

@@ -354,6 +354,24 @@ TEST_F(ExportResultsTest, TheLeaveOneOutRunGetsTheWorkspaceItsDeckNeeds)
     EXPECT_TRUE(std::isfinite(csv.at({"Image", "Expectation"}, "bca_lo")));
 }
 
+TEST_F(ExportResultsTest, TheLeaveOneOutDeckIsMadeAsTheEngineReadsItAndNeverWritten)
+{
+    document.settings.bootstrapDecks = 20;
+    ASSERT_EQ(Execute(document, RunKind::Bootstrap, host, context), kOk);
+    const std::string bootstrapDeck =
+        nameForKind(document, kBootstrapDeckKind, dir.path().string());
+    const std::string leaveOneOut =
+        bootstrapDeck.substr(0, bootstrapDeck.rfind('.')) + "_jack1" +
+        bootstrapDeck.substr(bootstrapDeck.rfind('.'));
+    testing::writeFile(leaveOneOut, "a deck of an earlier export\n");
+    ASSERT_EQ(ExportResults(document, host, context, (dir / "out").string()), kOk);
+    EXPECT_TRUE(host.boxes.empty()) << host.boxes.front().text;
+    EXPECT_FALSE(std::filesystem::exists(leaveOneOut));
+    EXPECT_TRUE(std::filesystem::exists(listingPathFor(leaveOneOut)));
+    const Csv csv = readCsv(dir / "out" / "bootstrap_paths.csv");
+    EXPECT_TRUE(std::isfinite(csv.at({"Image", "Expectation"}, "bca_lo")));
+}
+
 TEST_F(ExportResultsTest, EcsiCriteriaEqualTheirFormulas)
 {
     ASSERT_EQ(Execute(document, RunKind::Standard, host, context), kOk);

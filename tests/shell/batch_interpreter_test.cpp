@@ -284,7 +284,9 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"FILE EXPORT_RESULTS", BatchState::StatementFailed, false},
         EndCase{"OPTIONS RESAMPLING CONFIDENCE_LEVEL 100", BatchState::StatementFailed, false},
         EndCase{"OPTIONS RESAMPLING CONFIDENCE_LEVEL 0", BatchState::StatementFailed, false},
-        EndCase{"OPTIONS RESAMPLING CONFIDENCE_LEVEL high", BatchState::StatementFailed, false}),
+        EndCase{"OPTIONS RESAMPLING CONFIDENCE_LEVEL high", BatchState::StatementFailed, false},
+        EndCase{"OPTIONS RESAMPLING KEEP_DECK MAYBE", BatchState::StatementFailed, false},
+        EndCase{"OPTIONS RESAMPLING KEEP_DECK", BatchState::StatementFailed, false}),
     [](const ::testing::TestParamInfo<EndCase>& info) {
         return testing::parameterName(info.index, info.param.line);
     });
@@ -392,6 +394,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ResamplingCase>& info) {
         return testing::parameterName(info.index, info.param.flag + " " + info.param.value);
     });
+
+TEST(BatchFile, KeepDeckDecidesForTheRunsOfTheBatch)
+{
+    BatchRun batch;
+    std::vector<std::optional<KeepDeck>> during;
+    batch.target.onCall = [&](const TargetCall& call) {
+        if (call.method == "runBootstrap")
+            during.push_back(batch.layer.batch().settings().keepResamplingDeck);
+    };
+    batch.run("EXECUTE BOOTSTRAP\nOPTIONS RESAMPLING KEEP_DECK NO\nEXECUTE BOOTSTRAP\n"
+              "OPTIONS RESAMPLING KEEP_DECK yes\nEXECUTE BOOTSTRAP\n");
+    EXPECT_EQ(during, (std::vector<std::optional<KeepDeck>>{std::nullopt, KeepDeck::No,
+                                                            KeepDeck::Yes}));
+    EXPECT_EQ(batch.report().state, BatchState::Finished);
+}
 
 TEST(BatchFile, UnknownResamplingFlagChangesNothing)
 {

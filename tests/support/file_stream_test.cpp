@@ -302,6 +302,32 @@ TEST(FileStream, ClosedStreamRefusesEverything)
     EXPECT_EQ(stream->getCharacter(), sio::kEndOfFile);
 }
 
+TEST(FileStream, MemoryBufferIsWrittenPatchedAndTakenAsAFileWouldBe)
+{
+    auto stream = FileStream::openMemoryBuffer().stream;
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(stream->writeLine("HEAD 10101010"), 0);
+    EXPECT_EQ(stream->writeBlock("data\r\n", 6), 6u);
+    const std::int64_t end = stream->tell();
+    EXPECT_EQ(end, 21);
+    // Back to patch a count, then on at the end, as the deck writer does.
+    EXPECT_EQ(stream->seek(5, SeekOrigin::Start), 0);
+    EXPECT_EQ(stream->writeBlock("00000004", 8), 8u);
+    EXPECT_EQ(stream->seek(0, SeekOrigin::End), 0);
+    EXPECT_EQ(stream->writeLine("STOP"), 0);
+    EXPECT_EQ(stream->seek(0, SeekOrigin::Start), 0);
+    std::string line;
+    EXPECT_EQ(stream->readLine(line, 100), 0);
+    EXPECT_EQ(line, "HEAD 00000004\n");
+    EXPECT_EQ(stream->takeText(), "HEAD 00000004\r\ndata\r\nSTOP\r\n");
+    // Emptied at position 0: the next deck is written at its start.
+    EXPECT_EQ(stream->tell(), 0);
+    EXPECT_EQ(stream->writeBlock("next", 4), 4u);
+    EXPECT_EQ(stream->takeText(), "next");
+    EXPECT_EQ(stream->close(), 0);
+    EXPECT_EQ(FileStream::openMemory("x").stream->takeText(), "");
+}
+
 TEST(FileStream, MemoryStreamSeeksAndIsReadOnly)
 {
     auto stream = FileStream::openMemory("line one\nline two\n").stream;
