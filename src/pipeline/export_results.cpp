@@ -275,6 +275,7 @@ int MakeResultsReport(Document& document, Host& host, PipelineContext& context, 
                                 haveJackknife ? &jackknife : nullptr, level, &htmt);
     report.blindfold = blindfoldOf(context.estimates, layout,
                                    std::max<int>(document.settings.dimensionShown, 1));
+    report.deckWritten = *context.extracted == RunKind::Standard || context.run.deckKept;
     return kOk;
 }
 

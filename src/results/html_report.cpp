@@ -7,6 +7,7 @@
 
 #include "results/report_text.h"
 #include "results/results_report.h"
+#include "support/host.h"
 
 namespace kestrova {
 namespace {
@@ -364,6 +365,8 @@ std::string htmlReport(const ResultsReport& report)
         ".hist{display:flex;flex-wrap:wrap}figure{margin:0 1em 1em 0}\n"
         "</style>\n</head>\n<body>\n<h1>Kestrova results</h1>\n";
     html += "<p>Cases analysed: " + integer(static_cast<double>(report.criteria.cases)) + "</p>\n";
+    if (!report.deckWritten)
+        html += "<p>" + std::string(kDeckNotWrittenText) + ".</p>\n";
     html += "<h2>Path model</h2>\n" + pathDiagram(report);
     html += criteriaTables(report);
     html += bootstrapTables(report);

@@ -65,6 +65,9 @@ struct ResultsReport {
     std::vector<std::vector<double>> pathSamples;
     // After a run that blindfolded a block.
     std::optional<BlindfoldResult> blindfold;
+    // False after a jackknife or bootstrap run whose deck file was not written: its decks
+    // went straight to the engine (KEEP_RESAMPLING_DECK).
+    bool deckWritten = true;
 };
 
 // The report of LAYOUT's run whose estimates are in RESULTS (deck row 0; after a bootstrap

@@ -354,6 +354,24 @@ TEST_F(ExportResultsTest, TheLeaveOneOutRunGetsTheWorkspaceItsDeckNeeds)
     EXPECT_TRUE(std::isfinite(csv.at({"Image", "Expectation"}, "bca_lo")));
 }
 
+TEST_F(ExportResultsTest, TheReportSaysWhenTheBootstrapDeckWasNotWritten)
+{
+    document.settings.bootstrapDecks = 20;
+    document.settings.freezeRandomSeed = 1;  // both runs draw the same samples
+    const std::string note = "Deck File: not written; its decks went straight to the engine "
+                             "(KEEP_RESAMPLING_DECK).";
+    for (const KeepDeck keep : {KeepDeck::Yes, KeepDeck::No}) {
+        context.options.keepResamplingDeck = keep;
+        ASSERT_EQ(Execute(document, RunKind::Bootstrap, host, context), kOk);
+        const std::filesystem::path out = dir / (keep == KeepDeck::Yes ? "kept" : "streamed");
+        ASSERT_EQ(ExportResults(document, host, context, out.string()), kOk);
+        EXPECT_EQ(readFile(out / "report.html").find(note) != std::string::npos,
+                  keep == KeepDeck::No);
+    }
+    EXPECT_EQ(readFile(dir / "kept" / "bootstrap_paths.csv"),
+              readFile(dir / "streamed" / "bootstrap_paths.csv"));
+}
+
 TEST_F(ExportResultsTest, TheLeaveOneOutDeckIsMadeAsTheEngineReadsItAndNeverWritten)
 {
     document.settings.bootstrapDecks = 20;
