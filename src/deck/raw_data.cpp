@@ -66,7 +66,7 @@ int readRawHeader(Document& document, ByteSource& source)
     bool haveToken = tokens.next(token);
     std::int64_t names = 0;
     while (haveToken && isAsciiLetter(token.front())) {
-        const int index = document.findOrAddName(token);
+        const int index = document.findOrAddRawDataName(token);
         IndicatorName* entry = document.nameAt(index);
         if (entry == nullptr) {
             document.errorText.append("The raw data file holds more variable names than a "

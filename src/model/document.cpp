@@ -157,6 +157,16 @@ Indicator* Document::attachIndicator(Construct& construct, Indicator& indicator)
 
 int Document::findOrAddName(std::string_view name)
 {
+    return addName(name, true);
+}
+
+int Document::findOrAddRawDataName(std::string_view name)
+{
+    return addName(name, false);
+}
+
+int Document::addName(std::string_view name, bool edit)
+{
     int index = findName(name);
     if (index >= 0)
         return index;
@@ -167,10 +177,15 @@ int Document::findOrAddName(std::string_view name)
     IndicatorName entry;
     entry.name = name;
     entry.useGlobalMissingValue = true;
-    recordEdit();
+    if (edit)
+        recordEdit();
     names_.append(&entry);
     index = nameCount() - 1;
-    changed(ChangeKind::Added, {{ObjectKind::Name, -1, index}});
+    std::vector<ObjectRef> added{{ObjectKind::Name, -1, index}};
+    if (edit)
+        changed(ChangeKind::Added, std::move(added));
+    else
+        changedOutside(ChangeKind::Added, std::move(added));
     return index;
 }
 

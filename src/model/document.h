@@ -137,6 +137,10 @@ public:
     // The index of NAME in the name table, appending it (with the use-global-missing-value
     // flag set) when absent; -1 when the table is full.
     int findOrAddName(std::string_view name);
+    // As findOrAddName for NAME, a variable the linked raw data file holds: the table
+    // follows the data file, so the name is added outside the undo history (as the
+    // compaction of the table before a file's names are read).
+    int findOrAddRawDataName(std::string_view name);
     // The index of NAME in the name table, or -1.
     int findName(std::string_view name) const;
     // The name-table entry at INDEX, or null.
@@ -303,6 +307,8 @@ private:
     void forgetConstructLists(Construct& c);
     int deleteEntry(const SelectionEntry& entry);
 
+    // findOrAddName, the name added as an edit (an undo step) or outside the history.
+    int addName(std::string_view name, bool edit);
     // Called before an edit changes the content: records the undo step it needs.
     void recordEdit(MergeKey key = 0);
     // Called after a change of kind KIND to OBJECTS: sets the modified flag and tells the

@@ -93,6 +93,20 @@ TEST_P(RawHeaderTable, ReadsNamesCountsCasesAndValues)
     }
 }
 
+TEST(RawHeader, ItsNamesFollowTheFileOutsideTheUndoHistory)
+{
+    // Reading a linked file's names again, as every run does, is no edit: Undo after a run
+    // takes back the user's last edit, not the names the run read.
+    Document document;
+    Construct& c = *document.addConstruct();
+    document.addIndicator(&c)->nameIndex = document.findOrAddName("b");
+    document.resetHistory();
+    StringSource source("a b c\n1 2 3\n");
+    ASSERT_EQ(readRawHeader(document, source), kOk);
+    EXPECT_EQ(document.nameCount(), 3);
+    EXPECT_FALSE(document.history().canUndo());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, RawHeaderTable,
     ::testing::Values(

@@ -810,6 +810,12 @@ void MainWindowTest::aNewUsersFirstModelFromStartToReopen()
     w.window->activateWindow();  // back from the processing dialog, as a window manager does
     QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
     w.window->canvas()->setFocus();
+    // Ctrl+Z after the run takes back the user's last edit, the label, not anything the run
+    // did; Ctrl+Y puts it back.
+    QTest::keyClick(w.window->canvas(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(w.doc().constructAt(2)->label.str(), std::string("Satisfaction"));
+    QTest::keyClick(w.window->canvas(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(w.doc().constructAt(2)->label.str(), std::string("Loyalty"));
     // Save with Ctrl+S under a name asked for.
     w.choices[FileChoice::SaveGraph] = w.path("first");
     QTest::keyClick(w.window->canvas(), Qt::Key_S, Qt::ControlModifier);
