@@ -338,6 +338,27 @@ ResultsWindow::~ResultsWindow()
         watched_->removeObserver(*this);
 }
 
+namespace {
+
+// True when DOCUMENT holds values on its diagram, as a graph file saved after a run does.
+bool showsSavedValues(const Document* document)
+{
+    if (document == nullptr)
+        return false;
+    for (const Construct& c : document->constructs()) {
+        for (std::uint8_t flag : c.valueFlags)
+            if ((flag & kValuePresent) != 0)
+                return true;
+        for (const Indicator& indicator : c.indicators)
+            for (std::uint8_t flag : indicator.valueFlags)
+                if ((flag & kValuePresent) != 0)
+                    return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void ResultsWindow::watch(Document* document)
 {
     if (document == watched_)
@@ -348,6 +369,7 @@ void ResultsWindow::watch(Document* document)
     if (watched_ != nullptr)
         watched_->addObserver(*this);
     clear();
+    showStatus();
 }
 
 void ResultsWindow::showReport(const ResultsReport& report, const QString& run)
@@ -428,7 +450,12 @@ bool ResultsWindow::openHtmlReport()
 void ResultsWindow::showStatus()
 {
     setWindowTitle(outOfDate_ ? QStringLiteral("Results (out of date)") : QStringLiteral("Results"));
-    if (!report_) {
+    if (!report_ && showsSavedValues(watched_)) {
+        status_->setText(QStringLiteral(
+            "No results of a run: the values on the diagram were saved with the graph file. Run "
+            "the model (Execute > Generate, Run, Extract) to see its results here."));
+        status_->setStyleSheet(QString());
+    } else if (!report_) {
         status_->setText(QStringLiteral(
             "No results yet: run the model (Execute > Generate, Run, Extract) to see them here."));
         status_->setStyleSheet(QString());

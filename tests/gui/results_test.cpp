@@ -335,6 +335,24 @@ void ResultsTest::editingTheModelMarksTheResultsOutOfDate()
     QVERIFY(results.tables().empty());
 }
 
+void ResultsTest::aGraphSavedAfterARunDoesNotPassForItsResults()
+{
+    TestWindow w;
+    runEcsi(w, command::kRunStandard);
+    w.choices[FileChoice::SaveGraph] = w.path("estimated");
+    w.command(command::kSaveAs);
+    const std::string saved = w.doc().graphPath.str();
+    w.command(1001);
+    w.open(saved);
+    ResultsWindow& results = *w.window->resultsTables();
+    // The diagram shows the saved values; the results window says they are not a run's.
+    QVERIFY(w.doc().constructAt(1)->valueFlags[kConstructRSquared] & kValuePresent);
+    QVERIFY(results.report() == nullptr);
+    QVERIFY(results.statusLabel()->text().contains("saved with the graph file"));
+    w.window->runQueue();
+    QVERIFY(!w.window->action(command::kExportResults)->isEnabled());
+}
+
 void ResultsTest::blindfoldingAddsQSquared()
 {
     TestWindow w;

@@ -16,6 +16,7 @@ private slots:
     void tablesSortByTheirNumbers();
     void decimalsFollowThePreference();
     void editingTheModelMarksTheResultsOutOfDate();
+    void aGraphSavedAfterARunDoesNotPassForItsResults();
     void blindfoldingAddsQSquared();
     void theHtmlReportOpensInTheBrowser();
 };
