@@ -22,8 +22,10 @@ constexpr int kMaxWorkersPerCore = 4;
 constexpr int kMinWorkerLimit = 16;
 // A part longer than this is not handed out: the entry's engine runs the rest of the deck.
 constexpr std::size_t kLongestPart = std::size_t{16} << 20;
-// Bytes of cards in hand beyond which no further part is handed out while one is pending.
-constexpr std::size_t kCardsInHand = std::size_t{32} << 20;
+// Bytes of cards in hand beyond which no further part is handed out while one is pending:
+// enough for every worker of a 15-core machine to hold a bootstrap sample of 50,000 cases
+// (about 14 MB of cards), which a run of that size otherwise spends waiting.
+constexpr std::size_t kCardsInHand = std::size_t{256} << 20;
 
 // A copy of one dimension's cross-loadings, kept until the part's results are taken.
 struct CrossLoadingCopy {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "deck/deck_check.h"
@@ -134,38 +135,79 @@ int estimateLeavingOneOut(Document& document, const RunSettings& asked, RunState
 // The HTMT matrices of the bootstrap samples of the last generation (good decks only) and of
 // CASES with each group of GROUP_SIZE consecutive cases left out; none when the samples
 // cannot be drawn again for these cases and results.
-HtmtResamples htmtResamples(const Document& document, const RunState& run,
+// The HTMT matrices of the samples SAMPLES (how often each case is taken, from case 0 on),
+// appended to OUT in their order, computed on up to THREADS threads (0: one per core).
+void addHtmtMatrices(const ResultLayout& layout, const std::vector<DataCase>& cases,
+                     const std::vector<std::vector<std::int32_t>>& samples, int metric,
+                     int threads, std::vector<std::vector<std::vector<double>>>& out)
+{
+    const std::size_t first = out.size();
+    out.resize(first + samples.size());
+    const std::size_t workers = std::min<std::size_t>(
+        samples.size(), threads > 0 ? static_cast<std::size_t>(threads)
+                                    : std::max(1u, std::thread::hardware_concurrency()));
+    const auto work = [&](std::size_t worker) {
+        for (std::size_t s = worker; s < samples.size(); s += workers)
+            out[first + s] = weightedHtmtMatrix(layout, cases, samples[s], metric);
+    };
+    std::vector<std::thread> pool;
+    try {
+        for (std::size_t worker = 1; worker < workers; ++worker)
+            pool.emplace_back(work, worker);
+    } catch (const std::system_error&) {
+        // A thread the system refuses leaves its samples to this one.
+        for (std::size_t worker = pool.size() + 1; worker < workers; ++worker)
+            work(worker);
+    }
+    if (workers > 0)
+        work(0);
+    for (std::thread& thread : pool)
+        thread.join();
+}
+
+// Samples whose HTMT matrices are computed together, per thread.
+constexpr std::size_t kHtmtBatchPerThread = 8;
+
+HtmtResamples htmtResamples(const Document& document, const PipelineContext& context,
                             const ResultSet& results, const ResultLayout& layout,
                             const std::vector<DataCase>& cases, int groupSize)
 {
     HtmtResamples htmt;
+    const RunState& run = context.run;
     const auto& draws = run.bootstrapDraws;
     const std::vector<std::int32_t>& status = run.keptDeckStatus;
     if (!draws || draws->cases != static_cast<std::int32_t>(cases.size()) ||
         status.size() != static_cast<std::size_t>(draws->samples) + 1)
         return htmt;
     const int metric = document.settings.metric;
+    const int threads = context.engine.threads;
+    const std::size_t batch =
+        kHtmtBatchPerThread *
+        (threads > 0 ? static_cast<std::size_t>(threads)
+                     : std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::vector<std::int32_t>> samples;
     std::size_t deck = 0;
-    std::vector<DataCase> sample;
     replayBootstrapDraws(*draws, [&](const std::vector<std::int32_t>& counts) {
         if (status[++deck] != kDeckGood)
             return;
-        sample.clear();
-        for (std::size_t c = 1; c < counts.size(); ++c)
-            for (std::int32_t t = 0; t < counts[c]; ++t)
-                sample.push_back(cases[c - 1]);
-        htmt.samples.push_back(htmtMatrix(layout, sample, metric));
+        // COUNTS counts case c at index c, from 1 on.
+        samples.emplace_back(counts.begin() + 1, counts.end());
+        if (samples.size() == batch) {
+            addHtmtMatrices(layout, cases, samples, metric, threads, htmt.samples);
+            samples.clear();
+        }
     });
+    addHtmtMatrices(layout, cases, samples, metric, threads, htmt.samples);
     if (htmt.samples.size() + 1 != results.table(TableId::Weights).deckRows())
         return {};
+    samples.clear();
     const std::size_t size = static_cast<std::size_t>(std::max(groupSize, 1));
     for (std::size_t first = 0; first + size <= cases.size(); first += size) {
-        sample.clear();
-        for (std::size_t c = 0; c < cases.size(); ++c)
-            if (c < first || c >= first + size)
-                sample.push_back(cases[c]);
-        htmt.jackknife.push_back(htmtMatrix(layout, sample, metric));
+        std::vector<std::int32_t>& left = samples.emplace_back(cases.size(), 1);
+        std::fill(left.begin() + static_cast<std::ptrdiff_t>(first),
+                  left.begin() + static_cast<std::ptrdiff_t>(first + size), 0);
     }
+    addHtmtMatrices(layout, cases, samples, metric, threads, htmt.jackknife);
     return htmt;
 }
 
@@ -268,7 +310,7 @@ int MakeResultsReport(Document& document, Host& host, PipelineContext& context, 
 
     const ResultLayout layout = resultLayoutOf(document);
     const HtmtResamples htmt =
-        bootstrap ? htmtResamples(document, context.run, results, layout, cases,
+        bootstrap ? htmtResamples(document, context, results, layout, cases,
                                   leaveOutGroupSize(cases.size()))
                   : HtmtResamples{};
     report = buildResultsReport(layout, results, cases, document.settings.metric, bootstrap,

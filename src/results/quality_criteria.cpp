@@ -254,6 +254,71 @@ std::vector<std::vector<double>> htmtMatrix(const ResultLayout& layout,
     return htmtOf(correlations(data.columns), positionsOf(layout));
 }
 
+std::vector<std::vector<double>> weightedHtmtMatrix(const ResultLayout& layout,
+                                                    std::span<const DataCase> cases,
+                                                    std::span<const std::int32_t> counts,
+                                                    int metric)
+{
+    const std::size_t p = layout.indicatorCount();
+    const auto taken = [&](std::size_t c) {
+        if (c >= counts.size() || counts[c] <= 0 || cases[c].size() != p)
+            return false;
+        for (double v : cases[c])
+            if (!std::isfinite(v))
+                return false;
+        return true;
+    };
+    // The weighted means of the columns, and for binary scaling (METRIC 5) those of the
+    // columns turned into 1 above their mean and 0 elsewhere; correlations do not depend
+    // on the other metrics' centring and scaling.
+    std::vector<double> mean(p, 0.0);
+    double total = 0.0;
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        if (!taken(c))
+            continue;
+        const double w = counts[c];
+        total += w;
+        for (std::size_t j = 0; j < p; ++j)
+            mean[j] += w * cases[c][j];
+    }
+    for (double& m : mean)
+        m /= total;
+    std::vector<double> analysedMean = mean;
+    const auto analysed = [&](double x, std::size_t j) {
+        return metric == 5 ? (x > mean[j] ? 1.0 : 0.0) : x;
+    };
+    if (metric == 5) {
+        std::fill(analysedMean.begin(), analysedMean.end(), 0.0);
+        for (std::size_t c = 0; c < cases.size(); ++c)
+            if (taken(c))
+                for (std::size_t j = 0; j < p; ++j)
+                    analysedMean[j] += counts[c] * analysed(cases[c][j], j);
+        for (double& m : analysedMean)
+            m /= total;
+    }
+    Matrix sums = squareMatrix(p);
+    std::vector<double> d(p);
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        if (!taken(c))
+            continue;
+        const double w = counts[c];
+        for (std::size_t j = 0; j < p; ++j)
+            d[j] = analysed(cases[c][j], j) - analysedMean[j];
+        for (std::size_t i = 0; i < p; ++i) {
+            const double wd = w * d[i];
+            for (std::size_t j = 0; j <= i; ++j)
+                sums[i][j] += wd * d[j];
+        }
+    }
+    Matrix r = squareMatrix(p);
+    for (std::size_t i = 0; i < p; ++i) {
+        r[i][i] = 1.0;
+        for (std::size_t j = 0; j < i; ++j)
+            r[i][j] = r[j][i] = sums[i][j] / std::sqrt(sums[i][i] * sums[j][j]);
+    }
+    return htmtOf(r, positionsOf(layout));
+}
+
 std::vector<Effect> effectsOf(const ResultLayout& layout, std::span<const double> pathRow)
 {
     const std::size_t n = layout.blocks.size();

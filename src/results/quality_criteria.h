@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -76,6 +77,14 @@ std::vector<Effect> effectsOf(const ResultLayout& layout, std::span<const double
 // indicators) of the data CASES analysed in METRIC; cases with a missing value are left out.
 std::vector<std::vector<double>> htmtMatrix(const ResultLayout& layout,
                                             std::span<const DataCase> cases, int metric);
+
+// The HTMT matrix htmtMatrix gives for the data CASES with case c taken COUNTS[c] times (a
+// bootstrap sample, or 0 for a case left out), computed from weighted moments without
+// copying a case.
+std::vector<std::vector<double>> weightedHtmtMatrix(const ResultLayout& layout,
+                                                    std::span<const DataCase> cases,
+                                                    std::span<const std::int32_t> counts,
+                                                    int metric);
 
 // The criteria of deck row ROW of RESULTS (weights, loadings, path coefficients, R-squared)
 // for LAYOUT, with CASES the data the run analysed and METRIC its METRIC setting (1 unit

@@ -108,6 +108,30 @@ TEST_F(TinyModel, CasesWithAMissingValueAreLeftOut)
     EXPECT_NEAR(c.reliability[0].alpha, 0.75, 1e-12);
 }
 
+TEST_F(TinyModel, WeightedHtmtIsTheHtmtOfTheCasesRepeated)
+{
+    cases.push_back({std::nan(""), 100.0, -100.0, 7.0});  // left out
+    const ResultLayout layout = resultLayoutOf(document);
+    const std::vector<std::int32_t> counts{3, 0, 1, 2, 0, 1, 1, 0, 4};
+    std::vector<DataCase> repeated;
+    for (std::size_t c = 0; c < cases.size(); ++c)
+        for (std::int32_t k = 0; k < counts[c]; ++k)
+            repeated.push_back(cases[c]);
+    for (const int metric : {1, 4, 5}) {
+        const auto expected = htmtMatrix(layout, repeated, metric);
+        const auto weighted = weightedHtmtMatrix(layout, cases, counts, metric);
+        ASSERT_EQ(weighted.size(), expected.size());
+        ASSERT_TRUE(std::isfinite(expected[0][1])) << metric;
+        for (std::size_t a = 0; a < expected.size(); ++a)
+            for (std::size_t b = 0; b < expected.size(); ++b) {
+                if (std::isnan(expected[a][b]))
+                    EXPECT_TRUE(std::isnan(weighted[a][b])) << metric;
+                else
+                    EXPECT_NEAR(weighted[a][b], expected[a][b], 1e-12) << metric;
+            }
+    }
+}
+
 TEST_F(TinyModel, FormativeBlocksAndSingleIndicatorsHaveNoReliability)
 {
     document.constructAt(0)->indicatorsInward = true;
