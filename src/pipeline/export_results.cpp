@@ -5,16 +5,17 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "deck/deck_check.h"
 #include "deck/deck_writer.h"
-#include "deck/file_naming.h"
 #include "deck/resampling_deck.h"
 #include "engine/engine_entry.h"
 #include "model/document.h"
 #include "pipeline/deck_stream.h"
 #include "pipeline/pipeline.h"
+#include "pipeline/run_files.h"
 #include "pipeline/run_estimates.h"
 #include "pipeline/run_progress.h"
 #include "results/resampling_statistics.h"
@@ -24,6 +25,7 @@
 #include "results/results_report.h"
 #include "support/file_stream.h"
 #include "support/host.h"
+#include "support/path_names.h"
 
 namespace kestrova {
 namespace {
@@ -40,17 +42,6 @@ bool fitsModel(const Document& document, const ResultSet& results)
                static_cast<std::size_t>(document.totalLinks()) &&
            results.table(TableId::RSquared).columns() ==
                static_cast<std::size_t>(document.constructCount());
-}
-
-// The jackknife deck of the BCa acceleration: the bootstrap deck with "_jack1" added to its
-// base name.
-std::string leaveOneOutDeckPath(const std::string& bootstrapDeck)
-{
-    const std::size_t slash = bootstrapDeck.rfind('/');
-    const std::size_t dot = bootstrapDeck.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return bootstrapDeck + "_jack1";
-    return bootstrapDeck.substr(0, dot) + "_jack1" + bootstrapDeck.substr(dot);
 }
 
 // The sign changes the resampling report made in the results it read from the listing,
@@ -255,8 +246,13 @@ int MakeResultsReport(Document& document, Host& host, PipelineContext& context, 
     bool haveJackknife = false;
     if (bootstrap) {
         host.helpLine("Estimating the model with each case left out...");
-        const std::string deckPath = leaveOneOutDeckPath(
-            nameForKind(document, kBootstrapDeckKind, context.options.workingDirectory));
+        // The jackknife deck of the BCa acceleration: the bootstrap deck with "_jack1" added
+        // to its base name.
+        const std::string deckPath = withBaseSuffix(
+            runFilesFor(document, RunKind::Bootstrap, context.options.workingDirectory,
+                        context.options.appendRawFileNames)
+                .deck,
+            "_jack1");
         haveJackknife =
             EstimateLeavingOneOut(document, settings, host, context, deckPath,
                                   leaveOutGroupSize(cases.size()), jackknife) == kOk;
@@ -294,9 +290,14 @@ int ExportResults(Document& document, Host& host, PipelineContext& context,
     if (made != kOk)
         return made;
     std::vector<std::string> inputs{document.files.rawData.str(), document.graphPath.str()};
-    for (int kind : {kDeckFileKind, kBootstrapDeckKind, kJackknifeDeckKind, kStandardListingKind,
-                     kBootstrapListingKind, kJackknifeListingKind})
-        inputs.push_back(nameForKind(document, kind, context.options.workingDirectory));
+    std::vector<std::string> listings;
+    for (RunKind kind : {RunKind::Standard, RunKind::Bootstrap, RunKind::Jackknife}) {
+        RunFiles files = runFilesFor(document, kind, context.options.workingDirectory,
+                                     context.options.appendRawFileNames);
+        inputs.push_back(std::move(files.deck));
+        listings.push_back(std::move(files.listing));
+    }
+    inputs.insert(inputs.end(), listings.begin(), listings.end());
     const ExportOutcome outcome = exportResults(report, folder, inputs);
     if (outcome.status == kExportWouldReplaceInput)
         showError(host, kCaption,

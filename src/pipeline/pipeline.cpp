@@ -18,6 +18,7 @@
 #include "model/document.h"
 #include "model/run_settings.h"
 #include "pipeline/deck_stream.h"
+#include "pipeline/run_files.h"
 #include "pipeline/run_progress.h"
 #include "results/cross_loadings.h"
 #include "results/new_listing.h"
@@ -28,6 +29,7 @@
 #include "support/file_stream.h"
 #include "support/host.h"
 #include "support/interruption.h"
+#include "support/path_names.h"
 #include "support/system_memory.h"
 
 namespace kestrova {
@@ -48,19 +50,6 @@ int deckKind(RunKind kind)
         break;
     }
     return kDeckFileKind;
-}
-
-int listingKind(RunKind kind)
-{
-    switch (kind) {
-    case RunKind::Jackknife:
-        return kJackknifeListingKind;
-    case RunKind::Bootstrap:
-        return kBootstrapListingKind;
-    case RunKind::Standard:
-        break;
-    }
-    return kStandardListingKind;
 }
 
 // The subsample decks a run of KIND holds: none for a standard run, the jackknife groups
@@ -207,12 +196,11 @@ std::string suppliedDrawsPath(const Document& document, const PipelineContext& c
 // The stages of a run, in the order in which they read and write files.
 enum class Stage { Generate, Run, Extract };
 
-// Fills INPUTS with the files that STAGE of a run of DOCUMENT with the deck DECK_PATH and
-// the listing LISTING reads: the raw data file, the graph file, the batch file, the
-// user-supplied data file, "parameters.sub", the bootstrap draws file, and for the stages
-// after Generate the deck (and for Extract the listing).
-void noteInputs(const Document& document, RunInputs& inputs, Stage stage,
-                const std::string& deckPath, const std::string& listing,
+// Fills INPUTS with the files that STAGE of a run of DOCUMENT on FILES reads: the raw data
+// file, the graph file, the batch file, the user-supplied data file, "parameters.sub", the
+// bootstrap draws file, and for the stages after Generate the deck (and for Extract the
+// listing).
+void noteInputs(const Document& document, RunInputs& inputs, Stage stage, const RunFiles& files,
                 const PipelineContext& context)
 {
     inputs.clear();
@@ -220,13 +208,13 @@ void noteInputs(const Document& document, RunInputs& inputs, Stage stage,
     inputs.add(document.graphPath.view());
     inputs.add(context.options.batchFile);
     if ((document.kelvoOptions & kUserSuppliedDatFile) != 0)
-        inputs.add(replaceExtension(deckPath, ".DAT"));
-    inputs.add(fileBeside(listing, kSuppliedValuesFile));
+        inputs.add(files.separateData);
+    inputs.add(files.suppliedValues);
     inputs.add(suppliedDrawsPath(document, context));
     if (stage != Stage::Generate)
-        inputs.add(deckPath);
+        inputs.add(files.deck);
     if (stage == Stage::Extract)
-        inputs.add(listing);
+        inputs.add(files.listing);
 }
 
 // True, after one message box with CAPTION, when OUTPUT would replace one of INPUTS.
@@ -244,12 +232,12 @@ bool refuseReplacement(const RunInputs& inputs, std::string_view output, Host& h
 // so that a second run on the same files refuses at once instead of mixing its files in.
 class RunLocks {
 public:
-    // Takes the locks of DECK_PATH and the listing beside it; false after one message.
-    bool take(const std::string& deckPath, Host& host)
+    // Takes the locks of the deck and the listing of FILES; false after one message.
+    bool take(const RunFiles& files, Host& host)
     {
-        for (const std::string& path : {deckPath, listingPathFor(deckPath)}) {
+        for (const std::string& path : {files.deck, files.listing}) {
             // A deck named like its listing is one file (and is refused later).
-            if (!locks_.empty() && sameFile(path, deckPath))
+            if (!locks_.empty() && sameFile(path, files.deck))
                 continue;
             FileLock::Taken taken = FileLock::take(path);
             if (!taken.lock) {
@@ -279,25 +267,22 @@ const char* kindName(RunKind kind)
     return "standard";
 }
 
-// The results an extraction of the listing LISTING writes: once the listing is being
+// The results an extraction of the listing of FILES writes: once the listing is being
 // replaced, the earlier ones no longer belong to it, so an interruption removes them.
 std::vector<std::string> extractionOutputs(const Document& document, RunKind kind,
-                                           const std::string& listing,
-                                           const PipelineContext& context)
+                                           const RunFiles& files)
 {
     std::vector<std::string> outputs;
     if (kind != RunKind::Standard) {
-        const std::string report = resamplingReportPath(listing);
-        outputs.push_back(report);
+        outputs.push_back(files.report);
         if ((document.settings.resamplingFlags & kOutputRawData) != 0) {
-            RawFileNames raw = rawFileNames(report, context.options.appendRawFileNames);
-            outputs.push_back(std::move(raw.weights));
-            outputs.push_back(std::move(raw.loadings));
-            outputs.push_back(std::move(raw.paths));
+            outputs.push_back(files.raw.weights);
+            outputs.push_back(files.raw.loadings);
+            outputs.push_back(files.raw.paths);
         }
     }
     if ((document.kelvoOptions & kNewLstOutput) != 0)
-        outputs.push_back(fileBeside(listing, kNewListingFile));
+        outputs.push_back(files.newListing);
     return outputs;
 }
 
@@ -388,18 +373,18 @@ private:
     int status_ = kOk;
 };
 
-// Removes the listing and cross loadings of a run that must leave none.
-void removeRunOutputs(const std::string& deckPath, const CrossLoadingFile& crossLoadings)
+// Removes the listing and cross loadings of a run of FILES that must leave none.
+void removeRunOutputs(const RunFiles& files)
 {
     std::error_code ignored;
-    std::filesystem::remove(listingPathFor(deckPath), ignored);
-    std::filesystem::remove(crossLoadings.path(), ignored);
+    std::filesystem::remove(files.listing, ignored);
+    std::filesystem::remove(files.crossLoadings, ignored);
 }
 
-// Run without releasing the deck status array, so that Execute can look at it. STREAM, when
-// given, is the streamed generation of the deck (see Execute).
-int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& context,
-              StreamedResampling* stream = nullptr)
+// Run on FILES without releasing the deck status array, so that Execute can look at it.
+// STREAM, when given, is the streamed generation of the deck (see Execute).
+int runEngine(Document& document, RunKind kind, const RunFiles& files, Host& host,
+              PipelineContext& context, StreamedResampling* stream = nullptr)
 {
     StreamedEnd streamedEnd(document, stream, host, context);
     RunState& state = context.run;
@@ -412,8 +397,7 @@ int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& con
         }
     }
     state.decksExpected = decksExpected(document, state, kind);
-    const std::string deckPath =
-        nameForKind(document, deckKind(kind), context.options.workingDirectory);
+    const std::string& deckPath = files.deck;
 
     if (stream == nullptr) {
         const FileStream::Opened opened = FileStream::open(deckPath, OpenMode::Read);
@@ -439,17 +423,14 @@ int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& con
         showError(host, kExecutionError, "The deck file is not valid. Cannot process.");
         return kDeckInvalid;
     }
-    noteInputs(document, state.inputs, Stage::Run, deckPath,
-               nameForKind(document, listingKind(kind), context.options.workingDirectory), context);
+    noteInputs(document, state.inputs, Stage::Run, files, context);
     const bool crossLoadingsOn = (document.kelvoOptions & kOutputCrossloadings) != 0;
-    if (!state.inputs.replacedBy(listingPathFor(deckPath)).empty() ||
-        (crossLoadingsOn &&
-         !state.inputs.replacedBy(fileBeside(deckPath, kCrossLoadingFile)).empty())) {
+    if (!state.inputs.replacedBy(files.listing).empty() ||
+        (crossLoadingsOn && !state.inputs.replacedBy(files.crossLoadings).empty())) {
         if (const int generated = streamedEnd.reach(); generated != kOk)
             return generated;
-        if (!refuseReplacement(state.inputs, listingPathFor(deckPath), host, kExecutionError))
-            refuseReplacement(state.inputs, fileBeside(deckPath, kCrossLoadingFile), host,
-                              kExecutionError);
+        if (!refuseReplacement(state.inputs, files.listing, host, kExecutionError))
+            refuseReplacement(state.inputs, files.crossLoadings, host, kExecutionError);
         return kFailed;
     }
 
@@ -484,12 +465,10 @@ int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& con
     const interruption::Activity activity(std::string("the ") + kindName(kind) +
                                           " engine run of <" + deckPath + ">");
     PartialFiles partial;
-    partial.add(listingPathFor(deckPath));
+    partial.add(files.listing);
     if ((document.kelvoOptions & kOutputCrossloadings) != 0)
-        partial.add(fileBeside(deckPath, kCrossLoadingFile));
-    partial.add(extractionOutputs(
-        document, kind, nameForKind(document, listingKind(kind), context.options.workingDirectory),
-        context));
+        partial.add(files.crossLoadings);
+    partial.add(extractionOutputs(document, kind, files));
     RunProgress progress(state, host);
     CrossLoadingFile crossLoadings(document, state.inputs, deckPath);
     // Without a writer the engine does not compute the cross loadings.
@@ -513,7 +492,7 @@ int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& con
     if (stream != nullptr) {
         if (const int generated = streamedEnd.reach(); generated != kOk) {
             // A run whose deck was never whole leaves no listing behind.
-            removeRunOutputs(deckPath, crossLoadings);
+            removeRunOutputs(files);
             return generated;
         }
         held.release(progress);
@@ -525,7 +504,7 @@ int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& con
         // The engine removed its listing; cross loadings cut short go as well.
         if ((document.kelvoOptions & kOutputCrossloadings) != 0) {
             std::error_code ignored;
-            std::filesystem::remove(crossLoadings.path(), ignored);
+            std::filesystem::remove(files.crossLoadings, ignored);
         }
         return kCancelled;
     case engine::EntryOutcome::OutOfMemory:
@@ -533,14 +512,14 @@ int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& con
         return kOutOfMemory;
     case engine::EntryOutcome::WriteFailed:
         showError(host, kExecutionError,
-                "The listing <" + listingPathFor(deckPath) + "> or the cross loadings <" +
-                    crossLoadings.path() +
+                "The listing <" + files.listing + "> or the cross loadings <" +
+                    files.crossLoadings +
                     "> could not be written in full; the disk may be full. The run's results "
                     "are incomplete and were not extracted.");
         return kFailed;
     case engine::EntryOutcome::ListingIsDeck:
         showError(host, kExecutionError,
-                replacedInputMessage(listingPathFor(deckPath), deckPath));
+                replacedInputMessage(files.listing, deckPath));
         return kFailed;
     case engine::EntryOutcome::FilesNotOpened:
         showError(host, kGenerationError, "The PLS processing failed due to unknown reason.\r\n");
@@ -558,7 +537,7 @@ int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& con
             continue;
         if (deck == 0) {
             state.fullSampleEngineErrors = deckErrors[0];
-            host.engineErrors(deckErrors[0], listingPathFor(deckPath));
+            host.engineErrors(deckErrors[0], files.listing);
         } else
             state.deckStatus[deck] = kDeckFailed;
     }
@@ -606,9 +585,11 @@ std::string graphTitle(const Document& document)
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-std::string deckPathOf(const Document& document, RunKind kind, const PipelineContext& context)
+// The files of a run of KIND of DOCUMENT, named once for each command.
+RunFiles runFilesOf(const Document& document, RunKind kind, const PipelineContext& context)
 {
-    return nameForKind(document, deckKind(kind), context.options.workingDirectory);
+    return runFilesFor(document, kind, context.options.workingDirectory,
+                       context.options.appendRawFileNames);
 }
 
 }  // namespace
@@ -676,8 +657,8 @@ void keepRunData(Document& document, RunKind kind, PipelineContext& context)
 // Generate's stage. STREAMED, when given, receives the streamed generation of a jackknife or
 // bootstrap deck that is not to be kept: it is begun (the full-sample deck made) and its
 // outcome is shown after the engine ran (see runEngine).
-int generateStage(Document& document, RunKind kind, Host& host, PipelineContext& context,
-                  std::unique_ptr<StreamedResampling>* streamed = nullptr)
+int generateStage(Document& document, RunKind kind, const RunFiles& files, Host& host,
+                  PipelineContext& context, std::unique_ptr<StreamedResampling>* streamed = nullptr)
 {
     host.helpLine("Generating a PLS File...");
     document.renumber();
@@ -687,16 +668,13 @@ int generateStage(Document& document, RunKind kind, Host& host, PipelineContext&
         RunProgress(run, host).deckProgress(number, std::string(format).c_str());
     };
 
-    const std::string deckPath = deckPathOf(document, kind, context);
-    noteInputs(document, context.run.inputs, Stage::Generate, deckPath,
-               nameForKind(document, listingKind(kind), context.options.workingDirectory), context);
+    const std::string& deckPath = files.deck;
+    noteInputs(document, context.run.inputs, Stage::Generate, files, context);
     // What the later stages write must not land on the deck this stage writes.
-    std::vector<std::string> later = extractionOutputs(
-        document, kind, nameForKind(document, listingKind(kind), context.options.workingDirectory),
-        context);
-    later.push_back(listingPathFor(deckPath));
+    std::vector<std::string> later = extractionOutputs(document, kind, files);
+    later.push_back(files.listing);
     if ((document.kelvoOptions & kOutputCrossloadings) != 0)
-        later.push_back(fileBeside(deckPath, kCrossLoadingFile));
+        later.push_back(files.crossLoadings);
     for (const std::string& output : later) {
         if (sameFile(output, deckPath)) {
             showError(host, kGenerationError, replacedInputMessage(output, deckPath));
@@ -711,7 +689,7 @@ int generateStage(Document& document, RunKind kind, Host& host, PipelineContext&
         partial.add(deckPath);
         if (document.settings.separateData != 0 &&
             (document.kelvoOptions & kUserSuppliedDatFile) == 0)
-            partial.add(replaceExtension(deckPath, ".DAT"));
+            partial.add(files.separateData);
     }
     int status = prepareDeckGeneration(document, document.settings, context.run, context.project);
     if (status == kOk && kind != RunKind::Standard) {
@@ -784,32 +762,28 @@ int generateStage(Document& document, RunKind kind, Host& host, PipelineContext&
     return status;
 }
 
-int extractStage(Document& document, RunKind kind, Host& host, PipelineContext& context)
+int extractStage(Document& document, RunKind kind, const RunFiles& files, Host& host,
+                 PipelineContext& context)
 {
-    const std::string listing =
-        nameForKind(document, listingKind(kind), context.options.workingDirectory);
+    const std::string& listing = files.listing;
     RunState& state = context.run;
-    noteInputs(document, state.inputs, Stage::Extract, deckPathOf(document, kind, context),
-               listing, context);
+    noteInputs(document, state.inputs, Stage::Extract, files, context);
     if (kind != RunKind::Standard) {
-        const std::string report = resamplingReportPath(listing);
-        if (refuseReplacement(state.inputs, report, host, "Kestrova Error"))
+        if (refuseReplacement(state.inputs, files.report, host, "Kestrova Error"))
             return kFailed;
         if ((document.settings.resamplingFlags & kOutputRawData) != 0) {
-            const RawFileNames raw = rawFileNames(report, context.options.appendRawFileNames);
-            for (const std::string* path : {&raw.weights, &raw.loadings, &raw.paths})
+            for (const std::string* path : {&files.raw.weights, &files.raw.loadings, &files.raw.paths})
                 if (refuseReplacement(state.inputs, *path, host, "Kestrova Error"))
                     return kFailed;
         }
     }
     if ((document.kelvoOptions & kNewLstOutput) != 0 &&
-        refuseReplacement(state.inputs, fileBeside(listing, kNewListingFile), host,
-                          "Kestrova Error"))
+        refuseReplacement(state.inputs, files.newListing, host, "Kestrova Error"))
         return kFailed;
 
     const interruption::Activity activity("the extraction of <" + listing + ">");
     PartialFiles partial;
-    partial.add(extractionOutputs(document, kind, listing, context));
+    partial.add(extractionOutputs(document, kind, files));
 
     // A separate Extract of a resampling run reads with the outcomes its Run kept.
     std::optional<StatusArrayRelease> restored;
@@ -868,15 +842,14 @@ int extractStage(Document& document, RunKind kind, Host& host, PipelineContext& 
                         " good decks.\r\nResults are not extracted for less than 3 decks.");
             return kFailed;
         }
-        ResamplingFiles files;
-        files.appendRawFileNames = context.options.appendRawFileNames;
-        files.suppliedValues = fileBeside(listing, kSuppliedValuesFile);
-        if (writeResamplingResults(document, state, context.results, kind, listing, files) !=
-            kOk) {
+        ResamplingFiles resampling;
+        resampling.appendRawFileNames = context.options.appendRawFileNames;
+        resampling.suppliedValues = files.suppliedValues;
+        if (writeResamplingResults(document, state, context.results, kind, listing,
+                                   resampling) != kOk) {
             shown = 0;
             showError(host, "Kestrova Error",
-                    "The resampling report <" + resamplingReportPath(listing) +
-                        "> could not be written.");
+                    "The resampling report <" + files.report + "> could not be written.");
             return kFailed;
         }
     }
@@ -895,39 +868,43 @@ int extractStage(Document& document, RunKind kind, Host& host, PipelineContext& 
 
 int Generate(Document& document, RunKind kind, Host& host, PipelineContext& context)
 {
+    const RunFiles files = runFilesOf(document, kind, context);
     RunLocks locks;
-    if (!locks.take(deckPathOf(document, kind, context), host))
+    if (!locks.take(files, host))
         return kFailed;
-    return generateStage(document, kind, host, context);
+    return generateStage(document, kind, files, host, context);
 }
 
 int Run(Document& document, RunKind kind, Host& host, PipelineContext& context)
 {
     const StatusArrayRelease release(context.run);
+    const RunFiles files = runFilesOf(document, kind, context);
     RunLocks locks;
-    if (!locks.take(deckPathOf(document, kind, context), host))
+    if (!locks.take(files, host))
         return kFailed;
-    return runEngine(document, kind, host, context);
+    return runEngine(document, kind, files, host, context);
 }
 
 int Extract(Document& document, RunKind kind, bool, Host& host, PipelineContext& context)
 {
+    const RunFiles files = runFilesOf(document, kind, context);
     RunLocks locks;
-    if (!locks.take(deckPathOf(document, kind, context), host))
+    if (!locks.take(files, host))
         return kFailed;
-    return extractStage(document, kind, host, context);
+    return extractStage(document, kind, files, host, context);
 }
 
 int Execute(Document& document, RunKind kind, Host& host, PipelineContext& context)
 {
     RunState& state = context.run;
     const StatusArrayRelease release(state);
+    const RunFiles files = runFilesOf(document, kind, context);
     RunLocks locks;
-    if (!locks.take(deckPathOf(document, kind, context), host))
+    if (!locks.take(files, host))
         return kFailed;
 
     std::unique_ptr<StreamedResampling> streamed;
-    const int generated = generateStage(document, kind, host, context, &streamed);
+    const int generated = generateStage(document, kind, files, host, context, &streamed);
     if (state.cancel)
         return kCancelled;
     if (generated == kCancelled) {
@@ -937,7 +914,7 @@ int Execute(Document& document, RunKind kind, Host& host, PipelineContext& conte
     if (generated != kOk)
         return generated;
 
-    const int ran = runEngine(document, kind, host, context, streamed.get());
+    const int ran = runEngine(document, kind, files, host, context, streamed.get());
     if (ran != kOk)
         return ran;
     if (state.cancel)
@@ -955,24 +932,13 @@ int Execute(Document& document, RunKind kind, Host& host, PipelineContext& conte
                     " good decks.\r\nResults are not extracted for less than 3 decks.");
         return kFailed;
     }
-    return extractStage(document, kind, host, context);
+    return extractStage(document, kind, files, host, context);
 }
-
 
 namespace {
 
 // The workspace the in-memory run gives the engine, in real, integer and character words.
 constexpr WorkspaceSizes kInMemoryWorkspace{100000000, 20000000, 40000000};
-
-// The deck of the in-memory run: the standard deck's name with "_new" added to its base name.
-std::string inMemoryDeckPath(const std::string& standardDeck)
-{
-    const std::size_t slash = standardDeck.rfind('/');
-    const std::size_t dot = standardDeck.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return standardDeck + "_new";
-    return standardDeck.substr(0, dot) + "_new" + standardDeck.substr(dot);
-}
 
 // Fills COPY, an empty document, with DOCUMENT's model less its ghost constructs: the texts,
 // settings, linked files and name table, every other construct with its indicators, and the
@@ -1073,16 +1039,19 @@ int ExecuteInMemory(Document& document, Host& host, PipelineContext& context)
         return kInMemoryNoDeck;
     }
 
-    const std::string deckPath = inMemoryDeckPath(
-        nameForKind(document, kDeckFileKind, context.options.workingDirectory));
-    const std::string listing = listingPathFor(deckPath);
+    // The deck: the standard deck's name with "_new" added to its base name.
+    const RunFiles files = runFilesOfDeck(
+        withBaseSuffix(runFilesOf(document, RunKind::Standard, context).deck, "_new"),
+        RunKind::Standard, context.options.appendRawFileNames);
+    const std::string& deckPath = files.deck;
+    const std::string& listing = files.listing;
     const std::string newListing = fileBeside(deckPath, kInMemoryListingFile);
     RunLocks locks;
-    if (!locks.take(deckPath, host))
+    if (!locks.take(files, host))
         return kInMemoryDeckFailed;
     // The copy's run keeps its own state: the document's run state is left as it is.
     RunState run;
-    noteInputs(copy, run.inputs, Stage::Generate, deckPath, listing, context);
+    noteInputs(copy, run.inputs, Stage::Generate, files, context);
     const interruption::Activity activity("the run of <" + deckPath + ">");
     auto partialDeck = std::make_unique<interruption::PartialFile>(deckPath);
     int status = prepareDeckGeneration(copy, copy.settings, run, context.project);
@@ -1097,7 +1066,7 @@ int ExecuteInMemory(Document& document, Host& host, PipelineContext& context)
         return kInMemoryDeckFailed;
     }
     partialDeck.reset();
-    noteInputs(copy, run.inputs, Stage::Run, deckPath, listing, context);
+    noteInputs(copy, run.inputs, Stage::Run, files, context);
     PartialFiles partial;
     partial.add(listing);
     partial.add(newListing);
