@@ -381,12 +381,44 @@ void removeRunOutputs(const RunFiles& files)
     std::filesystem::remove(files.crossLoadings, ignored);
 }
 
-// Run on FILES without releasing the deck status array, so that Execute can look at it.
-// STREAM, when given, is the streamed generation of the deck (see Execute).
-int runEngine(Document& document, RunKind kind, const RunFiles& files, Host& host,
-              PipelineContext& context, StreamedResampling* stream = nullptr)
+// Fails the run with STATUS after one message box with CAPTION and TEXT, unless a streamed
+// generation failed or was cancelled first: then its result, its outcome shown instead.
+int refuseRun(StreamedEnd& streamedEnd, int status, Host& host, std::string_view caption,
+              const std::string& text)
 {
-    StreamedEnd streamedEnd(document, stream, host, context);
+    if (const int generated = streamedEnd.reach(); generated != kOk)
+        return generated;
+    showError(host, caption, text);
+    return status;
+}
+
+// True when the deck file DECK_PATH can be opened; false after one message.
+bool deckOpens(const std::string& deckPath, Host& host)
+{
+    const FileStream::Opened opened = FileStream::open(deckPath, OpenMode::Read);
+    if (opened.status == sio::kNoMemory) {
+        showError(host, "Kestrova Memory Error:",
+                "The deck file <" + deckPath +
+                    "> could not be opened. Kestrova is out of memory. Close some windows "
+                    "and try again.");
+        return false;
+    }
+    if (opened.stream == nullptr) {
+        showError(host, "Kestrova Execution Error:",
+                "The deck file <" + deckPath +
+                    "> could not be opened. Please check the file name and try again.");
+        return false;
+    }
+    return true;
+}
+
+// The checks before an engine run of KIND on FILES (STREAM, when given, generating its deck):
+// the resampling counts, the deck (opened and checked, into CHECK), and the outputs that
+// would replace one of the run's inputs, which it records. kOk, or the failure, shown once.
+int checkEngineRun(Document& document, RunKind kind, const RunFiles& files, Host& host,
+                   PipelineContext& context, const StreamedResampling* stream,
+                   StreamedEnd& streamedEnd, DeckCheck& check)
+{
     RunState& state = context.run;
     if (kind != RunKind::Standard) {
         const std::string problem =
@@ -397,32 +429,12 @@ int runEngine(Document& document, RunKind kind, const RunFiles& files, Host& hos
         }
     }
     state.decksExpected = decksExpected(document, state, kind);
-    const std::string& deckPath = files.deck;
-
-    if (stream == nullptr) {
-        const FileStream::Opened opened = FileStream::open(deckPath, OpenMode::Read);
-        if (opened.status == sio::kNoMemory) {
-            showError(host, "Kestrova Memory Error:",
-                    "The deck file <" + deckPath +
-                        "> could not be opened. Kestrova is out of memory. Close some windows "
-                        "and try again.");
-            return kFailed;
-        }
-        if (opened.stream == nullptr) {
-            showError(host, "Kestrova Execution Error:",
-                    "The deck file <" + deckPath +
-                        "> could not be opened. Please check the file name and try again.");
-            return kFailed;
-        }
-    }
-
-    const DeckCheck check = stream != nullptr ? checkStreamedDeck(*stream) : checkDeck(deckPath);
-    if (check.status != kOk) {
-        if (const int generated = streamedEnd.reach(); generated != kOk)
-            return generated;
-        showError(host, kExecutionError, "The deck file is not valid. Cannot process.");
-        return kDeckInvalid;
-    }
+    if (stream == nullptr && !deckOpens(files.deck, host))
+        return kFailed;
+    check = stream != nullptr ? checkStreamedDeck(*stream) : checkDeck(files.deck);
+    if (check.status != kOk)
+        return refuseRun(streamedEnd, kDeckInvalid, host, kExecutionError,
+                         "The deck file is not valid. Cannot process.");
     noteInputs(document, state.inputs, Stage::Run, files, context);
     const bool crossLoadingsOn = (document.kelvoOptions & kOutputCrossloadings) != 0;
     if (!state.inputs.replacedBy(files.listing).empty() ||
@@ -433,15 +445,23 @@ int runEngine(Document& document, RunKind kind, const RunFiles& files, Host& hos
             refuseReplacement(state.inputs, files.crossLoadings, host, kExecutionError);
         return kFailed;
     }
+    return kOk;
+}
 
+// Makes the run state ready for an engine run of KIND on the deck CHECK describes (the deck
+// status array, the card style; the outcomes of an earlier run dropped) and finds its
+// workspace (into WORKSPACE). kOk, or the failure, shown once.
+int prepareEngineRun(const Document& document, RunKind kind, const DeckCheck& check,
+                     Host& host, PipelineContext& context, StreamedEnd& streamedEnd,
+                     WorkspaceSizes& workspace)
+{
+    RunState& state = context.run;
     try {
         state.deckStatus.assign(static_cast<std::size_t>(state.decksExpected) + 1, 0);
     } catch (const std::bad_alloc&) {
         state.deckStatus.clear();
-        if (const int generated = streamedEnd.reach(); generated != kOk)
-            return generated;
-        showError(host, kGenerationError, "The decks could not be processed - out of memory.");
-        return kOutOfMemory;
+        return refuseRun(streamedEnd, kOutOfMemory, host, kGenerationError,
+                         "The decks could not be processed - out of memory.");
     }
     state.decksReported = 0;
     state.compactCards = kind != RunKind::Bootstrap && check.compact;
@@ -450,56 +470,83 @@ int runEngine(Document& document, RunKind kind, const RunFiles& files, Host& hos
     state.keptDeckKind = -1;
 
     std::string shortage;
-    const std::optional<WorkspaceSizes> workspace = workspaceFor(
+    const std::optional<WorkspaceSizes> sizes = workspaceFor(
         check, kind, document.settings,
         {context.options.memoryReal, context.options.memoryInteger,
          context.options.memoryCharacter},
         workspaceLimitBytes(context.options), shortage);
-    if (!workspace) {
-        if (const int generated = streamedEnd.reach(); generated != kOk)
-            return generated;
-        showError(host, kExecutionError, shortage);
-        return kFailed;
-    }
+    if (!sizes)
+        return refuseRun(streamedEnd, kFailed, host, kExecutionError, shortage);
+    workspace = *sizes;
+    return kOk;
+}
 
-    const interruption::Activity activity(std::string("the ") + kindName(kind) +
-                                          " engine run of <" + deckPath + ">");
-    PartialFiles partial;
-    partial.add(files.listing);
-    if ((document.kelvoOptions & kOutputCrossloadings) != 0)
-        partial.add(files.crossLoadings);
-    partial.add(extractionOutputs(document, kind, files));
-    RunProgress progress(state, host);
-    CrossLoadingFile crossLoadings(document, state.inputs, deckPath);
-    // Without a writer the engine does not compute the cross loadings.
-    engine::EngineSetup setup = (document.kelvoOptions & kOutputCrossloadings) != 0
-                                    ? withCrossLoadings(context.engine, crossLoadings)
-                                    : context.engine;
-    std::vector<std::int32_t> deckErrors;
-    setup.moduleErrors = [&deckErrors](std::int32_t errors) { deckErrors.push_back(errors); };
-    context.estimates.clear(kind);
-    setup.estimates = [&context](const engine::ModuleEstimates& estimates) {
-        context.estimates.add(estimates);
-    };
-    setup.cancelled = [&state] { return state.cancel; };
-    HeldProgress held;
-    const engine::EngineRequest request = engineRequest(
-        deckPath, *workspace, state.compactCards,
-        stream != nullptr ? static_cast<engine::ProgressSink&>(held) : progress);
-    const engine::EngineResult result = stream != nullptr
-                                            ? runEngineOnStream(*stream, request, &setup)
-                                            : engine::runEngine(request, &setup);
-    if (stream != nullptr) {
-        if (const int generated = streamedEnd.reach(); generated != kOk) {
-            // A run whose deck was never whole leaves no listing behind.
-            removeRunOutputs(files);
-            return generated;
-        }
-        held.release(progress);
+// The engine set-up of one run of KIND on FILES with its receivers: the cross loadings go to
+// their file (only when OUTPUT_CROSSLOADINGS is on: without a writer the engine does not
+// compute them), the engine's error count of each deck is kept, its estimates go to the run
+// context, and the run's cancel flag is read.
+class EngineReceivers {
+public:
+    EngineReceivers(const Document& document, RunKind kind, const RunFiles& files,
+                    PipelineContext& context)
+        : crossLoadings_(document, context.run.inputs, files.deck),
+          setup_((document.kelvoOptions & kOutputCrossloadings) != 0
+                     ? withCrossLoadings(context.engine, crossLoadings_)
+                     : context.engine)
+    {
+        setup_.moduleErrors = [this](std::int32_t errors) { deckErrors_.push_back(errors); };
+        context.estimates.clear(kind);
+        setup_.estimates = [&context](const engine::ModuleEstimates& estimates) {
+            context.estimates.add(estimates);
+        };
+        setup_.cancelled = [&state = context.run] { return state.cancel; };
     }
-    switch (result.outcome) {
+    EngineReceivers(const EngineReceivers&) = delete;
+    EngineReceivers& operator=(const EngineReceivers&) = delete;
+
+    const engine::EngineSetup& setup() const { return setup_; }
+    // The engine's error count of each deck it ran, in deck order.
+    const std::vector<std::int32_t>& deckErrors() const { return deckErrors_; }
+
+private:
+    CrossLoadingFile crossLoadings_;
+    std::vector<std::int32_t> deckErrors_;
+    engine::EngineSetup setup_;
+};
+
+// Runs the engine with REQUEST and RECEIVERS, on the deck file or on STREAM. A streamed run
+// holds the engine's progress back until the generation's end was reached and then hands it
+// to REQUEST's progress sink; when the generation failed or was cancelled, STATUS receives
+// its result and the run leaves no listing of FILES. kOk in STATUS otherwise.
+engine::EngineResult runOnDeck(engine::EngineRequest request, const EngineReceivers& receivers,
+                               const RunFiles& files, StreamedResampling* stream,
+                               StreamedEnd& streamedEnd, int& status)
+{
+    status = kOk;
+    if (stream == nullptr)
+        return engine::runEngine(request, &receivers.setup());
+    engine::ProgressSink& progress = *request.progress;
+    HeldProgress held;
+    request.progress = &held;
+    engine::EngineResult result = runEngineOnStream(*stream, request, &receivers.setup());
+    status = streamedEnd.reach();
+    if (status != kOk) {
+        // A run whose deck was never whole leaves no listing behind.
+        removeRunOutputs(files);
+        return result;
+    }
+    held.release(progress);
+    return result;
+}
+
+// The status of the engine's OUTCOME for a run of FILES, a failure shown once; kCancelled
+// silently.
+int outcomeStatus(engine::EntryOutcome outcome, const Document& document, const RunFiles& files,
+                  Host& host)
+{
+    switch (outcome) {
     case engine::EntryOutcome::Done:
-        break;
+        return kOk;
     case engine::EntryOutcome::Cancelled:
         // The engine removed its listing; cross loadings cut short go as well.
         if ((document.kelvoOptions & kOutputCrossloadings) != 0) {
@@ -518,14 +565,24 @@ int runEngine(Document& document, RunKind kind, const RunFiles& files, Host& hos
                     "are incomplete and were not extracted.");
         return kFailed;
     case engine::EntryOutcome::ListingIsDeck:
-        showError(host, kExecutionError,
-                replacedInputMessage(files.listing, deckPath));
+        showError(host, kExecutionError, replacedInputMessage(files.listing, files.deck));
         return kFailed;
     case engine::EntryOutcome::FilesNotOpened:
         showError(host, kGenerationError, "The PLS processing failed due to unknown reason.\r\n");
         return kFailed;
     }
-    recordDeckOutcomes(state, result.decks);
+    return kOk;
+}
+
+// Records the outcome of a finished engine run of KIND on FILES in the run state: each
+// deck's outcome from DECKS with the engine's error counts DECK_ERRORS, the outcomes kept
+// for a later Extract, the good subsample decks; hides every value of the model and sets
+// the dimension shown to 0.
+void recordEngineRun(Document& document, RunKind kind, const RunFiles& files,
+                     const std::vector<engine::DeckOutcome>& decks,
+                     const std::vector<std::int32_t>& deckErrors, Host& host, RunState& state)
+{
+    recordDeckOutcomes(state, decks);
 
     // A deck that ran clean while the engine reported errors in it (a singular predictor
     // correlation) has estimates that cannot be trusted: the user is told of the full
@@ -556,6 +613,44 @@ int runEngine(Document& document, RunKind kind, const RunFiles& files, Host& hos
     }
     document.settings.dimensionShown = 0;
     document.hideValues();
+}
+
+// Run on FILES without releasing the deck status array, so that Execute can look at it.
+// STREAM, when given, is the streamed generation of the deck (see Execute).
+int runEngine(Document& document, RunKind kind, const RunFiles& files, Host& host,
+              PipelineContext& context, StreamedResampling* stream = nullptr)
+{
+    StreamedEnd streamedEnd(document, stream, host, context);
+    DeckCheck check;
+    if (const int checked =
+            checkEngineRun(document, kind, files, host, context, stream, streamedEnd, check);
+        checked != kOk)
+        return checked;
+    WorkspaceSizes workspace;
+    if (const int prepared =
+            prepareEngineRun(document, kind, check, host, context, streamedEnd, workspace);
+        prepared != kOk)
+        return prepared;
+
+    const interruption::Activity activity(std::string("the ") + kindName(kind) +
+                                          " engine run of <" + files.deck + ">");
+    PartialFiles partial;
+    partial.add(files.listing);
+    if ((document.kelvoOptions & kOutputCrossloadings) != 0)
+        partial.add(files.crossLoadings);
+    partial.add(extractionOutputs(document, kind, files));
+    RunState& state = context.run;
+    RunProgress progress(state, host);
+    const EngineReceivers receivers(document, kind, files, context);
+    int generated = kOk;
+    const engine::EngineResult result =
+        runOnDeck(engineRequest(files.deck, workspace, state.compactCards, progress), receivers,
+                  files, stream, streamedEnd, generated);
+    if (generated != kOk)
+        return generated;
+    if (const int status = outcomeStatus(result.outcome, document, files, host); status != kOk)
+        return status;
+    recordEngineRun(document, kind, files, result.decks, receivers.deckErrors(), host, state);
     return kOk;
 }
 
