@@ -20,6 +20,7 @@
 #include "pipeline/deck_stream.h"
 #include "pipeline/run_files.h"
 #include "pipeline/run_progress.h"
+#include "pipeline/stage_outcome.h"
 #include "results/cross_loadings.h"
 #include "results/new_listing.h"
 #include "results/resampling_report.h"
@@ -85,8 +86,39 @@ const char* rawDataMessage(int status)
     }
 }
 
-// Shows the outcome STATUS of a deck generation.
-void reportGeneration(Document& document, int status, Host& host, const PipelineContext& context)
+// The message of a generation that failed with STATUS (neither kFailed nor kCancelled).
+std::string generationFailureText(const Document& document, int status,
+                                  const PipelineContext& context)
+{
+    if (status == kDataWriteError)
+        return "An I/O errror occured while generating the data file. It may be incomplete.";
+    if (status == kDeckWriteError)
+        return "An I/O or memory error occured while generating the deck file. It may be "
+               "incomplete.";
+    if (status == kRawNotRegularFile)
+        return rawNotRegularMessage(document, context.project);
+    if (const char* raw = rawDataMessage(status))
+        return raw;
+    if (status > 0)
+        return "The data deck could not be generated. The raw data file contined non-numeric "
+               "data in case " + std::to_string(status) + ".";
+    // Out of memory and any other failure: no case number to name.
+    return "The deck generation failed.";
+}
+
+// The error text the deck writer or the listing reader left in DOCUMENT, taken out of it.
+ErrorText takeErrorText(Document& document)
+{
+    ErrorText errors = document.errorText;
+    document.errorText.clear();
+    return errors;
+}
+
+// Tells of the outcome STATUS of a deck generation whose writer gave ERRORS: the deck
+// generation results dialog (unless status dialogs are off) or the deck generation errors
+// dialog through HOST at once, any other message in OUTCOME.
+void reportGeneration(const Document& document, int status, std::string_view errors, Host& host,
+                      const PipelineContext& context, StageOutcome& outcome)
 {
     if (status == kOk) {
         if (context.options.showStatusDialogs) {
@@ -100,42 +132,16 @@ void reportGeneration(Document& document, int status, Host& host, const Pipeline
                  !context.run.deckKept});
         }
         if (!context.run.dataWarnings.empty())
-            showWarning(host, "PLS Deck Generation Results", context.run.dataWarnings);
+            outcome.warning("PLS Deck Generation Results", context.run.dataWarnings);
         return;
     }
     if (status == kFailed) {
-        host.deckGenerationErrors(document.errorText.str());
+        host.deckGenerationErrors(errors);
         return;
     }
     if (status == kCancelled)
         return;
-    if (status == kDataWriteError) {
-        showError(host, kGenerationError,
-                "An I/O errror occured while generating the data file. It may be incomplete.");
-        return;
-    }
-    if (status == kDeckWriteError) {
-        showError(host, kGenerationError,
-                "An I/O or memory error occured while generating the deck file. It may be "
-                "incomplete.");
-        return;
-    }
-    if (status == kRawNotRegularFile) {
-        showError(host, kGenerationError, rawNotRegularMessage(document, context.project));
-        return;
-    }
-    if (const char* raw = rawDataMessage(status)) {
-        showError(host, kGenerationError, raw);
-        return;
-    }
-    if (status > 0) {
-        showError(host, kGenerationError,
-                "The data deck could not be generated. The raw data file contined non-numeric "
-                "data in case " + std::to_string(status) + ".");
-        return;
-    }
-    // Out of memory and any other failure: no case number to name.
-    showError(host, kGenerationError, "The deck generation failed.");
+    outcome.error(kGenerationError, generationFailureText(document, status, context));
 }
 
 // The subsample decks among the first REPORTED status entries that ran clean.
@@ -217,14 +223,14 @@ void noteInputs(const Document& document, RunInputs& inputs, Stage stage, const 
         inputs.add(files.listing);
 }
 
-// True, after one message box with CAPTION, when OUTPUT would replace one of INPUTS.
-bool refuseReplacement(const RunInputs& inputs, std::string_view output, Host& host,
+// True, after one message with CAPTION in OUTCOME, when OUTPUT would replace one of INPUTS.
+bool refuseReplacement(const RunInputs& inputs, std::string_view output, StageOutcome& outcome,
                        std::string_view caption)
 {
     const std::string_view input = inputs.replacedBy(output);
     if (input.empty())
         return false;
-    showError(host, caption, replacedInputMessage(output, input));
+    outcome.error(caption, replacedInputMessage(output, input));
     return true;
 }
 
@@ -232,8 +238,9 @@ bool refuseReplacement(const RunInputs& inputs, std::string_view output, Host& h
 // so that a second run on the same files refuses at once instead of mixing its files in.
 class RunLocks {
 public:
-    // Takes the locks of the deck and the listing of FILES; false after one message.
-    bool take(const RunFiles& files, Host& host)
+    // Takes the locks of the deck and the listing of FILES; false after one message in
+    // OUTCOME.
+    bool take(const RunFiles& files, StageOutcome& outcome)
     {
         for (const std::string& path : {files.deck, files.listing}) {
             // A deck named like its listing is one file (and is refused later).
@@ -241,7 +248,7 @@ public:
                 continue;
             FileLock::Taken taken = FileLock::take(path);
             if (!taken.lock) {
-                showError(host, "Kestrova Error", lockRefusedMessage(path, taken));
+                outcome.fail(kFailed, "Kestrova Error", lockRefusedMessage(path, taken));
                 locks_.clear();
                 return false;
             }
@@ -300,17 +307,17 @@ private:
     std::vector<std::unique_ptr<interruption::PartialFile>> marks_;
 };
 
-// The workspace of a run of KIND on the deck CHECK describes, starting from GIVEN; shows
-// which area falls short when the deck needs more than the machine can give.
+// The workspace of a run of KIND on the deck CHECK describes, starting from GIVEN; tells in
+// OUTCOME which area falls short when the deck needs more than the machine can give.
 std::optional<WorkspaceSizes> runWorkspace(const DeckCheck& check, RunKind kind,
                                            const Document& document, WorkspaceSizes given,
-                                           const PipelineOptions& options, Host& host)
+                                           const PipelineOptions& options, StageOutcome& outcome)
 {
     std::string shortage;
     std::optional<WorkspaceSizes> sizes = workspaceFor(check, kind, document.settings, given,
                                                        workspaceLimitBytes(options), shortage);
     if (!sizes)
-        showError(host, kExecutionError, shortage);
+        outcome.error(kExecutionError, shortage);
     return sizes;
 }
 
@@ -340,7 +347,8 @@ private:
 // The end of a streamed generation, reached once before the run shows anything of its own:
 // the decks the engine did not read are generated without it (unless cancelled), the
 // settings the generation moved on go to the document, and its outcome is shown as Generate
-// shows it. Without a stream it does nothing.
+// shows it, at once, since the engine's progress held back until then follows it. Without
+// a stream it does nothing.
 class StreamedEnd {
 public:
     StreamedEnd(Document& document, StreamedResampling* stream, Host& host,
@@ -359,8 +367,10 @@ public:
             stream_->drain();
         document_.setSettingsFromRun(stream_->settings());
         status_ = context_.run.cancel ? kCancelled : stream_->status();
-        reportGeneration(document_, status_, host_, context_);
-        document_.errorText.clear();
+        StageOutcome generation;
+        reportGeneration(document_, status_, takeErrorText(document_).str(), host_, context_,
+                         generation);
+        showMessages(host_, generation.messages);
         return status_;
     }
 
@@ -381,30 +391,30 @@ void removeRunOutputs(const RunFiles& files)
     std::filesystem::remove(files.crossLoadings, ignored);
 }
 
-// Fails the run with STATUS after one message box with CAPTION and TEXT, unless a streamed
-// generation failed or was cancelled first: then its result, its outcome shown instead.
-int refuseRun(StreamedEnd& streamedEnd, int status, Host& host, std::string_view caption,
-              const std::string& text)
+// Fails the run with STATUS after one message with CAPTION and TEXT in OUTCOME, unless a
+// streamed generation failed or was cancelled first: then its result, its outcome shown
+// instead.
+int refuseRun(StreamedEnd& streamedEnd, int status, StageOutcome& outcome,
+              std::string_view caption, const std::string& text)
 {
     if (const int generated = streamedEnd.reach(); generated != kOk)
         return generated;
-    showError(host, caption, text);
-    return status;
+    return outcome.fail(status, caption, text);
 }
 
-// True when the deck file DECK_PATH can be opened; false after one message.
-bool deckOpens(const std::string& deckPath, Host& host)
+// True when the deck file DECK_PATH can be opened; false after one message in OUTCOME.
+bool deckOpens(const std::string& deckPath, StageOutcome& outcome)
 {
     const FileStream::Opened opened = FileStream::open(deckPath, OpenMode::Read);
     if (opened.status == sio::kNoMemory) {
-        showError(host, "Kestrova Memory Error:",
+        outcome.error("Kestrova Memory Error:",
                 "The deck file <" + deckPath +
                     "> could not be opened. Kestrova is out of memory. Close some windows "
                     "and try again.");
         return false;
     }
     if (opened.stream == nullptr) {
-        showError(host, "Kestrova Execution Error:",
+        outcome.error("Kestrova Execution Error:",
                 "The deck file <" + deckPath +
                     "> could not be opened. Please check the file name and try again.");
         return false;
@@ -414,26 +424,25 @@ bool deckOpens(const std::string& deckPath, Host& host)
 
 // The checks before an engine run of KIND on FILES (STREAM, when given, generating its deck):
 // the resampling counts, the deck (opened and checked, into CHECK), and the outputs that
-// would replace one of the run's inputs, which it records. kOk, or the failure, shown once.
-int checkEngineRun(Document& document, RunKind kind, const RunFiles& files, Host& host,
+// would replace one of the run's inputs, which it records. kOk, or the failure with its
+// message in OUTCOME.
+int checkEngineRun(Document& document, RunKind kind, const RunFiles& files,
                    PipelineContext& context, const StreamedResampling* stream,
-                   StreamedEnd& streamedEnd, DeckCheck& check)
+                   StreamedEnd& streamedEnd, DeckCheck& check, StageOutcome& outcome)
 {
     RunState& state = context.run;
     if (kind != RunKind::Standard) {
         const std::string problem =
             resamplingCountProblem(document.settings, kind == RunKind::Bootstrap);
-        if (!problem.empty()) {
-            showError(host, kGenerationError, problem);
-            return kFailed;
-        }
+        if (!problem.empty())
+            return outcome.fail(kFailed, kGenerationError, problem);
     }
     state.decksExpected = decksExpected(document, state, kind);
-    if (stream == nullptr && !deckOpens(files.deck, host))
+    if (stream == nullptr && !deckOpens(files.deck, outcome))
         return kFailed;
     check = stream != nullptr ? checkStreamedDeck(*stream) : checkDeck(files.deck);
     if (check.status != kOk)
-        return refuseRun(streamedEnd, kDeckInvalid, host, kExecutionError,
+        return refuseRun(streamedEnd, kDeckInvalid, outcome, kExecutionError,
                          "The deck file is not valid. Cannot process.");
     noteInputs(document, state.inputs, Stage::Run, files, context);
     const bool crossLoadingsOn = (document.kelvoOptions & kOutputCrossloadings) != 0;
@@ -441,8 +450,8 @@ int checkEngineRun(Document& document, RunKind kind, const RunFiles& files, Host
         (crossLoadingsOn && !state.inputs.replacedBy(files.crossLoadings).empty())) {
         if (const int generated = streamedEnd.reach(); generated != kOk)
             return generated;
-        if (!refuseReplacement(state.inputs, files.listing, host, kExecutionError))
-            refuseReplacement(state.inputs, files.crossLoadings, host, kExecutionError);
+        if (!refuseReplacement(state.inputs, files.listing, outcome, kExecutionError))
+            refuseReplacement(state.inputs, files.crossLoadings, outcome, kExecutionError);
         return kFailed;
     }
     return kOk;
@@ -450,17 +459,17 @@ int checkEngineRun(Document& document, RunKind kind, const RunFiles& files, Host
 
 // Makes the run state ready for an engine run of KIND on the deck CHECK describes (the deck
 // status array, the card style; the outcomes of an earlier run dropped) and finds its
-// workspace (into WORKSPACE). kOk, or the failure, shown once.
+// workspace (into WORKSPACE). kOk, or the failure with its message in OUTCOME.
 int prepareEngineRun(const Document& document, RunKind kind, const DeckCheck& check,
-                     Host& host, PipelineContext& context, StreamedEnd& streamedEnd,
-                     WorkspaceSizes& workspace)
+                     PipelineContext& context, StreamedEnd& streamedEnd,
+                     WorkspaceSizes& workspace, StageOutcome& outcome)
 {
     RunState& state = context.run;
     try {
         state.deckStatus.assign(static_cast<std::size_t>(state.decksExpected) + 1, 0);
     } catch (const std::bad_alloc&) {
         state.deckStatus.clear();
-        return refuseRun(streamedEnd, kOutOfMemory, host, kGenerationError,
+        return refuseRun(streamedEnd, kOutOfMemory, outcome, kGenerationError,
                          "The decks could not be processed - out of memory.");
     }
     state.decksReported = 0;
@@ -476,7 +485,7 @@ int prepareEngineRun(const Document& document, RunKind kind, const DeckCheck& ch
          context.options.memoryCharacter},
         workspaceLimitBytes(context.options), shortage);
     if (!sizes)
-        return refuseRun(streamedEnd, kFailed, host, kExecutionError, shortage);
+        return refuseRun(streamedEnd, kFailed, outcome, kExecutionError, shortage);
     workspace = *sizes;
     return kOk;
 }
@@ -539,12 +548,12 @@ engine::EngineResult runOnDeck(engine::EngineRequest request, const EngineReceiv
     return result;
 }
 
-// The status of the engine's OUTCOME for a run of FILES, a failure shown once; kCancelled
-// silently.
-int outcomeStatus(engine::EntryOutcome outcome, const Document& document, const RunFiles& files,
-                  Host& host)
+// The status of the engine's ENTRY outcome for a run of FILES, a failure's message in
+// OUTCOME; kCancelled silently.
+int entryStatus(engine::EntryOutcome entry, const Document& document, const RunFiles& files,
+                StageOutcome& outcome)
 {
-    switch (outcome) {
+    switch (entry) {
     case engine::EntryOutcome::Done:
         return kOk;
     case engine::EntryOutcome::Cancelled:
@@ -555,21 +564,20 @@ int outcomeStatus(engine::EntryOutcome outcome, const Document& document, const 
         }
         return kCancelled;
     case engine::EntryOutcome::OutOfMemory:
-        showError(host, kGenerationError, "The decks could not be processed - out of memory.");
-        return kOutOfMemory;
+        return outcome.fail(kOutOfMemory, kGenerationError,
+                            "The decks could not be processed - out of memory.");
     case engine::EntryOutcome::WriteFailed:
-        showError(host, kExecutionError,
-                "The listing <" + files.listing + "> or the cross loadings <" +
-                    files.crossLoadings +
-                    "> could not be written in full; the disk may be full. The run's results "
-                    "are incomplete and were not extracted.");
-        return kFailed;
+        return outcome.fail(
+            kFailed, kExecutionError,
+            "The listing <" + files.listing + "> or the cross loadings <" + files.crossLoadings +
+                "> could not be written in full; the disk may be full. The run's results are "
+                "incomplete and were not extracted.");
     case engine::EntryOutcome::ListingIsDeck:
-        showError(host, kExecutionError, replacedInputMessage(files.listing, files.deck));
-        return kFailed;
+        return outcome.fail(kFailed, kExecutionError,
+                            replacedInputMessage(files.listing, files.deck));
     case engine::EntryOutcome::FilesNotOpened:
-        showError(host, kGenerationError, "The PLS processing failed due to unknown reason.\r\n");
-        return kFailed;
+        return outcome.fail(kFailed, kGenerationError,
+                            "The PLS processing failed due to unknown reason.\r\n");
     }
     return kOk;
 }
@@ -577,10 +585,12 @@ int outcomeStatus(engine::EntryOutcome outcome, const Document& document, const 
 // Records the outcome of a finished engine run of KIND on FILES in the run state: each
 // deck's outcome from DECKS with the engine's error counts DECK_ERRORS, the outcomes kept
 // for a later Extract, the good subsample decks; hides every value of the model and sets
-// the dimension shown to 0.
+// the dimension shown to 0. The engine errors dialog is shown through HOST at once, a short
+// report of the decks in OUTCOME.
 void recordEngineRun(Document& document, RunKind kind, const RunFiles& files,
                      const std::vector<engine::DeckOutcome>& decks,
-                     const std::vector<std::int32_t>& deckErrors, Host& host, RunState& state)
+                     const std::vector<std::int32_t>& deckErrors, Host& host, RunState& state,
+                     StageOutcome& outcome)
 {
     recordDeckOutcomes(state, decks);
 
@@ -603,7 +613,7 @@ void recordEngineRun(Document& document, RunKind kind, const RunFiles& files,
     state.goodDecks = 0;
     if (state.decksExpected != 0) {
         if (state.decksReported != state.decksExpected + 1)
-            showError(host, kGenerationError,
+            outcome.error(kGenerationError,
                     "PLS processsing caused internal errors: Only " +
                         std::to_string(state.decksReported) + " \r\nprocessed for " +
                         std::to_string(state.decksExpected + 1) + " decks passed in.");
@@ -616,21 +626,23 @@ void recordEngineRun(Document& document, RunKind kind, const RunFiles& files,
 }
 
 // Run on FILES without releasing the deck status array, so that Execute can look at it.
-// STREAM, when given, is the streamed generation of the deck (see Execute).
-int runEngine(Document& document, RunKind kind, const RunFiles& files, Host& host,
-              PipelineContext& context, StreamedResampling* stream = nullptr)
+// STREAM, when given, is the streamed generation of the deck (see Execute). The progress and
+// the dialogs go to HOST as the run goes; its status and messages are returned.
+StageOutcome runEngine(Document& document, RunKind kind, const RunFiles& files, Host& host,
+                       PipelineContext& context, StreamedResampling* stream = nullptr)
 {
+    StageOutcome outcome;
     StreamedEnd streamedEnd(document, stream, host, context);
     DeckCheck check;
-    if (const int checked =
-            checkEngineRun(document, kind, files, host, context, stream, streamedEnd, check);
-        checked != kOk)
-        return checked;
+    outcome.status =
+        checkEngineRun(document, kind, files, context, stream, streamedEnd, check, outcome);
+    if (outcome.status != kOk)
+        return outcome;
     WorkspaceSizes workspace;
-    if (const int prepared =
-            prepareEngineRun(document, kind, check, host, context, streamedEnd, workspace);
-        prepared != kOk)
-        return prepared;
+    outcome.status =
+        prepareEngineRun(document, kind, check, context, streamedEnd, workspace, outcome);
+    if (outcome.status != kOk)
+        return outcome;
 
     const interruption::Activity activity(std::string("the ") + kindName(kind) +
                                           " engine run of <" + files.deck + ">");
@@ -642,16 +654,17 @@ int runEngine(Document& document, RunKind kind, const RunFiles& files, Host& hos
     RunState& state = context.run;
     RunProgress progress(state, host);
     const EngineReceivers receivers(document, kind, files, context);
-    int generated = kOk;
     const engine::EngineResult result =
         runOnDeck(engineRequest(files.deck, workspace, state.compactCards, progress), receivers,
-                  files, stream, streamedEnd, generated);
-    if (generated != kOk)
-        return generated;
-    if (const int status = outcomeStatus(result.outcome, document, files, host); status != kOk)
-        return status;
-    recordEngineRun(document, kind, files, result.decks, receivers.deckErrors(), host, state);
-    return kOk;
+                  files, stream, streamedEnd, outcome.status);
+    if (outcome.status != kOk)
+        return outcome;
+    outcome.status = entryStatus(result.outcome, document, files, outcome);
+    if (outcome.status != kOk)
+        return outcome;
+    recordEngineRun(document, kind, files, result.decks, receivers.deckErrors(), host, state,
+                    outcome);
+    return outcome;
 }
 
 // Releases the deck status array when it goes out of scope.
@@ -751,10 +764,13 @@ void keepRunData(Document& document, RunKind kind, PipelineContext& context)
 
 // Generate's stage. STREAMED, when given, receives the streamed generation of a jackknife or
 // bootstrap deck that is not to be kept: it is begun (the full-sample deck made) and its
-// outcome is shown after the engine ran (see runEngine).
-int generateStage(Document& document, RunKind kind, const RunFiles& files, Host& host,
-                  PipelineContext& context, std::unique_ptr<StreamedResampling>* streamed = nullptr)
+// outcome is shown after the engine ran (see runEngine). The progress and the dialogs go to
+// HOST as the generation goes; its status and messages are returned.
+StageOutcome generateStage(Document& document, RunKind kind, const RunFiles& files, Host& host,
+                           PipelineContext& context,
+                           std::unique_ptr<StreamedResampling>* streamed = nullptr)
 {
+    StageOutcome outcome;
     host.helpLine("Generating a PLS File...");
     document.renumber();
     // A streamed generation reports on after this stage has returned.
@@ -772,8 +788,8 @@ int generateStage(Document& document, RunKind kind, const RunFiles& files, Host&
         later.push_back(files.crossLoadings);
     for (const std::string& output : later) {
         if (sameFile(output, deckPath)) {
-            showError(host, kGenerationError, replacedInputMessage(output, deckPath));
-            return kFailed;
+            outcome.fail(kFailed, kGenerationError, replacedInputMessage(output, deckPath));
+            return outcome;
         }
     }
     const interruption::Activity activity(std::string("the ") + kindName(kind) +
@@ -787,13 +803,12 @@ int generateStage(Document& document, RunKind kind, const RunFiles& files, Host&
             partial.add(files.separateData);
     }
     int status = prepareDeckGeneration(document, document.settings, context.run, context.project);
+    // Told after what the preparation found, as the writer's own errors are.
+    std::string countProblem;
     if (status == kOk && kind != RunKind::Standard) {
-        const std::string problem =
-            resamplingCountProblem(document.settings, kind == RunKind::Bootstrap);
-        if (!problem.empty()) {
-            document.errorText.append(problem);
+        countProblem = resamplingCountProblem(document.settings, kind == RunKind::Bootstrap);
+        if (!countProblem.empty())
             status = kFailed;
-        }
     }
     if (status == kOk && kind == RunKind::Bootstrap && !context.options.bootstrapDrawsFile.empty()) {
         const std::int32_t cases = document.rawShape().cases;
@@ -801,9 +816,10 @@ int generateStage(Document& document, RunKind kind, const RunFiles& files, Host&
             suppliedDrawsPath(document, context), cases,
             document.settings.bootstrapCases != 0 ? document.settings.bootstrapCases : cases);
         if (!reading.draws) {
-            showError(host, kGenerationError, reading.problem);
+            // What the preparation wrote is not shown.
             document.errorText.clear();
-            return kFailed;
+            outcome.fail(kFailed, kGenerationError, reading.problem);
+            return outcome;
         }
         context.run.suppliedDraws = std::move(reading.draws);
     }
@@ -834,7 +850,7 @@ int generateStage(Document& document, RunKind kind, const RunFiles& files, Host&
                 status = (*streamed)->status();
                 if (status == kOk) {
                     keepRunData(document, kind, context);
-                    return kOk;
+                    return outcome;
                 }
                 document.setSettingsFromRun((*streamed)->settings());
                 streamed->reset();
@@ -852,29 +868,51 @@ int generateStage(Document& document, RunKind kind, const RunFiles& files, Host&
     }
     if (status == kOk)
         keepRunData(document, kind, context);
-    reportGeneration(document, status, host, context);
-    document.errorText.clear();
-    return status;
+    ErrorText errors = takeErrorText(document);
+    errors.append(countProblem);
+    reportGeneration(document, status, errors.str(), host, context, outcome);
+    outcome.status = status;
+    return outcome;
 }
 
-int extractStage(Document& document, RunKind kind, const RunFiles& files, Host& host,
-                 PipelineContext& context)
+// The message of an extraction that failed with STATUS in dimension DIMENSION of LISTING.
+std::string extractionFailureText(int status, int dimension, const std::string& listing)
 {
+    if (status == kOutOfMemory)
+        return "The results could not be processed. The\r\nsystem is out of memory. Please "
+               "close some\r\napplications and try again.";
+    if (status == kDimensionHadError)
+        return "Caution: Dimension " + std::to_string(dimension) +
+               " had an error, results \r\nfor this dimension should not be trusted.";
+    if (status == kListingUnreadable)
+        return "The full-sample results could not be read from the listing <" + listing +
+               ">; no resampling statistics were computed.";
+    return "Caution: Internal error processing " + std::to_string(dimension) +
+           " dimension.\r\nResults should not be trusted.";
+}
+
+// Extract's stage: its status and messages; a good extraction leaves the caption to be set
+// (see showExtraction).
+StageOutcome extractStage(Document& document, RunKind kind, const RunFiles& files,
+                          PipelineContext& context)
+{
+    StageOutcome outcome;
     const std::string& listing = files.listing;
     RunState& state = context.run;
     noteInputs(document, state.inputs, Stage::Extract, files, context);
+    outcome.status = kFailed;
     if (kind != RunKind::Standard) {
-        if (refuseReplacement(state.inputs, files.report, host, "Kestrova Error"))
-            return kFailed;
+        if (refuseReplacement(state.inputs, files.report, outcome, "Kestrova Error"))
+            return outcome;
         if ((document.settings.resamplingFlags & kOutputRawData) != 0) {
             for (const std::string* path : {&files.raw.weights, &files.raw.loadings, &files.raw.paths})
-                if (refuseReplacement(state.inputs, *path, host, "Kestrova Error"))
-                    return kFailed;
+                if (refuseReplacement(state.inputs, *path, outcome, "Kestrova Error"))
+                    return outcome;
         }
     }
     if ((document.kelvoOptions & kNewLstOutput) != 0 &&
-        refuseReplacement(state.inputs, files.newListing, host, "Kestrova Error"))
-        return kFailed;
+        refuseReplacement(state.inputs, files.newListing, outcome, "Kestrova Error"))
+        return outcome;
 
     const interruption::Activity activity("the extraction of <" + listing + ">");
     PartialFiles partial;
@@ -890,52 +928,37 @@ int extractStage(Document& document, RunKind kind, const RunFiles& files, Host& 
     std::int16_t& shown = document.settings.dimensionShown;
     shown = shown <= 0 ? std::int16_t{1} : static_cast<std::int16_t>(shown + 1);
     context.extracted.reset();
-    int status = extractResults(document, state, context.results, kind, listing, shown);
-    if (status == kDimensionNotFound) {
+    outcome.status = extractResults(document, state, context.results, kind, listing, shown);
+    if (outcome.status == kDimensionNotFound) {
         shown = 1;
-        status = extractResults(document, state, context.results, kind, listing, shown);
+        outcome.status = extractResults(document, state, context.results, kind, listing, shown);
     }
-    if (status != kOk) {
+    if (outcome.status != kOk) {
         // The message names the dimension that failed; the counter starts again afterwards.
-        const std::string dimension = std::to_string(shown);
+        outcome.error("Kestrova Error", extractionFailureText(outcome.status, shown, listing));
         shown = 0;
-        if (status == kOutOfMemory)
-            showError(host, "Kestrova Error",
-                    "The results could not be processed. The\r\nsystem is out of memory. Please "
-                    "close some\r\napplications and try again.");
-        else if (status == kDimensionHadError)
-            showError(host, "Kestrova Error",
-                    "Caution: Dimension " + dimension +
-                        " had an error, results \r\nfor this dimension should not be trusted.");
-        else if (status == kListingUnreadable)
-            showError(host, "Kestrova Error",
-                    "The full-sample results could not be read from the listing <" + listing +
-                        ">; no resampling statistics were computed.");
-        else
-            showError(host, "Kestrova Error",
-                    "Caution: Internal error processing " + dimension +
-                        " dimension.\r\nResults should not be trusted.");
-        return status;
+        return outcome;
     }
+    // The listing reader's warnings, followed by the extraction's own.
+    ErrorText warnings = takeErrorText(document);
     if (kind != RunKind::Standard) {
         const ResultSet& results = context.results;
         if (!results.unreadableDecks.empty()) {
             std::string decks;
             for (std::size_t deck : results.unreadableDecks)
                 decks += (decks.empty() ? "" : ", ") + std::to_string(deck);
-            document.errorText.append("The engine ran subsample decks " + decks +
-                                      " clean, but their results could not be read from the "
-                                      "listing; they are left out of the statistics.\r\n");
+            warnings.append("The engine ran subsample decks " + decks +
+                            " clean, but their results could not be read from the listing; "
+                            "they are left out of the statistics.\r\n");
         }
         if (results.goodSubsamples < static_cast<std::size_t>(kMinimumGoodDecks)) {
             shown = 0;
-            if (!document.errorText.empty())
-                showError(host, "Kestrova Warnings", document.errorText.str());
-            document.errorText.clear();
-            showError(host, kGenerationError,
-                    "PLS processing generated " + std::to_string(results.goodSubsamples) +
-                        " good decks.\r\nResults are not extracted for less than 3 decks.");
-            return kFailed;
+            if (!warnings.empty())
+                outcome.error("Kestrova Warnings", warnings.str());
+            outcome.fail(kFailed, kGenerationError,
+                         "PLS processing generated " + std::to_string(results.goodSubsamples) +
+                             " good decks.\r\nResults are not extracted for less than 3 decks.");
+            return outcome;
         }
         ResamplingFiles resampling;
         resampling.appendRawFileNames = context.options.appendRawFileNames;
@@ -943,20 +966,51 @@ int extractStage(Document& document, RunKind kind, const RunFiles& files, Host& 
         if (writeResamplingResults(document, state, context.results, kind, listing,
                                    resampling) != kOk) {
             shown = 0;
-            showError(host, "Kestrova Error",
-                    "The resampling report <" + files.report + "> could not be written.");
-            return kFailed;
+            // The warnings stay with the document, unshown, for the next stage to find.
+            document.errorText = warnings;
+            outcome.fail(kFailed, "Kestrova Error",
+                         "The resampling report <" + files.report + "> could not be written.");
+            return outcome;
         }
     }
     writeNewListingFile(document, state.inputs, context.results, listing);
     context.extracted = kind;
     context.extractedRevision = document.revision();
-    if (!document.errorText.empty()) {
-        showWarning(host, "Kestrova Warnings", document.errorText.str());
-        document.errorText.clear();
+    if (!warnings.empty())
+        outcome.warning("Kestrova Warnings", warnings.str());
+    return outcome;
+}
+
+// Whether Execute goes on from an engine run that ended as STATE records to its extraction
+// (kOk) and what it tells: a full-sample deck that failed is told of, and fails a resampling
+// run; a resampling run with fewer than three good subsample decks fails.
+StageOutcome extractionDecision(const RunState& state)
+{
+    StageOutcome outcome;
+    if (state.deckStatus[0] != kDeckGood) {
+        outcome.error(kGenerationError,
+                      "PLS processing error for the full model.\r\nDisplayed results may not be "
+                      "valid.\r\nCheck results listing for details.");
+        // Resampling statistics are formed around the full-sample estimates.
+        if (state.decksExpected != 0)
+            outcome.status = kFailed;
+    } else if (state.decksExpected != 0 && state.goodDecks < kMinimumGoodDecks) {
+        outcome.fail(kFailed, kGenerationError,
+                     "PLS processing generated " + std::to_string(state.goodDecks) +
+                         " good decks.\r\nResults are not extracted for less than 3 decks.");
     }
-    host.setCaption("Kestrova - " + graphTitle(document) + " (" + std::to_string(shown) + ")");
-    return kOk;
+    return outcome;
+}
+
+// Shows the messages of an extraction through HOST and, after a good one, the dimension it
+// read in the caption; returns its status.
+int showExtraction(const Document& document, StageOutcome&& outcome, Host& host)
+{
+    const int status = showOutcome(host, std::move(outcome));
+    if (status == kOk)
+        host.setCaption("Kestrova - " + graphTitle(document) + " (" +
+                        std::to_string(document.settings.dimensionShown) + ")");
+    return status;
 }
 
 }  // namespace
@@ -964,29 +1018,32 @@ int extractStage(Document& document, RunKind kind, const RunFiles& files, Host& 
 int Generate(Document& document, RunKind kind, Host& host, PipelineContext& context)
 {
     const RunFiles files = runFilesOf(document, kind, context);
+    StageOutcome refused;
     RunLocks locks;
-    if (!locks.take(files, host))
-        return kFailed;
-    return generateStage(document, kind, files, host, context);
+    if (!locks.take(files, refused))
+        return showOutcome(host, std::move(refused));
+    return showOutcome(host, generateStage(document, kind, files, host, context));
 }
 
 int Run(Document& document, RunKind kind, Host& host, PipelineContext& context)
 {
     const StatusArrayRelease release(context.run);
     const RunFiles files = runFilesOf(document, kind, context);
+    StageOutcome refused;
     RunLocks locks;
-    if (!locks.take(files, host))
-        return kFailed;
-    return runEngine(document, kind, files, host, context);
+    if (!locks.take(files, refused))
+        return showOutcome(host, std::move(refused));
+    return showOutcome(host, runEngine(document, kind, files, host, context));
 }
 
 int Extract(Document& document, RunKind kind, bool, Host& host, PipelineContext& context)
 {
     const RunFiles files = runFilesOf(document, kind, context);
+    StageOutcome refused;
     RunLocks locks;
-    if (!locks.take(files, host))
-        return kFailed;
-    return extractStage(document, kind, files, host, context);
+    if (!locks.take(files, refused))
+        return showOutcome(host, std::move(refused));
+    return showExtraction(document, extractStage(document, kind, files, context), host);
 }
 
 int Execute(Document& document, RunKind kind, Host& host, PipelineContext& context)
@@ -994,40 +1051,34 @@ int Execute(Document& document, RunKind kind, Host& host, PipelineContext& conte
     RunState& state = context.run;
     const StatusArrayRelease release(state);
     const RunFiles files = runFilesOf(document, kind, context);
+    StageOutcome refused;
     RunLocks locks;
-    if (!locks.take(files, host))
-        return kFailed;
+    if (!locks.take(files, refused))
+        return showOutcome(host, std::move(refused));
 
+    // Each stage's messages are shown before the next stage begins.
     std::unique_ptr<StreamedResampling> streamed;
-    const int generated = generateStage(document, kind, files, host, context, &streamed);
+    const int generated =
+        showOutcome(host, generateStage(document, kind, files, host, context, &streamed));
     if (state.cancel)
         return kCancelled;
     if (generated == kCancelled) {
-        showWarning(host, "PLS Generation", "PLS Deck generation canceled by user.");
-        return kCancelled;
+        StageOutcome cancelled;
+        cancelled.status = kCancelled;
+        cancelled.warning("PLS Generation", "PLS Deck generation canceled by user.");
+        return showOutcome(host, std::move(cancelled));
     }
     if (generated != kOk)
         return generated;
 
-    const int ran = runEngine(document, kind, files, host, context, streamed.get());
+    const int ran = showOutcome(host, runEngine(document, kind, files, host, context, streamed.get()));
     if (ran != kOk)
         return ran;
     if (state.cancel)
         return kCancelled;
-    if (state.deckStatus[0] != kDeckGood) {
-        showError(host, kGenerationError,
-                "PLS processing error for the full model.\r\nDisplayed results may not be "
-                "valid.\r\nCheck results listing for details.");
-        // Resampling statistics are formed around the full-sample estimates.
-        if (state.decksExpected != 0)
-            return kFailed;
-    } else if (state.decksExpected != 0 && state.goodDecks < kMinimumGoodDecks) {
-        showError(host, kGenerationError,
-                "PLS processing generated " + std::to_string(state.goodDecks) +
-                    " good decks.\r\nResults are not extracted for less than 3 decks.");
-        return kFailed;
-    }
-    return extractStage(document, kind, files, host, context);
+    if (const int decided = showOutcome(host, extractionDecision(state)); decided != kOk)
+        return decided;
+    return showExtraction(document, extractStage(document, kind, files, context), host);
 }
 
 namespace {
@@ -1121,17 +1172,24 @@ double copiedLoading(const Document& copy, const ResultSet& results, std::string
 
 }  // namespace
 
-int ExecuteInMemory(Document& document, Host& host, PipelineContext& context)
+namespace {
+
+// The in-memory run of ExecuteInMemory: its status and messages; its progress goes to HOST as
+// the run goes.
+StageOutcome executeInMemory(Document& document, Host& host, PipelineContext& context)
 {
     constexpr std::string_view kCaption = "Kestrova Error";
+    StageOutcome outcome;
     Document copy(document.host());
     if (!copyWithoutGhosts(document, copy)) {
-        showError(host, kCaption, "The model could not be copied for the run - out of memory.");
-        return kOutOfMemory;
+        outcome.fail(kOutOfMemory, kCaption,
+                     "The model could not be copied for the run - out of memory.");
+        return outcome;
     }
     if (copy.constructCount() == 0 || copy.totalAttachedIndicators() == 0) {
-        showError(host, kCaption, "The model has no construct with indicators to run.");
-        return kInMemoryNoDeck;
+        outcome.fail(kInMemoryNoDeck, kCaption,
+                     "The model has no construct with indicators to run.");
+        return outcome;
     }
 
     // The deck: the standard deck's name with "_new" added to its base name.
@@ -1142,8 +1200,10 @@ int ExecuteInMemory(Document& document, Host& host, PipelineContext& context)
     const std::string& listing = files.listing;
     const std::string newListing = fileBeside(deckPath, kInMemoryListingFile);
     RunLocks locks;
-    if (!locks.take(files, host))
-        return kInMemoryDeckFailed;
+    if (!locks.take(files, outcome)) {
+        outcome.status = kInMemoryDeckFailed;
+        return outcome;
+    }
     // The copy's run keeps its own state: the document's run state is left as it is.
     RunState run;
     noteInputs(copy, run.inputs, Stage::Generate, files, context);
@@ -1155,25 +1215,29 @@ int ExecuteInMemory(Document& document, Host& host, PipelineContext& context)
     const std::string reason = copy.errorText.str();
     copy.errorText.clear();
     if (status != kOk) {
-        showError(host, kCaption,
-                "The deck file <" + deckPath + "> could not be generated." +
-                    (reason.empty() ? "" : "\r\n" + reason));
-        return kInMemoryDeckFailed;
+        outcome.fail(kInMemoryDeckFailed, kCaption,
+                     "The deck file <" + deckPath + "> could not be generated." +
+                         (reason.empty() ? "" : "\r\n" + reason));
+        return outcome;
     }
     partialDeck.reset();
     noteInputs(copy, run.inputs, Stage::Run, files, context);
     PartialFiles partial;
     partial.add(listing);
     partial.add(newListing);
-    if (refuseReplacement(run.inputs, listing, host, kCaption) ||
-        refuseReplacement(run.inputs, newListing, host, kCaption))
-        return kInMemoryEngineFailed;
+    if (refuseReplacement(run.inputs, listing, outcome, kCaption) ||
+        refuseReplacement(run.inputs, newListing, outcome, kCaption)) {
+        outcome.status = kInMemoryEngineFailed;
+        return outcome;
+    }
 
     const DeckCheck check = checkDeck(deckPath);
     const std::optional<WorkspaceSizes> workspace =
-        runWorkspace(check, RunKind::Standard, copy, kInMemoryWorkspace, context.options, host);
-    if (!workspace)
-        return kInMemoryEngineFailed;
+        runWorkspace(check, RunKind::Standard, copy, kInMemoryWorkspace, context.options, outcome);
+    if (!workspace) {
+        outcome.status = kInMemoryEngineFailed;
+        return outcome;
+    }
     RunProgress progress(run, host);
     engine::EngineRequest request =
         engineRequest(deckPath, *workspace, check.status == kOk && check.compact, progress);
@@ -1183,19 +1247,19 @@ int ExecuteInMemory(Document& document, Host& host, PipelineContext& context)
     // The deck holds one module run.
     if (ran.outcome != engine::EntryOutcome::Done || ran.decks.size() != 1 ||
         extractResults(copy, run, results, RunKind::Standard, listing, 1) != kOk) {
-        showError(host, kCaption,
-                "The run of the deck file <" + deckPath + "> failed. Check the listing <" +
-                    listing + "> for details.");
-        return kInMemoryEngineFailed;
+        outcome.fail(kInMemoryEngineFailed, kCaption,
+                     "The run of the deck file <" + deckPath + "> failed. Check the listing <" +
+                         listing + "> for details.");
+        return outcome;
     }
 
     if (writeNewListing(copy, run.inputs, results, 1, newListing, NewListingKind::SecondPath) !=
         kOk) {
-        showError(host, kCaption,
-                "The new listing <" + newListing +
-                    "> could not be written in full; the disk may be full. No estimates were "
-                    "stored.");
-        return kInMemoryEngineFailed;
+        outcome.fail(kInMemoryEngineFailed, kCaption,
+                     "The new listing <" + newListing +
+                         "> could not be written in full; the disk may be full. No estimates "
+                         "were stored.");
+        return outcome;
     }
     for (Construct& c : document.constructs()) {
         for (Indicator& indicator : c.indicators) {
@@ -1206,7 +1270,14 @@ int ExecuteInMemory(Document& document, Host& host, PipelineContext& context)
         }
     }
     document.valuesWritten();
-    return kOk;
+    return outcome;
+}
+
+}  // namespace
+
+int ExecuteInMemory(Document& document, Host& host, PipelineContext& context)
+{
+    return showOutcome(host, executeInMemory(document, host, context));
 }
 
 }  // namespace kestrova
