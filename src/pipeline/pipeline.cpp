@@ -408,15 +408,15 @@ bool deckOpens(const std::string& deckPath, StageOutcome& outcome)
     const FileStream::Opened opened = FileStream::open(deckPath, OpenMode::Read);
     if (opened.status == sio::kNoMemory) {
         outcome.error("Kestrova Memory Error:",
-                "The deck file <" + deckPath +
-                    "> could not be opened. Kestrova is out of memory. Close some windows "
-                    "and try again.");
+                      "The deck file <" + deckPath +
+                          "> could not be opened. Kestrova is out of memory. Close some "
+                          "windows and try again.");
         return false;
     }
     if (opened.stream == nullptr) {
         outcome.error("Kestrova Execution Error:",
-                "The deck file <" + deckPath +
-                    "> could not be opened. Please check the file name and try again.");
+                      "The deck file <" + deckPath +
+                          "> could not be opened. Please check the file name and try again.");
         return false;
     }
     return true;
@@ -614,9 +614,9 @@ void recordEngineRun(Document& document, RunKind kind, const RunFiles& files,
     if (state.decksExpected != 0) {
         if (state.decksReported != state.decksExpected + 1)
             outcome.error(kGenerationError,
-                    "PLS processsing caused internal errors: Only " +
-                        std::to_string(state.decksReported) + " \r\nprocessed for " +
-                        std::to_string(state.decksExpected + 1) + " decks passed in.");
+                          "PLS processsing caused internal errors: Only " +
+                              std::to_string(state.decksReported) + " \r\nprocessed for " +
+                              std::to_string(state.decksExpected + 1) + " decks passed in.");
         // Only decks the engine reported as clean count, so that a short report cannot
         // pass for good decks.
         state.goodDecks = goodSubsampleDecks(state);
@@ -905,7 +905,8 @@ StageOutcome extractStage(Document& document, RunKind kind, const RunFiles& file
         if (refuseReplacement(state.inputs, files.report, outcome, "Kestrova Error"))
             return outcome;
         if ((document.settings.resamplingFlags & kOutputRawData) != 0) {
-            for (const std::string* path : {&files.raw.weights, &files.raw.loadings, &files.raw.paths})
+            for (const std::string* path :
+                 {&files.raw.weights, &files.raw.loadings, &files.raw.paths})
                 if (refuseReplacement(state.inputs, *path, outcome, "Kestrova Error"))
                     return outcome;
         }
@@ -1071,7 +1072,8 @@ int Execute(Document& document, RunKind kind, Host& host, PipelineContext& conte
     if (generated != kOk)
         return generated;
 
-    const int ran = showOutcome(host, runEngine(document, kind, files, host, context, streamed.get()));
+    const int ran =
+        showOutcome(host, runEngine(document, kind, files, host, context, streamed.get()));
     if (ran != kOk)
         return ran;
     if (state.cancel)
