@@ -18,6 +18,7 @@
 #include "pipeline/run_files.h"
 #include "pipeline/run_estimates.h"
 #include "pipeline/run_progress.h"
+#include "pipeline/stage_outcome.h"
 #include "results/resampling_statistics.h"
 #include "results/result_layout.h"
 #include "results/result_set.h"
@@ -206,26 +207,30 @@ int EstimateLeavingOneOut(Document& document, const RunSettings& settings, Host&
     return status;
 }
 
-int MakeResultsReport(Document& document, Host& host, PipelineContext& context, double level,
-                      ResultsReport& report)
+namespace {
+
+// MakeResultsReport's making of REPORT into OUTCOME (its status and messages); the progress of
+// the leave-one-out run goes to HOST as it goes.
+void makeResultsReport(Document& document, Host& host, PipelineContext& context, double level,
+                       ResultsReport& report, StageOutcome& outcome)
 {
     // The estimates at full precision of the run whose listing was extracted, in the
     // dimension the extraction read.
     ResultSet results;
     if (context.extracted && document.revision() != context.extractedRevision) {
-        showError(host, kCaption,
-                  "The results are out of date: run the model again before exporting its "
-                  "results.");
-        return kExportNoResults;
+        outcome.fail(kExportNoResults, kCaption,
+                     "The results are out of date: run the model again before exporting its "
+                     "results.");
+        return;
     }
     if (!context.extracted || !fitsModel(document, context.results) ||
         context.estimates.kind() != *context.extracted ||
         fillResultSet(document, context.estimates, context.run.keptDeckStatus,
                       std::max<int>(document.settings.dimensionShown, 1), results) != kOk) {
-        showError(host, kCaption,
-                "There are no results to export: run the model (again) before exporting its "
-                "results.");
-        return kExportNoResults;
+        outcome.fail(kExportNoResults, kCaption,
+                     "There are no results to export: run the model (again) before exporting "
+                     "its results.");
+        return;
     }
     if (*context.extracted != RunKind::Standard)
         changeSignsAsTheReportDid(document, results);
@@ -236,10 +241,10 @@ int MakeResultsReport(Document& document, Host& host, PipelineContext& context, 
         settings.acceptanceType = kAcceptNone;
     const std::vector<std::vector<double>>& cases = context.runData;
     if (cases.empty()) {
-        showError(host, kCaption,
-                "The raw data file <" + document.files.rawData.str() +
-                    "> could not be read again, so the results were not exported.");
-        return kExportNoData;
+        outcome.fail(kExportNoData, kCaption,
+                     "The raw data file <" + document.files.rawData.str() +
+                         "> could not be read again, so the results were not exported.");
+        return;
     }
 
     ResultSet jackknife;
@@ -257,9 +262,9 @@ int MakeResultsReport(Document& document, Host& host, PipelineContext& context, 
             EstimateLeavingOneOut(document, settings, host, context, deckPath,
                                   leaveOutGroupSize(cases.size()), jackknife) == kOk;
         if (!haveJackknife)
-            showWarning(host, "Kestrova Warning",
-                        "The model could not be estimated with each case left out (deck <" +
-                            deckPath + ">), so the BCa intervals are NA.");
+            outcome.warning("Kestrova Warning",
+                            "The model could not be estimated with each case left out (deck <" +
+                                deckPath + ">), so the BCa intervals are NA.");
     }
 
     const ResultLayout layout = resultLayoutOf(document);
@@ -272,23 +277,34 @@ int MakeResultsReport(Document& document, Host& host, PipelineContext& context, 
     report.blindfold = blindfoldOf(context.estimates, layout,
                                    std::max<int>(document.settings.dimensionShown, 1));
     report.deckWritten = *context.extracted == RunKind::Standard || context.run.deckKept;
-    return kOk;
+}
+
+}  // namespace
+
+int MakeResultsReport(Document& document, Host& host, PipelineContext& context, double level,
+                      ResultsReport& report)
+{
+    StageOutcome outcome;
+    makeResultsReport(document, host, context, level, report, outcome);
+    return showOutcome(host, std::move(outcome));
 }
 
 int ExportResults(Document& document, Host& host, PipelineContext& context,
                   std::string_view folder, double level)
 {
+    StageOutcome outcome;
     // The estimates of a run the engine flagged may be impossible: they are not exported.
     if (const std::int32_t errors = context.run.fullSampleEngineErrors; errors > 0) {
-        showError(host, kCaption, "The results were not exported: the engine reported " +
-                                      std::to_string(errors) + (errors == 1 ? " error" : " errors") +
-                                      " for the run, so its estimates may be wrong.");
-        return kExportEngineErrors;
+        outcome.fail(kExportEngineErrors, kCaption,
+                     "The results were not exported: the engine reported " +
+                         std::to_string(errors) + (errors == 1 ? " error" : " errors") +
+                         " for the run, so its estimates may be wrong.");
+        return showOutcome(host, std::move(outcome));
     }
     ResultsReport report;
-    const int made = MakeResultsReport(document, host, context, level, report);
-    if (made != kOk)
-        return made;
+    makeResultsReport(document, host, context, level, report, outcome);
+    if (outcome.status != kOk)
+        return showOutcome(host, std::move(outcome));
     std::vector<std::string> inputs{document.files.rawData.str(), document.graphPath.str()};
     std::vector<std::string> listings;
     for (RunKind kind : {RunKind::Standard, RunKind::Bootstrap, RunKind::Jackknife}) {
@@ -298,14 +314,14 @@ int ExportResults(Document& document, Host& host, PipelineContext& context,
         listings.push_back(std::move(files.listing));
     }
     inputs.insert(inputs.end(), listings.begin(), listings.end());
-    const ExportOutcome outcome = exportResults(report, folder, inputs);
-    if (outcome.status == kExportWouldReplaceInput)
-        showError(host, kCaption,
-                "The results were not exported: <" + outcome.path +
-                    "> would replace a file of the run.");
-    else if (outcome.status != kOk)
-        showError(host, kCaption, "The results could not be written to <" + outcome.path + ">.");
-    return outcome.status;
+    const ExportOutcome written = exportResults(report, folder, inputs);
+    outcome.status = written.status;
+    if (written.status == kExportWouldReplaceInput)
+        outcome.error(kCaption, "The results were not exported: <" + written.path +
+                                    "> would replace a file of the run.");
+    else if (written.status != kOk)
+        outcome.error(kCaption, "The results could not be written to <" + written.path + ">.");
+    return showOutcome(host, std::move(outcome));
 }
 
 }  // namespace kestrova
