@@ -681,11 +681,11 @@ int writeDeck(const Job& job, std::string_view deckPath, const DeckProgress& pro
     inputs.add(raw->fullPath());
     inputs.add(document.graphPath.view());
     if (userSupplied)
-        inputs.add(replaceExtension(deckPath, ".DAT"));
+        inputs.add(separateDataPath(deckPath));
     if (replacesInput(document, deckPath, inputs))
         return kFailed;
     inputs.add(deckPath);
-    if (separateData && replacesInput(document, replaceExtension(deckPath, ".DAT"), inputs))
+    if (separateData && replacesInput(document, separateDataPath(deckPath), inputs))
         return kFailed;
 
     const bool append = settings.appendToPlsDeck != 0;
@@ -765,7 +765,7 @@ int writeDeck(const Job& job, std::string_view deckPath, const DeckProgress& pro
     if (!userSupplied) {
         std::unique_ptr<FileStream> separate;
         if (separateData) {
-            const std::string dataPath = replaceExtension(deckPath, ".DAT");
+            const std::string dataPath = separateDataPath(deckPath);
             separate = FileStream::open(dataPath, append ? OpenMode::Append : OpenMode::Write)
                            .stream;
             if (!separate) {
@@ -847,7 +847,7 @@ int writeSubsample(const Job& job, FileStream& deck, std::string_view deckPath, 
     if (!userSupplied) {
         std::unique_ptr<FileStream> separate;
         if (settings.separateData != 0) {
-            const std::string dataPath = replaceExtension(deckPath, ".DAT");
+            const std::string dataPath = separateDataPath(deckPath);
             separate = FileStream::open(dataPath, OpenMode::Append).stream;
             if (!separate) {
                 document.errorText.append(

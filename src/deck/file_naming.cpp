@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "model/document.h"
+#include "support/path_names.h"
 
 namespace kestrova {
 
@@ -86,15 +87,9 @@ std::string_view filePart(std::string_view path)
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-std::string replaceExtension(std::string_view path, std::string_view extension)
+std::string separateDataPath(std::string_view deckPath)
 {
-    const std::size_t slash = path.find_last_of('/');
-    const std::size_t dot = path.find_last_of('.');
-    const bool hasExtension = dot != std::string_view::npos &&
-                              (slash == std::string_view::npos || dot > slash);
-    std::string result(hasExtension ? path.substr(0, dot) : path);
-    result += extension;
-    return result;
+    return replaceExtension(deckPath, ".DAT");
 }
 
 std::string defaultDeckName(std::string_view graphPath)

@@ -37,11 +37,11 @@ std::string defaultDeckName(std::string_view graphPath);
 std::string resolveLinkedName(std::string_view linked, std::string_view base,
                               std::string_view defaultName, std::string_view workingDirectory);
 
+// The data file of the deck at DECK_PATH whose data are written apart from it (or supplied
+// by the user): the deck's name with the extension ".DAT".
+std::string separateDataPath(std::string_view deckPath);
+
 // The file part of PATH: what follows its last "/", or all of it.
 std::string_view filePart(std::string_view path);
-
-// PATH with the extension of its file part replaced by EXTENSION (which includes the "."),
-// or with EXTENSION appended when it has none.
-std::string replaceExtension(std::string_view path, std::string_view extension);
 
 }  // namespace kestrova

@@ -6,18 +6,20 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "deck/deck_check.h"
 #include "deck/deck_writer.h"
-#include "deck/file_naming.h"
 #include "deck/resampling_deck.h"
 #include "engine/engine_entry.h"
 #include "model/document.h"
 #include "pipeline/deck_stream.h"
 #include "pipeline/pipeline.h"
+#include "pipeline/run_files.h"
 #include "pipeline/run_estimates.h"
 #include "pipeline/run_progress.h"
+#include "pipeline/stage_outcome.h"
 #include "results/resampling_statistics.h"
 #include "results/result_layout.h"
 #include "results/result_set.h"
@@ -25,6 +27,7 @@
 #include "results/results_report.h"
 #include "support/file_stream.h"
 #include "support/host.h"
+#include "support/path_names.h"
 
 namespace kestrova {
 namespace {
@@ -41,17 +44,6 @@ bool fitsModel(const Document& document, const ResultSet& results)
                static_cast<std::size_t>(document.totalLinks()) &&
            results.table(TableId::RSquared).columns() ==
                static_cast<std::size_t>(document.constructCount());
-}
-
-// The jackknife deck of the BCa acceleration: the bootstrap deck with "_jack1" added to its
-// base name.
-std::string leaveOneOutDeckPath(const std::string& bootstrapDeck)
-{
-    const std::size_t slash = bootstrapDeck.rfind('/');
-    const std::size_t dot = bootstrapDeck.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return bootstrapDeck + "_jack1";
-    return bootstrapDeck.substr(0, dot) + "_jack1" + bootstrapDeck.substr(dot);
 }
 
 // The sign changes the resampling report made in the results it read from the listing,
@@ -257,26 +249,30 @@ int EstimateLeavingOneOut(Document& document, const RunSettings& settings, Host&
     return status;
 }
 
-int MakeResultsReport(Document& document, Host& host, PipelineContext& context, double level,
-                      ResultsReport& report)
+namespace {
+
+// MakeResultsReport's making of REPORT into OUTCOME (its status and messages); the progress of
+// the leave-one-out run goes to HOST as it goes.
+void makeResultsReport(Document& document, Host& host, PipelineContext& context, double level,
+                       ResultsReport& report, StageOutcome& outcome)
 {
     // The estimates at full precision of the run whose listing was extracted, in the
     // dimension the extraction read.
     ResultSet results;
     if (context.extracted && document.revision() != context.extractedRevision) {
-        showError(host, kCaption,
-                  "The results are out of date: run the model again before exporting its "
-                  "results.");
-        return kExportNoResults;
+        outcome.fail(kExportNoResults, kCaption,
+                     "The results are out of date: run the model again before exporting its "
+                     "results.");
+        return;
     }
     if (!context.extracted || !fitsModel(document, context.results) ||
         context.estimates.kind() != *context.extracted ||
         fillResultSet(document, context.estimates, context.run.keptDeckStatus,
                       std::max<int>(document.settings.dimensionShown, 1), results) != kOk) {
-        showError(host, kCaption,
-                "There are no results to export: run the model (again) before exporting its "
-                "results.");
-        return kExportNoResults;
+        outcome.fail(kExportNoResults, kCaption,
+                     "There are no results to export: run the model (again) before exporting "
+                     "its results.");
+        return;
     }
     if (*context.extracted != RunKind::Standard)
         changeSignsAsTheReportDid(document, results);
@@ -287,25 +283,30 @@ int MakeResultsReport(Document& document, Host& host, PipelineContext& context, 
         settings.acceptanceType = kAcceptNone;
     const std::vector<std::vector<double>>& cases = context.runData;
     if (cases.empty()) {
-        showError(host, kCaption,
-                "The raw data file <" + document.files.rawData.str() +
-                    "> could not be read again, so the results were not exported.");
-        return kExportNoData;
+        outcome.fail(kExportNoData, kCaption,
+                     "The raw data file <" + document.files.rawData.str() +
+                         "> could not be read again, so the results were not exported.");
+        return;
     }
 
     ResultSet jackknife;
     bool haveJackknife = false;
     if (bootstrap) {
         host.helpLine("Estimating the model with each case left out...");
-        const std::string deckPath = leaveOneOutDeckPath(
-            nameForKind(document, kBootstrapDeckKind, context.options.workingDirectory));
+        // The jackknife deck of the BCa acceleration: the bootstrap deck with "_jack1" added
+        // to its base name.
+        const std::string deckPath = withBaseSuffix(
+            runFilesFor(document, RunKind::Bootstrap, context.options.workingDirectory,
+                        context.options.appendRawFileNames)
+                .deck,
+            "_jack1");
         haveJackknife =
             EstimateLeavingOneOut(document, settings, host, context, deckPath,
                                   leaveOutGroupSize(cases.size()), jackknife) == kOk;
         if (!haveJackknife)
-            showWarning(host, "Kestrova Warning",
-                        "The model could not be estimated with each case left out (deck <" +
-                            deckPath + ">), so the BCa intervals are NA.");
+            outcome.warning("Kestrova Warning",
+                            "The model could not be estimated with each case left out (deck <" +
+                                deckPath + ">), so the BCa intervals are NA.");
     }
 
     const ResultLayout layout = resultLayoutOf(document);
@@ -318,35 +319,51 @@ int MakeResultsReport(Document& document, Host& host, PipelineContext& context, 
     report.blindfold = blindfoldOf(context.estimates, layout,
                                    std::max<int>(document.settings.dimensionShown, 1));
     report.deckWritten = *context.extracted == RunKind::Standard || context.run.deckKept;
-    return kOk;
+}
+
+}  // namespace
+
+int MakeResultsReport(Document& document, Host& host, PipelineContext& context, double level,
+                      ResultsReport& report)
+{
+    StageOutcome outcome;
+    makeResultsReport(document, host, context, level, report, outcome);
+    return showOutcome(host, std::move(outcome));
 }
 
 int ExportResults(Document& document, Host& host, PipelineContext& context,
                   std::string_view folder, double level)
 {
+    StageOutcome outcome;
     // The estimates of a run the engine flagged may be impossible: they are not exported.
     if (const std::int32_t errors = context.run.fullSampleEngineErrors; errors > 0) {
-        showError(host, kCaption, "The results were not exported: the engine reported " +
-                                      std::to_string(errors) + (errors == 1 ? " error" : " errors") +
-                                      " for the run, so its estimates may be wrong.");
-        return kExportEngineErrors;
+        outcome.fail(kExportEngineErrors, kCaption,
+                     "The results were not exported: the engine reported " +
+                         std::to_string(errors) + (errors == 1 ? " error" : " errors") +
+                         " for the run, so its estimates may be wrong.");
+        return showOutcome(host, std::move(outcome));
     }
     ResultsReport report;
-    const int made = MakeResultsReport(document, host, context, level, report);
-    if (made != kOk)
-        return made;
+    makeResultsReport(document, host, context, level, report, outcome);
+    if (outcome.status != kOk)
+        return showOutcome(host, std::move(outcome));
     std::vector<std::string> inputs{document.files.rawData.str(), document.graphPath.str()};
-    for (int kind : {kDeckFileKind, kBootstrapDeckKind, kJackknifeDeckKind, kStandardListingKind,
-                     kBootstrapListingKind, kJackknifeListingKind})
-        inputs.push_back(nameForKind(document, kind, context.options.workingDirectory));
-    const ExportOutcome outcome = exportResults(report, folder, inputs);
-    if (outcome.status == kExportWouldReplaceInput)
-        showError(host, kCaption,
-                "The results were not exported: <" + outcome.path +
-                    "> would replace a file of the run.");
-    else if (outcome.status != kOk)
-        showError(host, kCaption, "The results could not be written to <" + outcome.path + ">.");
-    return outcome.status;
+    std::vector<std::string> listings;
+    for (RunKind kind : {RunKind::Standard, RunKind::Bootstrap, RunKind::Jackknife}) {
+        RunFiles files = runFilesFor(document, kind, context.options.workingDirectory,
+                                     context.options.appendRawFileNames);
+        inputs.push_back(std::move(files.deck));
+        listings.push_back(std::move(files.listing));
+    }
+    inputs.insert(inputs.end(), listings.begin(), listings.end());
+    const ExportOutcome written = exportResults(report, folder, inputs);
+    outcome.status = written.status;
+    if (written.status == kExportWouldReplaceInput)
+        outcome.error(kCaption, "The results were not exported: <" + written.path +
+                                    "> would replace a file of the run.");
+    else if (written.status != kOk)
+        outcome.error(kCaption, "The results could not be written to <" + written.path + ">.");
+    return showOutcome(host, std::move(outcome));
 }
 
 }  // namespace kestrova

@@ -18,7 +18,9 @@
 #include "model/document.h"
 #include "model/run_settings.h"
 #include "pipeline/deck_stream.h"
+#include "pipeline/run_files.h"
 #include "pipeline/run_progress.h"
+#include "pipeline/stage_outcome.h"
 #include "results/cross_loadings.h"
 #include "results/new_listing.h"
 #include "results/resampling_report.h"
@@ -28,6 +30,7 @@
 #include "support/file_stream.h"
 #include "support/host.h"
 #include "support/interruption.h"
+#include "support/path_names.h"
 #include "support/system_memory.h"
 
 namespace kestrova {
@@ -48,19 +51,6 @@ int deckKind(RunKind kind)
         break;
     }
     return kDeckFileKind;
-}
-
-int listingKind(RunKind kind)
-{
-    switch (kind) {
-    case RunKind::Jackknife:
-        return kJackknifeListingKind;
-    case RunKind::Bootstrap:
-        return kBootstrapListingKind;
-    case RunKind::Standard:
-        break;
-    }
-    return kStandardListingKind;
 }
 
 // The subsample decks a run of KIND holds: none for a standard run, the jackknife groups
@@ -96,8 +86,39 @@ const char* rawDataMessage(int status)
     }
 }
 
-// Shows the outcome STATUS of a deck generation.
-void reportGeneration(Document& document, int status, Host& host, const PipelineContext& context)
+// The message of a generation that failed with STATUS (neither kFailed nor kCancelled).
+std::string generationFailureText(const Document& document, int status,
+                                  const PipelineContext& context)
+{
+    if (status == kDataWriteError)
+        return "An I/O errror occured while generating the data file. It may be incomplete.";
+    if (status == kDeckWriteError)
+        return "An I/O or memory error occured while generating the deck file. It may be "
+               "incomplete.";
+    if (status == kRawNotRegularFile)
+        return rawNotRegularMessage(document, context.project);
+    if (const char* raw = rawDataMessage(status))
+        return raw;
+    if (status > 0)
+        return "The data deck could not be generated. The raw data file contined non-numeric "
+               "data in case " + std::to_string(status) + ".";
+    // Out of memory and any other failure: no case number to name.
+    return "The deck generation failed.";
+}
+
+// The error text the deck writer or the listing reader left in DOCUMENT, taken out of it.
+ErrorText takeErrorText(Document& document)
+{
+    ErrorText errors = document.errorText;
+    document.errorText.clear();
+    return errors;
+}
+
+// Tells of the outcome STATUS of a deck generation whose writer gave ERRORS: the deck
+// generation results dialog (unless status dialogs are off) or the deck generation errors
+// dialog through HOST at once, any other message in OUTCOME.
+void reportGeneration(const Document& document, int status, std::string_view errors, Host& host,
+                      const PipelineContext& context, StageOutcome& outcome)
 {
     if (status == kOk) {
         if (context.options.showStatusDialogs) {
@@ -111,42 +132,16 @@ void reportGeneration(Document& document, int status, Host& host, const Pipeline
                  !context.run.deckKept});
         }
         if (!context.run.dataWarnings.empty())
-            showWarning(host, "PLS Deck Generation Results", context.run.dataWarnings);
+            outcome.warning("PLS Deck Generation Results", context.run.dataWarnings);
         return;
     }
     if (status == kFailed) {
-        host.deckGenerationErrors(document.errorText.str());
+        host.deckGenerationErrors(errors);
         return;
     }
     if (status == kCancelled)
         return;
-    if (status == kDataWriteError) {
-        showError(host, kGenerationError,
-                "An I/O errror occured while generating the data file. It may be incomplete.");
-        return;
-    }
-    if (status == kDeckWriteError) {
-        showError(host, kGenerationError,
-                "An I/O or memory error occured while generating the deck file. It may be "
-                "incomplete.");
-        return;
-    }
-    if (status == kRawNotRegularFile) {
-        showError(host, kGenerationError, rawNotRegularMessage(document, context.project));
-        return;
-    }
-    if (const char* raw = rawDataMessage(status)) {
-        showError(host, kGenerationError, raw);
-        return;
-    }
-    if (status > 0) {
-        showError(host, kGenerationError,
-                "The data deck could not be generated. The raw data file contined non-numeric "
-                "data in case " + std::to_string(status) + ".");
-        return;
-    }
-    // Out of memory and any other failure: no case number to name.
-    showError(host, kGenerationError, "The deck generation failed.");
+    outcome.error(kGenerationError, generationFailureText(document, status, context));
 }
 
 // The subsample decks among the first REPORTED status entries that ran clean.
@@ -207,12 +202,11 @@ std::string suppliedDrawsPath(const Document& document, const PipelineContext& c
 // The stages of a run, in the order in which they read and write files.
 enum class Stage { Generate, Run, Extract };
 
-// Fills INPUTS with the files that STAGE of a run of DOCUMENT with the deck DECK_PATH and
-// the listing LISTING reads: the raw data file, the graph file, the batch file, the
-// user-supplied data file, "parameters.sub", the bootstrap draws file, and for the stages
-// after Generate the deck (and for Extract the listing).
-void noteInputs(const Document& document, RunInputs& inputs, Stage stage,
-                const std::string& deckPath, const std::string& listing,
+// Fills INPUTS with the files that STAGE of a run of DOCUMENT on FILES reads: the raw data
+// file, the graph file, the batch file, the user-supplied data file, "parameters.sub", the
+// bootstrap draws file, and for the stages after Generate the deck (and for Extract the
+// listing).
+void noteInputs(const Document& document, RunInputs& inputs, Stage stage, const RunFiles& files,
                 const PipelineContext& context)
 {
     inputs.clear();
@@ -220,23 +214,23 @@ void noteInputs(const Document& document, RunInputs& inputs, Stage stage,
     inputs.add(document.graphPath.view());
     inputs.add(context.options.batchFile);
     if ((document.kelvoOptions & kUserSuppliedDatFile) != 0)
-        inputs.add(replaceExtension(deckPath, ".DAT"));
-    inputs.add(fileBeside(listing, kSuppliedValuesFile));
+        inputs.add(files.separateData);
+    inputs.add(files.suppliedValues);
     inputs.add(suppliedDrawsPath(document, context));
     if (stage != Stage::Generate)
-        inputs.add(deckPath);
+        inputs.add(files.deck);
     if (stage == Stage::Extract)
-        inputs.add(listing);
+        inputs.add(files.listing);
 }
 
-// True, after one message box with CAPTION, when OUTPUT would replace one of INPUTS.
-bool refuseReplacement(const RunInputs& inputs, std::string_view output, Host& host,
+// True, after one message with CAPTION in OUTCOME, when OUTPUT would replace one of INPUTS.
+bool refuseReplacement(const RunInputs& inputs, std::string_view output, StageOutcome& outcome,
                        std::string_view caption)
 {
     const std::string_view input = inputs.replacedBy(output);
     if (input.empty())
         return false;
-    showError(host, caption, replacedInputMessage(output, input));
+    outcome.error(caption, replacedInputMessage(output, input));
     return true;
 }
 
@@ -244,16 +238,17 @@ bool refuseReplacement(const RunInputs& inputs, std::string_view output, Host& h
 // so that a second run on the same files refuses at once instead of mixing its files in.
 class RunLocks {
 public:
-    // Takes the locks of DECK_PATH and the listing beside it; false after one message.
-    bool take(const std::string& deckPath, Host& host)
+    // Takes the locks of the deck and the listing of FILES; false after one message in
+    // OUTCOME.
+    bool take(const RunFiles& files, StageOutcome& outcome)
     {
-        for (const std::string& path : {deckPath, listingPathFor(deckPath)}) {
+        for (const std::string& path : {files.deck, files.listing}) {
             // A deck named like its listing is one file (and is refused later).
-            if (!locks_.empty() && sameFile(path, deckPath))
+            if (!locks_.empty() && sameFile(path, files.deck))
                 continue;
             FileLock::Taken taken = FileLock::take(path);
             if (!taken.lock) {
-                showError(host, "Kestrova Error", lockRefusedMessage(path, taken));
+                outcome.fail(kFailed, "Kestrova Error", lockRefusedMessage(path, taken));
                 locks_.clear();
                 return false;
             }
@@ -279,25 +274,22 @@ const char* kindName(RunKind kind)
     return "standard";
 }
 
-// The results an extraction of the listing LISTING writes: once the listing is being
+// The results an extraction of the listing of FILES writes: once the listing is being
 // replaced, the earlier ones no longer belong to it, so an interruption removes them.
 std::vector<std::string> extractionOutputs(const Document& document, RunKind kind,
-                                           const std::string& listing,
-                                           const PipelineContext& context)
+                                           const RunFiles& files)
 {
     std::vector<std::string> outputs;
     if (kind != RunKind::Standard) {
-        const std::string report = resamplingReportPath(listing);
-        outputs.push_back(report);
+        outputs.push_back(files.report);
         if ((document.settings.resamplingFlags & kOutputRawData) != 0) {
-            RawFileNames raw = rawFileNames(report, context.options.appendRawFileNames);
-            outputs.push_back(std::move(raw.weights));
-            outputs.push_back(std::move(raw.loadings));
-            outputs.push_back(std::move(raw.paths));
+            outputs.push_back(files.raw.weights);
+            outputs.push_back(files.raw.loadings);
+            outputs.push_back(files.raw.paths);
         }
     }
     if ((document.kelvoOptions & kNewLstOutput) != 0)
-        outputs.push_back(fileBeside(listing, kNewListingFile));
+        outputs.push_back(files.newListing);
     return outputs;
 }
 
@@ -315,17 +307,17 @@ private:
     std::vector<std::unique_ptr<interruption::PartialFile>> marks_;
 };
 
-// The workspace of a run of KIND on the deck CHECK describes, starting from GIVEN; shows
-// which area falls short when the deck needs more than the machine can give.
+// The workspace of a run of KIND on the deck CHECK describes, starting from GIVEN; tells in
+// OUTCOME which area falls short when the deck needs more than the machine can give.
 std::optional<WorkspaceSizes> runWorkspace(const DeckCheck& check, RunKind kind,
                                            const Document& document, WorkspaceSizes given,
-                                           const PipelineOptions& options, Host& host)
+                                           const PipelineOptions& options, StageOutcome& outcome)
 {
     std::string shortage;
     std::optional<WorkspaceSizes> sizes = workspaceFor(check, kind, document.settings, given,
                                                        workspaceLimitBytes(options), shortage);
     if (!sizes)
-        showError(host, kExecutionError, shortage);
+        outcome.error(kExecutionError, shortage);
     return sizes;
 }
 
@@ -355,7 +347,8 @@ private:
 // The end of a streamed generation, reached once before the run shows anything of its own:
 // the decks the engine did not read are generated without it (unless cancelled), the
 // settings the generation moved on go to the document, and its outcome is shown as Generate
-// shows it. Without a stream it does nothing.
+// shows it, at once, since the engine's progress held back until then follows it. Without
+// a stream it does nothing.
 class StreamedEnd {
 public:
     StreamedEnd(Document& document, StreamedResampling* stream, Host& host,
@@ -374,8 +367,10 @@ public:
             stream_->drain();
         document_.setSettingsFromRun(stream_->settings());
         status_ = context_.run.cancel ? kCancelled : stream_->status();
-        reportGeneration(document_, status_, host_, context_);
-        document_.errorText.clear();
+        StageOutcome generation;
+        reportGeneration(document_, status_, takeErrorText(document_).str(), host_, context_,
+                         generation);
+        showMessages(host_, generation.messages);
         return status_;
     }
 
@@ -388,79 +383,94 @@ private:
     int status_ = kOk;
 };
 
-// Removes the listing and cross loadings of a run that must leave none.
-void removeRunOutputs(const std::string& deckPath, const CrossLoadingFile& crossLoadings)
+// Removes the listing and cross loadings of a run of FILES that must leave none.
+void removeRunOutputs(const RunFiles& files)
 {
     std::error_code ignored;
-    std::filesystem::remove(listingPathFor(deckPath), ignored);
-    std::filesystem::remove(crossLoadings.path(), ignored);
+    std::filesystem::remove(files.listing, ignored);
+    std::filesystem::remove(files.crossLoadings, ignored);
 }
 
-// Run without releasing the deck status array, so that Execute can look at it. STREAM, when
-// given, is the streamed generation of the deck (see Execute).
-int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& context,
-              StreamedResampling* stream = nullptr)
+// Fails the run with STATUS after one message with CAPTION and TEXT in OUTCOME, unless a
+// streamed generation failed or was cancelled first: then its result, its outcome shown
+// instead.
+int refuseRun(StreamedEnd& streamedEnd, int status, StageOutcome& outcome,
+              std::string_view caption, const std::string& text)
 {
-    StreamedEnd streamedEnd(document, stream, host, context);
+    if (const int generated = streamedEnd.reach(); generated != kOk)
+        return generated;
+    return outcome.fail(status, caption, text);
+}
+
+// True when the deck file DECK_PATH can be opened; false after one message in OUTCOME.
+bool deckOpens(const std::string& deckPath, StageOutcome& outcome)
+{
+    const FileStream::Opened opened = FileStream::open(deckPath, OpenMode::Read);
+    if (opened.status == sio::kNoMemory) {
+        outcome.error("Kestrova Memory Error:",
+                      "The deck file <" + deckPath +
+                          "> could not be opened. Kestrova is out of memory. Close some "
+                          "windows and try again.");
+        return false;
+    }
+    if (opened.stream == nullptr) {
+        outcome.error("Kestrova Execution Error:",
+                      "The deck file <" + deckPath +
+                          "> could not be opened. Please check the file name and try again.");
+        return false;
+    }
+    return true;
+}
+
+// The checks before an engine run of KIND on FILES (STREAM, when given, generating its deck):
+// the resampling counts, the deck (opened and checked, into CHECK), and the outputs that
+// would replace one of the run's inputs, which it records. kOk, or the failure with its
+// message in OUTCOME.
+int checkEngineRun(Document& document, RunKind kind, const RunFiles& files,
+                   PipelineContext& context, const StreamedResampling* stream,
+                   StreamedEnd& streamedEnd, DeckCheck& check, StageOutcome& outcome)
+{
     RunState& state = context.run;
     if (kind != RunKind::Standard) {
         const std::string problem =
             resamplingCountProblem(document.settings, kind == RunKind::Bootstrap);
-        if (!problem.empty()) {
-            showError(host, kGenerationError, problem);
-            return kFailed;
-        }
+        if (!problem.empty())
+            return outcome.fail(kFailed, kGenerationError, problem);
     }
     state.decksExpected = decksExpected(document, state, kind);
-    const std::string deckPath =
-        nameForKind(document, deckKind(kind), context.options.workingDirectory);
-
-    if (stream == nullptr) {
-        const FileStream::Opened opened = FileStream::open(deckPath, OpenMode::Read);
-        if (opened.status == sio::kNoMemory) {
-            showError(host, "Kestrova Memory Error:",
-                    "The deck file <" + deckPath +
-                        "> could not be opened. Kestrova is out of memory. Close some windows "
-                        "and try again.");
-            return kFailed;
-        }
-        if (opened.stream == nullptr) {
-            showError(host, "Kestrova Execution Error:",
-                    "The deck file <" + deckPath +
-                        "> could not be opened. Please check the file name and try again.");
-            return kFailed;
-        }
-    }
-
-    const DeckCheck check = stream != nullptr ? checkStreamedDeck(*stream) : checkDeck(deckPath);
-    if (check.status != kOk) {
-        if (const int generated = streamedEnd.reach(); generated != kOk)
-            return generated;
-        showError(host, kExecutionError, "The deck file is not valid. Cannot process.");
-        return kDeckInvalid;
-    }
-    noteInputs(document, state.inputs, Stage::Run, deckPath,
-               nameForKind(document, listingKind(kind), context.options.workingDirectory), context);
+    if (stream == nullptr && !deckOpens(files.deck, outcome))
+        return kFailed;
+    check = stream != nullptr ? checkStreamedDeck(*stream) : checkDeck(files.deck);
+    if (check.status != kOk)
+        return refuseRun(streamedEnd, kDeckInvalid, outcome, kExecutionError,
+                         "The deck file is not valid. Cannot process.");
+    noteInputs(document, state.inputs, Stage::Run, files, context);
     const bool crossLoadingsOn = (document.kelvoOptions & kOutputCrossloadings) != 0;
-    if (!state.inputs.replacedBy(listingPathFor(deckPath)).empty() ||
-        (crossLoadingsOn &&
-         !state.inputs.replacedBy(fileBeside(deckPath, kCrossLoadingFile)).empty())) {
+    if (!state.inputs.replacedBy(files.listing).empty() ||
+        (crossLoadingsOn && !state.inputs.replacedBy(files.crossLoadings).empty())) {
         if (const int generated = streamedEnd.reach(); generated != kOk)
             return generated;
-        if (!refuseReplacement(state.inputs, listingPathFor(deckPath), host, kExecutionError))
-            refuseReplacement(state.inputs, fileBeside(deckPath, kCrossLoadingFile), host,
-                              kExecutionError);
+        if (!refuseReplacement(state.inputs, files.listing, outcome, kExecutionError))
+            refuseReplacement(state.inputs, files.crossLoadings, outcome, kExecutionError);
         return kFailed;
     }
+    return kOk;
+}
 
+// Makes the run state ready for an engine run of KIND on the deck CHECK describes (the deck
+// status array, the card style; the outcomes of an earlier run dropped) and finds its
+// workspace (into WORKSPACE). kOk, or the failure with its message in OUTCOME.
+int prepareEngineRun(const Document& document, RunKind kind, const DeckCheck& check,
+                     PipelineContext& context, StreamedEnd& streamedEnd,
+                     WorkspaceSizes& workspace, StageOutcome& outcome)
+{
+    RunState& state = context.run;
     try {
         state.deckStatus.assign(static_cast<std::size_t>(state.decksExpected) + 1, 0);
     } catch (const std::bad_alloc&) {
         state.deckStatus.clear();
-        if (const int generated = streamedEnd.reach(); generated != kOk)
-            return generated;
-        showError(host, kGenerationError, "The decks could not be processed - out of memory.");
-        return kOutOfMemory;
+        return refuseRun(streamedEnd, kOutOfMemory, outcome, kGenerationError,
+                         "The decks could not be processed - out of memory.");
     }
     state.decksReported = 0;
     state.compactCards = kind != RunKind::Bootstrap && check.compact;
@@ -469,84 +479,120 @@ int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& con
     state.keptDeckKind = -1;
 
     std::string shortage;
-    const std::optional<WorkspaceSizes> workspace = workspaceFor(
+    const std::optional<WorkspaceSizes> sizes = workspaceFor(
         check, kind, document.settings,
         {context.options.memoryReal, context.options.memoryInteger,
          context.options.memoryCharacter},
         workspaceLimitBytes(context.options), shortage);
-    if (!workspace) {
-        if (const int generated = streamedEnd.reach(); generated != kOk)
-            return generated;
-        showError(host, kExecutionError, shortage);
-        return kFailed;
-    }
+    if (!sizes)
+        return refuseRun(streamedEnd, kFailed, outcome, kExecutionError, shortage);
+    workspace = *sizes;
+    return kOk;
+}
 
-    const interruption::Activity activity(std::string("the ") + kindName(kind) +
-                                          " engine run of <" + deckPath + ">");
-    PartialFiles partial;
-    partial.add(listingPathFor(deckPath));
-    if ((document.kelvoOptions & kOutputCrossloadings) != 0)
-        partial.add(fileBeside(deckPath, kCrossLoadingFile));
-    partial.add(extractionOutputs(
-        document, kind, nameForKind(document, listingKind(kind), context.options.workingDirectory),
-        context));
-    RunProgress progress(state, host);
-    CrossLoadingFile crossLoadings(document, state.inputs, deckPath);
-    // Without a writer the engine does not compute the cross loadings.
-    engine::EngineSetup setup = (document.kelvoOptions & kOutputCrossloadings) != 0
-                                    ? withCrossLoadings(context.engine, crossLoadings)
-                                    : context.engine;
-    std::vector<std::int32_t> deckErrors;
-    setup.moduleErrors = [&deckErrors](std::int32_t errors) { deckErrors.push_back(errors); };
-    context.estimates.clear(kind);
-    setup.estimates = [&context](const engine::ModuleEstimates& estimates) {
-        context.estimates.add(estimates);
-    };
-    setup.cancelled = [&state] { return state.cancel; };
-    HeldProgress held;
-    const engine::EngineRequest request = engineRequest(
-        deckPath, *workspace, state.compactCards,
-        stream != nullptr ? static_cast<engine::ProgressSink&>(held) : progress);
-    const engine::EngineResult result = stream != nullptr
-                                            ? runEngineOnStream(*stream, request, &setup)
-                                            : engine::runEngine(request, &setup);
-    if (stream != nullptr) {
-        if (const int generated = streamedEnd.reach(); generated != kOk) {
-            // A run whose deck was never whole leaves no listing behind.
-            removeRunOutputs(deckPath, crossLoadings);
-            return generated;
-        }
-        held.release(progress);
+// The engine set-up of one run of KIND on FILES with its receivers: the cross loadings go to
+// their file (only when OUTPUT_CROSSLOADINGS is on: without a writer the engine does not
+// compute them), the engine's error count of each deck is kept, its estimates go to the run
+// context, and the run's cancel flag is read.
+class EngineReceivers {
+public:
+    EngineReceivers(const Document& document, RunKind kind, const RunFiles& files,
+                    PipelineContext& context)
+        : crossLoadings_(document, context.run.inputs, files.deck),
+          setup_((document.kelvoOptions & kOutputCrossloadings) != 0
+                     ? withCrossLoadings(context.engine, crossLoadings_)
+                     : context.engine)
+    {
+        setup_.moduleErrors = [this](std::int32_t errors) { deckErrors_.push_back(errors); };
+        context.estimates.clear(kind);
+        setup_.estimates = [&context](const engine::ModuleEstimates& estimates) {
+            context.estimates.add(estimates);
+        };
+        setup_.cancelled = [&state = context.run] { return state.cancel; };
     }
-    switch (result.outcome) {
+    EngineReceivers(const EngineReceivers&) = delete;
+    EngineReceivers& operator=(const EngineReceivers&) = delete;
+
+    const engine::EngineSetup& setup() const { return setup_; }
+    // The engine's error count of each deck it ran, in deck order.
+    const std::vector<std::int32_t>& deckErrors() const { return deckErrors_; }
+
+private:
+    CrossLoadingFile crossLoadings_;
+    std::vector<std::int32_t> deckErrors_;
+    engine::EngineSetup setup_;
+};
+
+// Runs the engine with REQUEST and RECEIVERS, on the deck file or on STREAM. A streamed run
+// holds the engine's progress back until the generation's end was reached and then hands it
+// to REQUEST's progress sink; when the generation failed or was cancelled, STATUS receives
+// its result and the run leaves no listing of FILES. kOk in STATUS otherwise.
+engine::EngineResult runOnDeck(engine::EngineRequest request, const EngineReceivers& receivers,
+                               const RunFiles& files, StreamedResampling* stream,
+                               StreamedEnd& streamedEnd, int& status)
+{
+    status = kOk;
+    if (stream == nullptr)
+        return engine::runEngine(request, &receivers.setup());
+    engine::ProgressSink& progress = *request.progress;
+    HeldProgress held;
+    request.progress = &held;
+    engine::EngineResult result = runEngineOnStream(*stream, request, &receivers.setup());
+    status = streamedEnd.reach();
+    if (status != kOk) {
+        // A run whose deck was never whole leaves no listing behind.
+        removeRunOutputs(files);
+        return result;
+    }
+    held.release(progress);
+    return result;
+}
+
+// The status of the engine's ENTRY outcome for a run of FILES, a failure's message in
+// OUTCOME; kCancelled silently.
+int entryStatus(engine::EntryOutcome entry, const Document& document, const RunFiles& files,
+                StageOutcome& outcome)
+{
+    switch (entry) {
     case engine::EntryOutcome::Done:
-        break;
+        return kOk;
     case engine::EntryOutcome::Cancelled:
         // The engine removed its listing; cross loadings cut short go as well.
         if ((document.kelvoOptions & kOutputCrossloadings) != 0) {
             std::error_code ignored;
-            std::filesystem::remove(crossLoadings.path(), ignored);
+            std::filesystem::remove(files.crossLoadings, ignored);
         }
         return kCancelled;
     case engine::EntryOutcome::OutOfMemory:
-        showError(host, kGenerationError, "The decks could not be processed - out of memory.");
-        return kOutOfMemory;
+        return outcome.fail(kOutOfMemory, kGenerationError,
+                            "The decks could not be processed - out of memory.");
     case engine::EntryOutcome::WriteFailed:
-        showError(host, kExecutionError,
-                "The listing <" + listingPathFor(deckPath) + "> or the cross loadings <" +
-                    crossLoadings.path() +
-                    "> could not be written in full; the disk may be full. The run's results "
-                    "are incomplete and were not extracted.");
-        return kFailed;
+        return outcome.fail(
+            kFailed, kExecutionError,
+            "The listing <" + files.listing + "> or the cross loadings <" + files.crossLoadings +
+                "> could not be written in full; the disk may be full. The run's results are "
+                "incomplete and were not extracted.");
     case engine::EntryOutcome::ListingIsDeck:
-        showError(host, kExecutionError,
-                replacedInputMessage(listingPathFor(deckPath), deckPath));
-        return kFailed;
+        return outcome.fail(kFailed, kExecutionError,
+                            replacedInputMessage(files.listing, files.deck));
     case engine::EntryOutcome::FilesNotOpened:
-        showError(host, kGenerationError, "The PLS processing failed due to unknown reason.\r\n");
-        return kFailed;
+        return outcome.fail(kFailed, kGenerationError,
+                            "The PLS processing failed due to unknown reason.\r\n");
     }
-    recordDeckOutcomes(state, result.decks);
+    return kOk;
+}
+
+// Records the outcome of a finished engine run of KIND on FILES in the run state: each
+// deck's outcome from DECKS with the engine's error counts DECK_ERRORS, the outcomes kept
+// for a later Extract, the good subsample decks; hides every value of the model and sets
+// the dimension shown to 0. The engine errors dialog is shown through HOST at once, a short
+// report of the decks in OUTCOME.
+void recordEngineRun(Document& document, RunKind kind, const RunFiles& files,
+                     const std::vector<engine::DeckOutcome>& decks,
+                     const std::vector<std::int32_t>& deckErrors, Host& host, RunState& state,
+                     StageOutcome& outcome)
+{
+    recordDeckOutcomes(state, decks);
 
     // A deck that ran clean while the engine reported errors in it (a singular predictor
     // correlation) has estimates that cannot be trusted: the user is told of the full
@@ -558,7 +604,7 @@ int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& con
             continue;
         if (deck == 0) {
             state.fullSampleEngineErrors = deckErrors[0];
-            host.engineErrors(deckErrors[0], listingPathFor(deckPath));
+            host.engineErrors(deckErrors[0], files.listing);
         } else
             state.deckStatus[deck] = kDeckFailed;
     }
@@ -567,17 +613,58 @@ int runEngine(Document& document, RunKind kind, Host& host, PipelineContext& con
     state.goodDecks = 0;
     if (state.decksExpected != 0) {
         if (state.decksReported != state.decksExpected + 1)
-            showError(host, kGenerationError,
-                    "PLS processsing caused internal errors: Only " +
-                        std::to_string(state.decksReported) + " \r\nprocessed for " +
-                        std::to_string(state.decksExpected + 1) + " decks passed in.");
+            outcome.error(kGenerationError,
+                          "PLS processsing caused internal errors: Only " +
+                              std::to_string(state.decksReported) + " \r\nprocessed for " +
+                              std::to_string(state.decksExpected + 1) + " decks passed in.");
         // Only decks the engine reported as clean count, so that a short report cannot
         // pass for good decks.
         state.goodDecks = goodSubsampleDecks(state);
     }
     document.settings.dimensionShown = 0;
     document.hideValues();
-    return kOk;
+}
+
+// Run on FILES without releasing the deck status array, so that Execute can look at it.
+// STREAM, when given, is the streamed generation of the deck (see Execute). The progress and
+// the dialogs go to HOST as the run goes; its status and messages are returned.
+StageOutcome runEngine(Document& document, RunKind kind, const RunFiles& files, Host& host,
+                       PipelineContext& context, StreamedResampling* stream = nullptr)
+{
+    StageOutcome outcome;
+    StreamedEnd streamedEnd(document, stream, host, context);
+    DeckCheck check;
+    outcome.status =
+        checkEngineRun(document, kind, files, context, stream, streamedEnd, check, outcome);
+    if (outcome.status != kOk)
+        return outcome;
+    WorkspaceSizes workspace;
+    outcome.status =
+        prepareEngineRun(document, kind, check, context, streamedEnd, workspace, outcome);
+    if (outcome.status != kOk)
+        return outcome;
+
+    const interruption::Activity activity(std::string("the ") + kindName(kind) +
+                                          " engine run of <" + files.deck + ">");
+    PartialFiles partial;
+    partial.add(files.listing);
+    if ((document.kelvoOptions & kOutputCrossloadings) != 0)
+        partial.add(files.crossLoadings);
+    partial.add(extractionOutputs(document, kind, files));
+    RunState& state = context.run;
+    RunProgress progress(state, host);
+    const EngineReceivers receivers(document, kind, files, context);
+    const engine::EngineResult result =
+        runOnDeck(engineRequest(files.deck, workspace, state.compactCards, progress), receivers,
+                  files, stream, streamedEnd, outcome.status);
+    if (outcome.status != kOk)
+        return outcome;
+    outcome.status = entryStatus(result.outcome, document, files, outcome);
+    if (outcome.status != kOk)
+        return outcome;
+    recordEngineRun(document, kind, files, result.decks, receivers.deckErrors(), host, state,
+                    outcome);
+    return outcome;
 }
 
 // Releases the deck status array when it goes out of scope.
@@ -606,9 +693,11 @@ std::string graphTitle(const Document& document)
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-std::string deckPathOf(const Document& document, RunKind kind, const PipelineContext& context)
+// The files of a run of KIND of DOCUMENT, named once for each command.
+RunFiles runFilesOf(const Document& document, RunKind kind, const PipelineContext& context)
 {
-    return nameForKind(document, deckKind(kind), context.options.workingDirectory);
+    return runFilesFor(document, kind, context.options.workingDirectory,
+                       context.options.appendRawFileNames);
 }
 
 }  // namespace
@@ -675,10 +764,13 @@ void keepRunData(Document& document, RunKind kind, PipelineContext& context)
 
 // Generate's stage. STREAMED, when given, receives the streamed generation of a jackknife or
 // bootstrap deck that is not to be kept: it is begun (the full-sample deck made) and its
-// outcome is shown after the engine ran (see runEngine).
-int generateStage(Document& document, RunKind kind, Host& host, PipelineContext& context,
-                  std::unique_ptr<StreamedResampling>* streamed = nullptr)
+// outcome is shown after the engine ran (see runEngine). The progress and the dialogs go to
+// HOST as the generation goes; its status and messages are returned.
+StageOutcome generateStage(Document& document, RunKind kind, const RunFiles& files, Host& host,
+                           PipelineContext& context,
+                           std::unique_ptr<StreamedResampling>* streamed = nullptr)
 {
+    StageOutcome outcome;
     host.helpLine("Generating a PLS File...");
     document.renumber();
     // A streamed generation reports on after this stage has returned.
@@ -687,20 +779,17 @@ int generateStage(Document& document, RunKind kind, Host& host, PipelineContext&
         RunProgress(run, host).deckProgress(number, std::string(format).c_str());
     };
 
-    const std::string deckPath = deckPathOf(document, kind, context);
-    noteInputs(document, context.run.inputs, Stage::Generate, deckPath,
-               nameForKind(document, listingKind(kind), context.options.workingDirectory), context);
+    const std::string& deckPath = files.deck;
+    noteInputs(document, context.run.inputs, Stage::Generate, files, context);
     // What the later stages write must not land on the deck this stage writes.
-    std::vector<std::string> later = extractionOutputs(
-        document, kind, nameForKind(document, listingKind(kind), context.options.workingDirectory),
-        context);
-    later.push_back(listingPathFor(deckPath));
+    std::vector<std::string> later = extractionOutputs(document, kind, files);
+    later.push_back(files.listing);
     if ((document.kelvoOptions & kOutputCrossloadings) != 0)
-        later.push_back(fileBeside(deckPath, kCrossLoadingFile));
+        later.push_back(files.crossLoadings);
     for (const std::string& output : later) {
         if (sameFile(output, deckPath)) {
-            showError(host, kGenerationError, replacedInputMessage(output, deckPath));
-            return kFailed;
+            outcome.fail(kFailed, kGenerationError, replacedInputMessage(output, deckPath));
+            return outcome;
         }
     }
     const interruption::Activity activity(std::string("the ") + kindName(kind) +
@@ -711,16 +800,15 @@ int generateStage(Document& document, RunKind kind, Host& host, PipelineContext&
         partial.add(deckPath);
         if (document.settings.separateData != 0 &&
             (document.kelvoOptions & kUserSuppliedDatFile) == 0)
-            partial.add(replaceExtension(deckPath, ".DAT"));
+            partial.add(files.separateData);
     }
     int status = prepareDeckGeneration(document, document.settings, context.run, context.project);
+    // Told after what the preparation found, as the writer's own errors are.
+    std::string countProblem;
     if (status == kOk && kind != RunKind::Standard) {
-        const std::string problem =
-            resamplingCountProblem(document.settings, kind == RunKind::Bootstrap);
-        if (!problem.empty()) {
-            document.errorText.append(problem);
+        countProblem = resamplingCountProblem(document.settings, kind == RunKind::Bootstrap);
+        if (!countProblem.empty())
             status = kFailed;
-        }
     }
     if (status == kOk && kind == RunKind::Bootstrap && !context.options.bootstrapDrawsFile.empty()) {
         const std::int32_t cases = document.rawShape().cases;
@@ -728,9 +816,10 @@ int generateStage(Document& document, RunKind kind, Host& host, PipelineContext&
             suppliedDrawsPath(document, context), cases,
             document.settings.bootstrapCases != 0 ? document.settings.bootstrapCases : cases);
         if (!reading.draws) {
-            showError(host, kGenerationError, reading.problem);
+            // What the preparation wrote is not shown.
             document.errorText.clear();
-            return kFailed;
+            outcome.fail(kFailed, kGenerationError, reading.problem);
+            return outcome;
         }
         context.run.suppliedDraws = std::move(reading.draws);
     }
@@ -761,7 +850,7 @@ int generateStage(Document& document, RunKind kind, Host& host, PipelineContext&
                 status = (*streamed)->status();
                 if (status == kOk) {
                     keepRunData(document, kind, context);
-                    return kOk;
+                    return outcome;
                 }
                 document.setSettingsFromRun((*streamed)->settings());
                 streamed->reset();
@@ -779,37 +868,56 @@ int generateStage(Document& document, RunKind kind, Host& host, PipelineContext&
     }
     if (status == kOk)
         keepRunData(document, kind, context);
-    reportGeneration(document, status, host, context);
-    document.errorText.clear();
-    return status;
+    ErrorText errors = takeErrorText(document);
+    errors.append(countProblem);
+    reportGeneration(document, status, errors.str(), host, context, outcome);
+    outcome.status = status;
+    return outcome;
 }
 
-int extractStage(Document& document, RunKind kind, Host& host, PipelineContext& context)
+// The message of an extraction that failed with STATUS in dimension DIMENSION of LISTING.
+std::string extractionFailureText(int status, int dimension, const std::string& listing)
 {
-    const std::string listing =
-        nameForKind(document, listingKind(kind), context.options.workingDirectory);
+    if (status == kOutOfMemory)
+        return "The results could not be processed. The\r\nsystem is out of memory. Please "
+               "close some\r\napplications and try again.";
+    if (status == kDimensionHadError)
+        return "Caution: Dimension " + std::to_string(dimension) +
+               " had an error, results \r\nfor this dimension should not be trusted.";
+    if (status == kListingUnreadable)
+        return "The full-sample results could not be read from the listing <" + listing +
+               ">; no resampling statistics were computed.";
+    return "Caution: Internal error processing " + std::to_string(dimension) +
+           " dimension.\r\nResults should not be trusted.";
+}
+
+// Extract's stage: its status and messages; a good extraction leaves the caption to be set
+// (see showExtraction).
+StageOutcome extractStage(Document& document, RunKind kind, const RunFiles& files,
+                          PipelineContext& context)
+{
+    StageOutcome outcome;
+    const std::string& listing = files.listing;
     RunState& state = context.run;
-    noteInputs(document, state.inputs, Stage::Extract, deckPathOf(document, kind, context),
-               listing, context);
+    noteInputs(document, state.inputs, Stage::Extract, files, context);
+    outcome.status = kFailed;
     if (kind != RunKind::Standard) {
-        const std::string report = resamplingReportPath(listing);
-        if (refuseReplacement(state.inputs, report, host, "Kestrova Error"))
-            return kFailed;
+        if (refuseReplacement(state.inputs, files.report, outcome, "Kestrova Error"))
+            return outcome;
         if ((document.settings.resamplingFlags & kOutputRawData) != 0) {
-            const RawFileNames raw = rawFileNames(report, context.options.appendRawFileNames);
-            for (const std::string* path : {&raw.weights, &raw.loadings, &raw.paths})
-                if (refuseReplacement(state.inputs, *path, host, "Kestrova Error"))
-                    return kFailed;
+            for (const std::string* path :
+                 {&files.raw.weights, &files.raw.loadings, &files.raw.paths})
+                if (refuseReplacement(state.inputs, *path, outcome, "Kestrova Error"))
+                    return outcome;
         }
     }
     if ((document.kelvoOptions & kNewLstOutput) != 0 &&
-        refuseReplacement(state.inputs, fileBeside(listing, kNewListingFile), host,
-                          "Kestrova Error"))
-        return kFailed;
+        refuseReplacement(state.inputs, files.newListing, outcome, "Kestrova Error"))
+        return outcome;
 
     const interruption::Activity activity("the extraction of <" + listing + ">");
     PartialFiles partial;
-    partial.add(extractionOutputs(document, kind, listing, context));
+    partial.add(extractionOutputs(document, kind, files));
 
     // A separate Extract of a resampling run reads with the outcomes its Run kept.
     std::optional<StatusArrayRelease> restored;
@@ -821,158 +929,164 @@ int extractStage(Document& document, RunKind kind, Host& host, PipelineContext& 
     std::int16_t& shown = document.settings.dimensionShown;
     shown = shown <= 0 ? std::int16_t{1} : static_cast<std::int16_t>(shown + 1);
     context.extracted.reset();
-    int status = extractResults(document, state, context.results, kind, listing, shown);
-    if (status == kDimensionNotFound) {
+    outcome.status = extractResults(document, state, context.results, kind, listing, shown);
+    if (outcome.status == kDimensionNotFound) {
         shown = 1;
-        status = extractResults(document, state, context.results, kind, listing, shown);
+        outcome.status = extractResults(document, state, context.results, kind, listing, shown);
     }
-    if (status != kOk) {
+    if (outcome.status != kOk) {
         // The message names the dimension that failed; the counter starts again afterwards.
-        const std::string dimension = std::to_string(shown);
+        outcome.error("Kestrova Error", extractionFailureText(outcome.status, shown, listing));
         shown = 0;
-        if (status == kOutOfMemory)
-            showError(host, "Kestrova Error",
-                    "The results could not be processed. The\r\nsystem is out of memory. Please "
-                    "close some\r\napplications and try again.");
-        else if (status == kDimensionHadError)
-            showError(host, "Kestrova Error",
-                    "Caution: Dimension " + dimension +
-                        " had an error, results \r\nfor this dimension should not be trusted.");
-        else if (status == kListingUnreadable)
-            showError(host, "Kestrova Error",
-                    "The full-sample results could not be read from the listing <" + listing +
-                        ">; no resampling statistics were computed.");
-        else
-            showError(host, "Kestrova Error",
-                    "Caution: Internal error processing " + dimension +
-                        " dimension.\r\nResults should not be trusted.");
-        return status;
+        return outcome;
     }
+    // The listing reader's warnings, followed by the extraction's own.
+    ErrorText warnings = takeErrorText(document);
     if (kind != RunKind::Standard) {
         const ResultSet& results = context.results;
         if (!results.unreadableDecks.empty()) {
             std::string decks;
             for (std::size_t deck : results.unreadableDecks)
                 decks += (decks.empty() ? "" : ", ") + std::to_string(deck);
-            document.errorText.append("The engine ran subsample decks " + decks +
-                                      " clean, but their results could not be read from the "
-                                      "listing; they are left out of the statistics.\r\n");
+            warnings.append("The engine ran subsample decks " + decks +
+                            " clean, but their results could not be read from the listing; "
+                            "they are left out of the statistics.\r\n");
         }
         if (results.goodSubsamples < static_cast<std::size_t>(kMinimumGoodDecks)) {
             shown = 0;
-            if (!document.errorText.empty())
-                showError(host, "Kestrova Warnings", document.errorText.str());
-            document.errorText.clear();
-            showError(host, kGenerationError,
-                    "PLS processing generated " + std::to_string(results.goodSubsamples) +
-                        " good decks.\r\nResults are not extracted for less than 3 decks.");
-            return kFailed;
+            if (!warnings.empty())
+                outcome.error("Kestrova Warnings", warnings.str());
+            outcome.fail(kFailed, kGenerationError,
+                         "PLS processing generated " + std::to_string(results.goodSubsamples) +
+                             " good decks.\r\nResults are not extracted for less than 3 decks.");
+            return outcome;
         }
-        ResamplingFiles files;
-        files.appendRawFileNames = context.options.appendRawFileNames;
-        files.suppliedValues = fileBeside(listing, kSuppliedValuesFile);
-        if (writeResamplingResults(document, state, context.results, kind, listing, files) !=
-            kOk) {
+        ResamplingFiles resampling;
+        resampling.appendRawFileNames = context.options.appendRawFileNames;
+        resampling.suppliedValues = files.suppliedValues;
+        if (writeResamplingResults(document, state, context.results, kind, listing,
+                                   resampling) != kOk) {
             shown = 0;
-            showError(host, "Kestrova Error",
-                    "The resampling report <" + resamplingReportPath(listing) +
-                        "> could not be written.");
-            return kFailed;
+            // The warnings stay with the document, unshown, for the next stage to find.
+            document.errorText = warnings;
+            outcome.fail(kFailed, "Kestrova Error",
+                         "The resampling report <" + files.report + "> could not be written.");
+            return outcome;
         }
     }
     writeNewListingFile(document, state.inputs, context.results, listing);
     context.extracted = kind;
     context.extractedRevision = document.revision();
-    if (!document.errorText.empty()) {
-        showWarning(host, "Kestrova Warnings", document.errorText.str());
-        document.errorText.clear();
+    if (!warnings.empty())
+        outcome.warning("Kestrova Warnings", warnings.str());
+    return outcome;
+}
+
+// Whether Execute goes on from an engine run that ended as STATE records to its extraction
+// (kOk) and what it tells: a full-sample deck that failed is told of, and fails a resampling
+// run; a resampling run with fewer than three good subsample decks fails.
+StageOutcome extractionDecision(const RunState& state)
+{
+    StageOutcome outcome;
+    if (state.deckStatus[0] != kDeckGood) {
+        outcome.error(kGenerationError,
+                      "PLS processing error for the full model.\r\nDisplayed results may not be "
+                      "valid.\r\nCheck results listing for details.");
+        // Resampling statistics are formed around the full-sample estimates.
+        if (state.decksExpected != 0)
+            outcome.status = kFailed;
+    } else if (state.decksExpected != 0 && state.goodDecks < kMinimumGoodDecks) {
+        outcome.fail(kFailed, kGenerationError,
+                     "PLS processing generated " + std::to_string(state.goodDecks) +
+                         " good decks.\r\nResults are not extracted for less than 3 decks.");
     }
-    host.setCaption("Kestrova - " + graphTitle(document) + " (" + std::to_string(shown) + ")");
-    return kOk;
+    return outcome;
+}
+
+// Shows the messages of an extraction through HOST and, after a good one, the dimension it
+// read in the caption; returns its status.
+int showExtraction(const Document& document, StageOutcome&& outcome, Host& host)
+{
+    const int status = showOutcome(host, std::move(outcome));
+    if (status == kOk)
+        host.setCaption("Kestrova - " + graphTitle(document) + " (" +
+                        std::to_string(document.settings.dimensionShown) + ")");
+    return status;
 }
 
 }  // namespace
 
 int Generate(Document& document, RunKind kind, Host& host, PipelineContext& context)
 {
+    const RunFiles files = runFilesOf(document, kind, context);
+    StageOutcome refused;
     RunLocks locks;
-    if (!locks.take(deckPathOf(document, kind, context), host))
-        return kFailed;
-    return generateStage(document, kind, host, context);
+    if (!locks.take(files, refused))
+        return showOutcome(host, std::move(refused));
+    return showOutcome(host, generateStage(document, kind, files, host, context));
 }
 
 int Run(Document& document, RunKind kind, Host& host, PipelineContext& context)
 {
     const StatusArrayRelease release(context.run);
+    const RunFiles files = runFilesOf(document, kind, context);
+    StageOutcome refused;
     RunLocks locks;
-    if (!locks.take(deckPathOf(document, kind, context), host))
-        return kFailed;
-    return runEngine(document, kind, host, context);
+    if (!locks.take(files, refused))
+        return showOutcome(host, std::move(refused));
+    return showOutcome(host, runEngine(document, kind, files, host, context));
 }
 
 int Extract(Document& document, RunKind kind, bool, Host& host, PipelineContext& context)
 {
+    const RunFiles files = runFilesOf(document, kind, context);
+    StageOutcome refused;
     RunLocks locks;
-    if (!locks.take(deckPathOf(document, kind, context), host))
-        return kFailed;
-    return extractStage(document, kind, host, context);
+    if (!locks.take(files, refused))
+        return showOutcome(host, std::move(refused));
+    return showExtraction(document, extractStage(document, kind, files, context), host);
 }
 
 int Execute(Document& document, RunKind kind, Host& host, PipelineContext& context)
 {
     RunState& state = context.run;
     const StatusArrayRelease release(state);
+    const RunFiles files = runFilesOf(document, kind, context);
+    StageOutcome refused;
     RunLocks locks;
-    if (!locks.take(deckPathOf(document, kind, context), host))
-        return kFailed;
+    if (!locks.take(files, refused))
+        return showOutcome(host, std::move(refused));
 
+    // Each stage's messages are shown before the next stage begins.
     std::unique_ptr<StreamedResampling> streamed;
-    const int generated = generateStage(document, kind, host, context, &streamed);
+    const int generated =
+        showOutcome(host, generateStage(document, kind, files, host, context, &streamed));
     if (state.cancel)
         return kCancelled;
     if (generated == kCancelled) {
-        showWarning(host, "PLS Generation", "PLS Deck generation canceled by user.");
-        return kCancelled;
+        StageOutcome cancelled;
+        cancelled.status = kCancelled;
+        cancelled.warning("PLS Generation", "PLS Deck generation canceled by user.");
+        return showOutcome(host, std::move(cancelled));
     }
     if (generated != kOk)
         return generated;
 
-    const int ran = runEngine(document, kind, host, context, streamed.get());
+    const int ran =
+        showOutcome(host, runEngine(document, kind, files, host, context, streamed.get()));
     if (ran != kOk)
         return ran;
     if (state.cancel)
         return kCancelled;
-    if (state.deckStatus[0] != kDeckGood) {
-        showError(host, kGenerationError,
-                "PLS processing error for the full model.\r\nDisplayed results may not be "
-                "valid.\r\nCheck results listing for details.");
-        // Resampling statistics are formed around the full-sample estimates.
-        if (state.decksExpected != 0)
-            return kFailed;
-    } else if (state.decksExpected != 0 && state.goodDecks < kMinimumGoodDecks) {
-        showError(host, kGenerationError,
-                "PLS processing generated " + std::to_string(state.goodDecks) +
-                    " good decks.\r\nResults are not extracted for less than 3 decks.");
-        return kFailed;
-    }
-    return extractStage(document, kind, host, context);
+    if (const int decided = showOutcome(host, extractionDecision(state)); decided != kOk)
+        return decided;
+    return showExtraction(document, extractStage(document, kind, files, context), host);
 }
-
 
 namespace {
 
 // The workspace the in-memory run gives the engine, in real, integer and character words.
 constexpr WorkspaceSizes kInMemoryWorkspace{100000000, 20000000, 40000000};
-
-// The deck of the in-memory run: the standard deck's name with "_new" added to its base name.
-std::string inMemoryDeckPath(const std::string& standardDeck)
-{
-    const std::size_t slash = standardDeck.rfind('/');
-    const std::size_t dot = standardDeck.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return standardDeck + "_new";
-    return standardDeck.substr(0, dot) + "_new" + standardDeck.substr(dot);
-}
 
 // Fills COPY, an empty document, with DOCUMENT's model less its ghost constructs: the texts,
 // settings, linked files and name table, every other construct with its indicators, and the
@@ -1060,29 +1174,41 @@ double copiedLoading(const Document& copy, const ResultSet& results, std::string
 
 }  // namespace
 
-int ExecuteInMemory(Document& document, Host& host, PipelineContext& context)
+namespace {
+
+// The in-memory run of ExecuteInMemory: its status and messages; its progress goes to HOST as
+// the run goes.
+StageOutcome executeInMemory(Document& document, Host& host, PipelineContext& context)
 {
     constexpr std::string_view kCaption = "Kestrova Error";
+    StageOutcome outcome;
     Document copy(document.host());
     if (!copyWithoutGhosts(document, copy)) {
-        showError(host, kCaption, "The model could not be copied for the run - out of memory.");
-        return kOutOfMemory;
+        outcome.fail(kOutOfMemory, kCaption,
+                     "The model could not be copied for the run - out of memory.");
+        return outcome;
     }
     if (copy.constructCount() == 0 || copy.totalAttachedIndicators() == 0) {
-        showError(host, kCaption, "The model has no construct with indicators to run.");
-        return kInMemoryNoDeck;
+        outcome.fail(kInMemoryNoDeck, kCaption,
+                     "The model has no construct with indicators to run.");
+        return outcome;
     }
 
-    const std::string deckPath = inMemoryDeckPath(
-        nameForKind(document, kDeckFileKind, context.options.workingDirectory));
-    const std::string listing = listingPathFor(deckPath);
+    // The deck: the standard deck's name with "_new" added to its base name.
+    const RunFiles files = runFilesOfDeck(
+        withBaseSuffix(runFilesOf(document, RunKind::Standard, context).deck, "_new"),
+        RunKind::Standard, context.options.appendRawFileNames);
+    const std::string& deckPath = files.deck;
+    const std::string& listing = files.listing;
     const std::string newListing = fileBeside(deckPath, kInMemoryListingFile);
     RunLocks locks;
-    if (!locks.take(deckPath, host))
-        return kInMemoryDeckFailed;
+    if (!locks.take(files, outcome)) {
+        outcome.status = kInMemoryDeckFailed;
+        return outcome;
+    }
     // The copy's run keeps its own state: the document's run state is left as it is.
     RunState run;
-    noteInputs(copy, run.inputs, Stage::Generate, deckPath, listing, context);
+    noteInputs(copy, run.inputs, Stage::Generate, files, context);
     const interruption::Activity activity("the run of <" + deckPath + ">");
     auto partialDeck = std::make_unique<interruption::PartialFile>(deckPath);
     int status = prepareDeckGeneration(copy, copy.settings, run, context.project);
@@ -1091,25 +1217,29 @@ int ExecuteInMemory(Document& document, Host& host, PipelineContext& context)
     const std::string reason = copy.errorText.str();
     copy.errorText.clear();
     if (status != kOk) {
-        showError(host, kCaption,
-                "The deck file <" + deckPath + "> could not be generated." +
-                    (reason.empty() ? "" : "\r\n" + reason));
-        return kInMemoryDeckFailed;
+        outcome.fail(kInMemoryDeckFailed, kCaption,
+                     "The deck file <" + deckPath + "> could not be generated." +
+                         (reason.empty() ? "" : "\r\n" + reason));
+        return outcome;
     }
     partialDeck.reset();
-    noteInputs(copy, run.inputs, Stage::Run, deckPath, listing, context);
+    noteInputs(copy, run.inputs, Stage::Run, files, context);
     PartialFiles partial;
     partial.add(listing);
     partial.add(newListing);
-    if (refuseReplacement(run.inputs, listing, host, kCaption) ||
-        refuseReplacement(run.inputs, newListing, host, kCaption))
-        return kInMemoryEngineFailed;
+    if (refuseReplacement(run.inputs, listing, outcome, kCaption) ||
+        refuseReplacement(run.inputs, newListing, outcome, kCaption)) {
+        outcome.status = kInMemoryEngineFailed;
+        return outcome;
+    }
 
     const DeckCheck check = checkDeck(deckPath);
     const std::optional<WorkspaceSizes> workspace =
-        runWorkspace(check, RunKind::Standard, copy, kInMemoryWorkspace, context.options, host);
-    if (!workspace)
-        return kInMemoryEngineFailed;
+        runWorkspace(check, RunKind::Standard, copy, kInMemoryWorkspace, context.options, outcome);
+    if (!workspace) {
+        outcome.status = kInMemoryEngineFailed;
+        return outcome;
+    }
     RunProgress progress(run, host);
     engine::EngineRequest request =
         engineRequest(deckPath, *workspace, check.status == kOk && check.compact, progress);
@@ -1119,19 +1249,19 @@ int ExecuteInMemory(Document& document, Host& host, PipelineContext& context)
     // The deck holds one module run.
     if (ran.outcome != engine::EntryOutcome::Done || ran.decks.size() != 1 ||
         extractResults(copy, run, results, RunKind::Standard, listing, 1) != kOk) {
-        showError(host, kCaption,
-                "The run of the deck file <" + deckPath + "> failed. Check the listing <" +
-                    listing + "> for details.");
-        return kInMemoryEngineFailed;
+        outcome.fail(kInMemoryEngineFailed, kCaption,
+                     "The run of the deck file <" + deckPath + "> failed. Check the listing <" +
+                         listing + "> for details.");
+        return outcome;
     }
 
     if (writeNewListing(copy, run.inputs, results, 1, newListing, NewListingKind::SecondPath) !=
         kOk) {
-        showError(host, kCaption,
-                "The new listing <" + newListing +
-                    "> could not be written in full; the disk may be full. No estimates were "
-                    "stored.");
-        return kInMemoryEngineFailed;
+        outcome.fail(kInMemoryEngineFailed, kCaption,
+                     "The new listing <" + newListing +
+                         "> could not be written in full; the disk may be full. No estimates "
+                         "were stored.");
+        return outcome;
     }
     for (Construct& c : document.constructs()) {
         for (Indicator& indicator : c.indicators) {
@@ -1142,7 +1272,14 @@ int ExecuteInMemory(Document& document, Host& host, PipelineContext& context)
         }
     }
     document.valuesWritten();
-    return kOk;
+    return outcome;
+}
+
+}  // namespace
+
+int ExecuteInMemory(Document& document, Host& host, PipelineContext& context)
+{
+    return showOutcome(host, executeInMemory(document, host, context));
 }
 
 }  // namespace kestrova

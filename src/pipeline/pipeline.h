@@ -1,7 +1,9 @@
 // The analysis pipeline: Generate writes the deck of a run from the path model and the raw
 // data, Run enters the estimation engine on it, Extract reads the engine's listing back into
 // the result set and the model's value slots, and Execute does all three with the decisions
-// between them. Each stage shows its own failure once through the host and returns its
+// between them. Each command names the files of its run once (RunFiles) and hands them to
+// every stage; a stage returns its status and its messages as a value (StageOutcome), which
+// the command shows once through the host before the next stage begins, and returns the
 // status code; a later stage is skipped after a failure.
 #pragma once
 

@@ -10,6 +10,7 @@
 #include "model/elements.h"
 #include "support/file_stream.h"
 #include "support/internal_error.h"
+#include "support/path_names.h"
 #include "support/run_state.h"
 
 namespace kestrova {
@@ -480,12 +481,7 @@ bool modelIsEmpty(const Document& document)
 
 std::string listingPathFor(std::string_view deckPath)
 {
-    const std::size_t slash = deckPath.rfind('/');
-    const std::size_t dot = deckPath.rfind('.');
-    const bool hasExtension = dot != std::string_view::npos &&
-                              (slash == std::string_view::npos || dot > slash);
-    std::string path(hasExtension ? deckPath.substr(0, dot) : deckPath);
-    return path + ".lst";
+    return replaceExtension(deckPath, ".lst");
 }
 
 int readDeckResults(FileStream& listing, const Document& document, ResultSet& results,

@@ -1,19 +1,8 @@
 #include "results/result_file_names.h"
 
+#include "support/path_names.h"
+
 namespace kestrova {
-namespace {
-
-// PATH less its extension (the characters from the last "." of its file part).
-std::string_view withoutExtension(std::string_view path)
-{
-    const std::size_t slash = path.rfind('/');
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
-        return path;
-    return path.substr(0, dot);
-}
-
-}  // namespace
 
 std::string fileBeside(std::string_view path, std::string_view fileName)
 {

@@ -14,6 +14,7 @@
 #include "support/file_identity.h"
 #include "support/file_stream.h"
 #include "support/host.h"
+#include "support/path_names.h"
 #include "support/profile.h"
 
 namespace kestrova {

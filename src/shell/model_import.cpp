@@ -10,6 +10,7 @@
 #include "model/document.h"
 #include "model/run_settings.h"
 #include "support/file_stream.h"
+#include "support/path_names.h"
 #include "support/replace_file.h"
 
 namespace kestrova {

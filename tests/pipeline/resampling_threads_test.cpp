@@ -42,7 +42,7 @@ std::string withoutTimes(const std::string& text)
 
 // What a run leaves: every file of its directory by name (listings less their times), and
 // the help-line texts it showed.
-struct RunFiles {
+struct RunOutputs {
     std::map<std::string, std::string> files;
     std::vector<std::string> helpLines;
 };
@@ -68,9 +68,9 @@ public:
             host.onDispatch = [this, onDispatch] { onDispatch(*this); };
     }
 
-    RunFiles files() const
+    RunOutputs files() const
     {
-        RunFiles run;
+        RunOutputs run;
         for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
             const std::string name = entry.path().filename().string();
             const std::string bytes = readFile(entry.path());
@@ -96,8 +96,8 @@ TEST_P(ResamplingThreads, FourThreadsWriteTheFilesOfOneByteForByte)
     EcsiRun four(4);
     ASSERT_EQ(Execute(four.document, GetParam(), four.host, four.context), kOk);
 
-    const RunFiles serial = one.files();
-    const RunFiles parallel = four.files();
+    const RunOutputs serial = one.files();
+    const RunOutputs parallel = four.files();
     // Deck, listing, report, the three raw files, "newlst.txt", "crosslds.txt" and the
     // engine's empty ".DAT" and ".LLV" files.
     EXPECT_EQ(serial.files.size(), 10u);
@@ -128,7 +128,7 @@ TEST(ResamplingCancel, StopsAParallelBootstrapAfterTheSubsampleDuringWhichItWasP
     EXPECT_EQ(Execute(run.document, RunKind::Bootstrap, run.host, run.context), kCancelled);
     EXPECT_TRUE(run.host.boxes.empty());
     EXPECT_EQ(clean, 5);
-    const RunFiles left = run.files();
+    const RunOutputs left = run.files();
     // The deck was finished before the engine ran; nothing the engine began is left.
     EXPECT_TRUE(left.files.contains("BOOT.pls"));
     for (const char* name : {"BOOT.lst", "BOOT.out", "raw_wts.out", "newlst.txt", "crosslds.txt"})
