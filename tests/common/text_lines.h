@@ -1,6 +1,7 @@
 // Splitting written text files into lines for line-by-line comparison with fixtures.
 #pragma once
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,22 @@ inline std::vector<std::string> crlfLines(const std::string& text)
     if (start < text.size())
         lines.push_back(text.substr(start) + " (no CR LF)");
     return lines;
+}
+
+// The listing TEXT less the lines that tell the time: the banner's date and time and the
+// timing lines, which differ from run to run.
+inline std::string withoutTimes(const std::string& text)
+{
+    std::istringstream in(text);
+    std::string kept;
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("0CPU-Time =") || line.starts_with(" Total =") ||
+            line.find("YEAR-MONTH-DAY:") != std::string::npos ||
+            line.find("HOUR:MIN:SECS:") != std::string::npos)
+            continue;
+        kept += line + "\n";
+    }
+    return kept;
 }
 
 }  // namespace kestrova

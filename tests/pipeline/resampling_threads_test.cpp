@@ -18,27 +18,13 @@
 #include "model/document.h"
 #include "model/run_settings.h"
 #include "../common/test_paths.h"
+#include "../common/text_lines.h"
 
 namespace kestrova {
 namespace {
 
 using testing::readFile;
 using testing::TempDir;
-
-// TEXT less the lines that tell the time: the banner's date and time and the timing lines.
-std::string withoutTimes(const std::string& text)
-{
-    std::istringstream in(text);
-    std::string kept;
-    for (std::string line; std::getline(in, line);) {
-        if (line.starts_with("0CPU-Time =") || line.starts_with(" Total =") ||
-            line.find("YEAR-MONTH-DAY:") != std::string::npos ||
-            line.find("HOUR:MIN:SECS:") != std::string::npos)
-            continue;
-        kept += line + "\n";
-    }
-    return kept;
-}
 
 // What a run leaves: every file of its directory by name (listings less their times), and
 // the help-line texts it showed.

@@ -18,6 +18,7 @@
 
 #include "../common/ecsi_model.h"
 #include "../common/test_paths.h"
+#include "../common/text_lines.h"
 #include "../support/temp_dir.h"
 #include "deck/file_naming.h"
 #include "doubles/recording_host.h"
@@ -30,21 +31,6 @@ namespace {
 
 using testing::readFile;
 using testing::TempDir;
-
-// TEXT less the lines that tell the time.
-std::string untimedListing(const std::string& text)
-{
-    std::istringstream in(text);
-    std::string kept;
-    for (std::string line; std::getline(in, line);) {
-        if (line.starts_with("0CPU-Time =") || line.starts_with(" Total =") ||
-            line.find("YEAR-MONTH-DAY:") != std::string::npos ||
-            line.find("HOUR:MIN:SECS:") != std::string::npos)
-            continue;
-        kept += line + "\n";
-    }
-    return kept;
-}
 
 // An ECSI resampling run with every output on, its deck kept or not.
 class StreamRun {
@@ -71,7 +57,7 @@ public:
         for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
             const std::string bytes = readFile(entry.path());
             found[entry.path().filename().string()] =
-                entry.path().extension() == ".lst" ? untimedListing(bytes) : bytes;
+                entry.path().extension() == ".lst" ? withoutTimes(bytes) : bytes;
         }
         return found;
     }
@@ -196,8 +182,8 @@ TEST(StreamedDeck, TheEngineReadsTheBytesOfTheKeptDeckFile)
         ASSERT_EQ(fromStream.outcome, engine::EntryOutcome::Done);
         EXPECT_EQ(fromStream.decks, fromFile.decks);
         EXPECT_EQ(fromStream.decks.size(), bootstrap ? 41u : 26u);
-        EXPECT_TRUE(untimedListing(readFile(run.dir / "streamed_jack1.lst")) ==
-                    untimedListing(readFile(run.dir / "kept.lst")));
+        EXPECT_TRUE(withoutTimes(readFile(run.dir / "streamed_jack1.lst")) ==
+                    withoutTimes(readFile(run.dir / "kept.lst")));
     }
 }
 
