@@ -38,12 +38,13 @@ inline constexpr int kCancelled = kGenerationCancelled;
 inline constexpr int kMinimumGoodDecks = 3;
 
 // Writes the deck of a resampling run (the full sample followed by the subsample decks) for
-// the run SETTINGS asks for, keeping what it counts in RUN; SETTINGS receives what the
-// generation moves on (see generateJackknife and generateBootstrap).
+// the run SETTINGS asks for, keeping what it counts in RUN and appending its messages to
+// ERRORS; SETTINGS receives what the generation moves on (see generateJackknife and
+// generateBootstrap).
 using ResamplingDeckWriter =
     std::function<int(Document& document, RunSettings& settings, RunState& run,
-                      std::string_view deckPath, const DeckProgress& progress,
-                      const Project* project)>;
+                      std::string_view deckPath, ErrorText& errors,
+                      const DeckProgress& progress, const Project* project)>;
 
 // How the front end wants the pipeline to behave.
 struct PipelineOptions {
