@@ -675,8 +675,7 @@ int writeDeck(const Job& job, std::string_view deckPath, const DeckProgress& pro
         return kFailed;
     std::unique_ptr<FileStream> raw = openRawData(document, project);
     if (!raw) {
-        errors.append("Could not open raw data file <" +
-                      document.files.rawData.str() + ">.\r\n");
+        errors.append("Could not open raw data file <" + document.files.rawData.str() + ">.\r\n");
         return kFailed;
     }
     const bool userSupplied = (document.kelvoOptions & kUserSuppliedDatFile) != 0;
@@ -697,8 +696,7 @@ int writeDeck(const Job& job, std::string_view deckPath, const DeckProgress& pro
     if (target == nullptr)
         opened = FileStream::open(deckPath, append ? OpenMode::ReadWrite : OpenMode::Write);
     if (target == nullptr && !opened.stream) {
-        errors.append("Could not open deck file <" + std::string(deckPath) +
-                      ">.\r\n");
+        errors.append("Could not open deck file <" + std::string(deckPath) + ">.\r\n");
         return kFailed;
     }
     FileStream& deck = target != nullptr ? *target : *opened.stream;
@@ -725,7 +723,8 @@ int writeDeck(const Job& job, std::string_view deckPath, const DeckProgress& pro
     }
 
     const std::vector<Block> blocks = deckBlocks(document);
-    const std::optional<std::vector<Column>> columns = columnMap(document, settings, blocks, errors);
+    const std::optional<std::vector<Column>> columns =
+        columnMap(document, settings, blocks, errors);
     if (!columns)
         return kFailed;
     run.columnMap.clear();
@@ -736,7 +735,8 @@ int writeDeck(const Job& job, std::string_view deckPath, const DeckProgress& pro
     run.dataDecimals = 0;
     run.dataWarnings.clear();
     if (!userSupplied) {
-        std::optional<DataFormat> format = neededDataFormat(document, settings, *raw, *columns, errors);
+        std::optional<DataFormat> format =
+            neededDataFormat(document, settings, *raw, *columns, errors);
         if (!format)
             return kFailed;
         if (raw->seek(0, SeekOrigin::Start) != sio::kOk) {
@@ -817,7 +817,8 @@ int writeSubsample(const Job& job, FileStream& deck, std::string_view deckPath, 
     document.renumber();
     run.compactCards = false;
     const std::vector<Block> blocks = deckBlocks(document);
-    const std::optional<std::vector<Column>> columns = columnMap(document, settings, blocks, errors);
+    const std::optional<std::vector<Column>> columns =
+        columnMap(document, settings, blocks, errors);
     if (!columns)
         return kFailed;
     run.columnMap.clear();
@@ -954,8 +955,8 @@ int generateFullSampleDeck(Document& document, const RunSettings& settings, RunS
                            FileStream* memoryDeck)
 {
     try {
-        return writeDeck({document, settings, run, errors}, deckPath, progress, project, &run.caseLines,
-                         memoryDeck);
+        return writeDeck({document, settings, run, errors}, deckPath, progress, project,
+                         &run.caseLines, memoryDeck);
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }
@@ -979,7 +980,8 @@ int writeSubsampleDeck(Document& document, const RunSettings& settings, RunState
                        int records, const SubsampleRecords& writeRecords)
 {
     try {
-        return writeSubsample({document, settings, run, errors}, deck, deckPath, records, writeRecords);
+        return writeSubsample({document, settings, run, errors}, deck, deckPath, records,
+                              writeRecords);
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }
@@ -1037,8 +1039,7 @@ int readRunData(Document& document, const RunSettings& settings, const Project* 
         return kFailed;
     std::unique_ptr<FileStream> raw = openRawData(document, project);
     if (!raw) {
-        errors.append("Could not open raw data file <" +
-                      document.files.rawData.str() + ">.\r\n");
+        errors.append("Could not open raw data file <" + document.files.rawData.str() + ">.\r\n");
         return kFailed;
     }
     const RunSettings& s = settings;
@@ -1046,8 +1047,7 @@ int readRunData(Document& document, const RunSettings& settings, const Project* 
     if (!format)
         return kFailed;
     if (raw->seek(0, SeekOrigin::Start) != sio::kOk) {
-        errors.append("Could not open raw data file <" +
-                      document.files.rawData.str() + ">.\r\n");
+        errors.append("Could not open raw data file <" + document.files.rawData.str() + ">.\r\n");
         return kFailed;
     }
     const std::optional<int> selectBy = selectionColumn(document, s);

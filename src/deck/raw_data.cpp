@@ -47,8 +47,7 @@ int readRawHeader(Document& document, ErrorText& errors, const Project* project)
     if (opened.status == sio::kNotRegularFile)
         return kRawNotRegularFile;
     if (!stream) {
-        errors.append("Could not open raw data file <" +
-                      document.files.rawData.str() + ">.\r\n");
+        errors.append("Could not open raw data file <" + document.files.rawData.str() + ">.\r\n");
         return kFailed;
     }
     FileByteSource source(*stream);
@@ -93,8 +92,7 @@ int readRawHeader(Document& document, ByteSource& source, ErrorText& errors)
         return kRawCaseIncomplete;
     const std::int64_t cases = values / names;
     if (cases > INT32_MAX) {
-        errors.append("The raw data file holds more cases than a model can "
-                      "use.\r\n");
+        errors.append("The raw data file holds more cases than a model can use.\r\n");
         return kFailed;
     }
     document.setRawShape({static_cast<std::int32_t>(names), static_cast<std::int32_t>(cases)});

@@ -74,8 +74,7 @@ std::unique_ptr<FileStream> openForSubsamples(std::string_view deckPath, ErrorTe
 {
     std::unique_ptr<FileStream> deck = FileStream::open(deckPath, OpenMode::ReadWrite).stream;
     if (!deck)
-        errors.append("Could not open deck file <" + std::string(deckPath) +
-                      ">.\r\n");
+        errors.append("Could not open deck file <" + std::string(deckPath) + ">.\r\n");
     return deck;
 }
 

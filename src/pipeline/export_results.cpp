@@ -75,7 +75,8 @@ int estimateLeavingOneOut(Document& document, const RunSettings& asked, RunState
     DeckCheck check;
     if (keepsResamplingDeck(document, settings, state, ResamplingKind::Jackknife, deckPath,
                             KeepDeck::No)) {
-        if (generateJackknife(document, settings, state, deckPath, unshown, {}, context.project) != kOk)
+        if (generateJackknife(document, settings, state, deckPath, unshown, {},
+                              context.project) != kOk)
             return kFailed;
         check = checkDeck(deckPath);
     } else {

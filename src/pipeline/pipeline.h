@@ -106,7 +106,7 @@ struct PipelineContext {
 
 // Writes the deck of KIND for DOCUMENT and shows the outcome: the deck generation results
 // dialog (unless status dialogs are off), the deck generation errors dialog holding the
-// error text, or one message box; the error text is emptied afterwards. A bootstrap deck
+// messages the generation collected, or one message box. A bootstrap deck
 // takes the samples of the options' draws file when one is named; a draws file that cannot
 // be read or holds a bad line is refused with one message before any deck is written. Returns kOk,
 // kFailed, kCancelled, kDataWriteError, kDeckWriteError, a raw data header code (-1, -2,

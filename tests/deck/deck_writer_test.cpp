@@ -542,7 +542,8 @@ TEST_F(DeckWriterTest, EcsiDeckDoesNotDependOnTheLocale)
     const std::string previous = std::setlocale(LC_ALL, nullptr);
     if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
         GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
-    const int result = generateDeck(document, document.settings, run, (dir / "de.pls").string(), errors);
+    const int result =
+        generateDeck(document, document.settings, run, (dir / "de.pls").string(), errors);
     std::setlocale(LC_ALL, previous.c_str());
     ASSERT_EQ(result, kOk);
     EXPECT_EQ(readFile(dir / "de.pls"), inCLocale);

@@ -410,7 +410,8 @@ TEST(ResamplingListingTest, BadDeckSevenOfTwentyIsListedByDeckAndChangesCountRow
     ResultSet results;
     const std::string listingPath = (dir / "BOOTmodel.lst").string();
     ErrorText errors;
-    ASSERT_EQ(extractResults(document, run, results, RunKind::Bootstrap, listingPath, 1, errors), kOk);
+    ASSERT_EQ(extractResults(document, run, results, RunKind::Bootstrap, listingPath, 1, errors),
+              kOk);
     ASSERT_EQ(results.goodSubsamples, 19u);
     EXPECT_DOUBLE_EQ(results.table(TableId::Loadings).deckRow(7)[0], -0.8);  // deck 8
     ResamplingFiles files;
@@ -471,7 +472,8 @@ TEST(ResamplingListingTest, CleanDeckWhoseResultsCannotBeReadIsLeftOutAndListed)
     ResultSet results;
     const std::string listingPath = (dir / "BOOTmodel.lst").string();
     ErrorText errors;
-    ASSERT_EQ(extractResults(document, run, results, RunKind::Bootstrap, listingPath, 1, errors), kOk);
+    ASSERT_EQ(extractResults(document, run, results, RunKind::Bootstrap, listingPath, 1, errors),
+              kOk);
     EXPECT_EQ(results.unreadableDecks, std::vector<std::size_t>{4});
     ASSERT_EQ(results.goodSubsamples, 4u);
     // Rows 1 to 4 hold decks 1, 3, 5 and 6; no row of zeros enters the statistics.
