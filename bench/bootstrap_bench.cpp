@@ -20,6 +20,7 @@
 
 #include "deck/file_naming.h"
 #include "model/document.h"
+#include "model/error_text.h"
 #include "model/run_settings.h"
 #include "pipeline/pipeline.h"
 #include "results/listing_reader.h"
@@ -76,9 +77,10 @@ int main(int argc, char** argv)
     const std::string listing =
         kestrova::nameForKind(document, kestrova::kBootstrapListingKind, dir.string());
     context.run.deckStatus = context.run.keptDeckStatus;
+    kestrova::ErrorText warnings;
     t = Clock::now();
-    failures +=
-        kestrova::extractResults(document, context.run, context.results, kBootstrap, listing, 1) != 0;
+    failures += kestrova::extractResults(document, context.run, context.results, kBootstrap,
+                                         listing, 1, warnings) != 0;
     const double extract = millisecondsSince(t);
     t = Clock::now();
     failures += kestrova::writeResamplingResults(document, context.run, context.results, kBootstrap,

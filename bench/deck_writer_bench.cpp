@@ -10,6 +10,7 @@
 #include "deck/deck_writer.h"
 #include "deck/raw_data.h"
 #include "model/document.h"
+#include "model/error_text.h"
 #include "support/run_state.h"
 
 namespace {
@@ -72,8 +73,9 @@ int main()
     {
         kestrova::Document document;
         document.files.rawData = bigRaw.string();
+        kestrova::ErrorText errors;
         const auto start = Clock::now();
-        const int result = kestrova::readRawHeader(document);
+        const int result = kestrova::readRawHeader(document, errors);
         const double s = seconds(start);
         std::printf("raw header read: %.1f MB, %d cases, result %d, %.3f s, %.0f MB/s\n",
                     megabytes(fs::file_size(bigRaw)), document.rawShape().cases, result, s,
@@ -86,12 +88,13 @@ int main()
     buildModel(document);
     document.files.rawData = raw.string();
     const fs::path deck = dir / "bench.pls";
+    kestrova::ErrorText errors;
     const auto start = Clock::now();
     kestrova::RunState run;
-    int result = kestrova::prepareDeckGeneration(document, document.settings, run);
+    int result = kestrova::prepareDeckGeneration(document, document.settings, run, errors);
     const double prepared = seconds(start);
     if (result == kestrova::kOk)
-        result = kestrova::generateDeck(document, document.settings, run, deck.string());
+        result = kestrova::generateDeck(document, document.settings, run, deck.string(), errors);
     const double s = seconds(start);
     std::printf("preparation (header read of %.1f MB): %.3f s\n", megabytes(fs::file_size(raw)),
                 prepared);

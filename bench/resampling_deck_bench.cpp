@@ -13,6 +13,7 @@
 #include "deck/deck_writer.h"
 #include "deck/random_generator.h"
 #include "deck/resampling_deck.h"
+#include "model/error_text.h"
 #include "model/document.h"
 
 #include "bench_support.h"
@@ -40,10 +41,11 @@ int main()
     document.settings.randomFunction = kestrova::kMultiplyWithCarry;
     kestrova::RunState run;
     kestrova::RunSettings settings = document.settings;
-    int result = kestrova::prepareDeckGeneration(document, settings, run);
+    kestrova::ErrorText errors;
+    int result = kestrova::prepareDeckGeneration(document, settings, run, errors);
     const auto start = Clock::now();
     if (result == kestrova::kOk)
-        result = kestrova::generateBootstrap(document, settings, run, deck.string());
+        result = kestrova::generateBootstrap(document, settings, run, deck.string(), errors);
     const double s = std::chrono::duration<double>(Clock::now() - start).count();
     const std::uintmax_t bytes = fs::exists(deck) ? fs::file_size(deck) : 0;
     const double mb = static_cast<double>(bytes) / 1e6;

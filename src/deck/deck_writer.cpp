@@ -14,6 +14,7 @@
 #include "deck/file_naming.h"
 #include "deck/raw_data.h"
 #include "model/document.h"
+#include "model/error_text.h"
 #include "model/run_settings.h"
 #include "support/file_identity.h"
 #include "support/file_stream.h"
@@ -37,6 +38,7 @@ struct Job {
     Document& document;
     const RunSettings& settings;
     RunState& run;
+    ErrorText& errors;  // receives the messages
 };
 
 struct Column {
@@ -214,7 +216,7 @@ std::string headerCards(const Job& job, const std::vector<Block>& blocks, int co
 // The raw column and missing value of every deck column; nothing when an indicator's name
 // is not a variable of the raw data file.
 std::optional<std::vector<Column>> columnMap(Document& document, const RunSettings& settings,
-                                             const std::vector<Block>& blocks)
+                                             const std::vector<Block>& blocks, ErrorText& errors)
 {
     std::vector<Column> columns;
     for (const Block& block : blocks) {
@@ -222,10 +224,10 @@ std::optional<std::vector<Column>> columnMap(Document& document, const RunSettin
             const IndicatorName* name = document.nameOf(indicator);
             if (name == nullptr || !name->found || name->rawColumn < 0 ||
                 name->rawColumn >= document.rawShape().variables) {
-                document.errorText.append("Indicator: <" + deckName(nameText(document, indicator)) +
-                                          "> used by construct <" +
-                                          deckName(block.construct->label.view()) +
-                                          "> not in raw data file.\r\n");
+                errors.append("Indicator: <" + deckName(nameText(document, indicator)) +
+                              "> used by construct <" +
+                              deckName(block.construct->label.view()) +
+                              "> not in raw data file.\r\n");
                 return std::nullopt;
             }
             columns.push_back({name->rawColumn, name->useGlobalMissingValue
@@ -238,20 +240,20 @@ std::optional<std::vector<Column>> columnMap(Document& document, const RunSettin
 
 // The position after which a deck is appended to the file STREAM: where its last "STOP"
 // (in either case, followed only by white space) begins, or 0 for an empty file. Nothing
-// after an error, whose message is then in the error text.
-std::optional<std::int64_t> appendPosition(Document& document, FileStream& stream,
-                                           std::string_view deckPath)
+// after an error, whose message is then in ERRORS.
+std::optional<std::int64_t> appendPosition(FileStream& stream, std::string_view deckPath,
+                                           ErrorText& errors)
 {
     const std::string accessError =
         "An error occured trying to access deck file.\r\nPlease check the file and Try "
         "again.\r\n";
     if (stream.seek(0, SeekOrigin::End) != sio::kOk) {
-        document.errorText.append(accessError);
+        errors.append(accessError);
         return std::nullopt;
     }
     std::int64_t position = stream.tell();
     if (position < 0) {
-        document.errorText.append(accessError);
+        errors.append(accessError);
         return std::nullopt;
     }
     if (position == 0)
@@ -267,7 +269,7 @@ std::optional<std::int64_t> appendPosition(Document& document, FileStream& strea
             chunk.resize(static_cast<std::size_t>(position + 1 - chunkStart));
             if (stream.seek(chunkStart, SeekOrigin::Start) != sio::kOk ||
                 stream.readBlock(chunk.data(), chunk.size()) != chunk.size()) {
-                document.errorText.append(accessError);
+                errors.append(accessError);
                 return std::nullopt;
             }
         }
@@ -281,7 +283,7 @@ std::optional<std::int64_t> appendPosition(Document& document, FileStream& strea
         if (++matched == kReversedStop.size())
             return position;
     }
-    document.errorText.append(
+    errors.append(
         "Append failed because specified deck file is not empty or a valid deck file <" +
         std::string(deckPath) + ">.\r\n");
     return std::nullopt;
@@ -422,13 +424,13 @@ DataResult writeData(const Job& job, FileStream& raw, FileStream& out,
     return {writeFailed ? kDataWriteError : kOk, records};
 }
 
-// True, with the reason in the error text, when OUTPUT is one of INPUTS.
-bool replacesInput(Document& document, std::string_view output, const RunInputs& inputs)
+// True, with the reason in ERRORS, when OUTPUT is one of INPUTS.
+bool replacesInput(std::string_view output, const RunInputs& inputs, ErrorText& errors)
 {
     const std::string_view input = inputs.replacedBy(output);
     if (input.empty())
         return false;
-    document.errorText.append(replacedInputMessage(output, input) + "\r\n");
+    errors.append(replacedInputMessage(output, input) + "\r\n");
     return true;
 }
 
@@ -556,7 +558,8 @@ int fieldLength(double value, int decimals)
 // case and variable; a value holding more than kMostDataDecimals decimals is rounded to
 // them and told of. A case that is not all numbers is left for writeData to report.
 std::optional<DataFormat> neededDataFormat(Document& document, const RunSettings& s,
-                                           FileStream& raw, const std::vector<Column>& columns)
+                                           FileStream& raw, const std::vector<Column>& columns,
+                                           ErrorText& errors)
 {
     // The value with the longest field so far: for a value held exactly the length of its
     // field less its decimals (and point), which the decimals of the deck are added to.
@@ -596,11 +599,11 @@ std::optional<DataFormat> neededDataFormat(Document& document, const RunSettings
             (held <= kMostDataDecimals && !codeInexact) ||
             fieldValue(value, kMostDataDecimals) != fieldValue(code, kMostDataDecimals))
             return true;
-        document.errorText.append(holderText(rawCase) + " a value of variable <" +
-                                  variableName(document, rawColumn) + ">, " + shortest(value) +
-                                  ", that a deck writes as its missing value code " +
-                                  shortest(code) + "; choose another missing value "
-                                  "(NULL_VALUE) or change the value.\r\n");
+        errors.append(holderText(rawCase) + " a value of variable <" +
+                      variableName(document, rawColumn) + ">, " + shortest(value) +
+                      ", that a deck writes as its missing value code " +
+                      shortest(code) + "; choose another missing value "
+                      "(NULL_VALUE) or change the value.\r\n");
         return false;
     };
     if (useNull)
@@ -643,11 +646,11 @@ std::optional<DataFormat> neededDataFormat(Document& document, const RunSettings
     format.width = std::max({static_cast<int>(s.outputFieldWidth), exactWidth, rounded.length});
     if (format.width > kWidestDataField) {
         const Widest& widest = exactWidth >= rounded.length ? exact : rounded;
-        document.errorText.append(holderText(widest.rawCase) + " a value of variable <" +
-                                  variableName(document, widest.rawColumn) +
-                                  "> that needs a data field of " + decimal(format.width) +
-                                  " columns; at most " + decimal(kWidestDataField) +
-                                  " can be written.\r\n");
+        errors.append(holderText(widest.rawCase) + " a value of variable <" +
+                      variableName(document, widest.rawColumn) +
+                      "> that needs a data field of " + decimal(format.width) +
+                      " columns; at most " + decimal(kWidestDataField) +
+                      " can be written.\r\n");
         return std::nullopt;
     }
     if (roundedCount > 1)
@@ -665,14 +668,14 @@ int writeDeck(const Job& job, std::string_view deckPath, const DeckProgress& pro
     Document& document = job.document;
     const RunSettings& settings = job.settings;
     RunState& run = job.run;
+    ErrorText& errors = job.errors;
     document.renumber();
     run.compactCards = false;
     if (deckPath.empty())
         return kFailed;
     std::unique_ptr<FileStream> raw = openRawData(document, project);
     if (!raw) {
-        document.errorText.append("Could not open raw data file <" +
-                                  document.files.rawData.str() + ">.\r\n");
+        errors.append("Could not open raw data file <" + document.files.rawData.str() + ">.\r\n");
         return kFailed;
     }
     const bool userSupplied = (document.kelvoOptions & kUserSuppliedDatFile) != 0;
@@ -682,10 +685,10 @@ int writeDeck(const Job& job, std::string_view deckPath, const DeckProgress& pro
     inputs.add(document.graphPath.view());
     if (userSupplied)
         inputs.add(separateDataPath(deckPath));
-    if (replacesInput(document, deckPath, inputs))
+    if (replacesInput(deckPath, inputs, errors))
         return kFailed;
     inputs.add(deckPath);
-    if (separateData && replacesInput(document, separateDataPath(deckPath), inputs))
+    if (separateData && replacesInput(separateDataPath(deckPath), inputs, errors))
         return kFailed;
 
     const bool append = settings.appendToPlsDeck != 0;
@@ -693,8 +696,7 @@ int writeDeck(const Job& job, std::string_view deckPath, const DeckProgress& pro
     if (target == nullptr)
         opened = FileStream::open(deckPath, append ? OpenMode::ReadWrite : OpenMode::Write);
     if (target == nullptr && !opened.stream) {
-        document.errorText.append("Could not open deck file <" + std::string(deckPath) +
-                                  ">.\r\n");
+        errors.append("Could not open deck file <" + std::string(deckPath) + ">.\r\n");
         return kFailed;
     }
     FileStream& deck = target != nullptr ? *target : *opened.stream;
@@ -703,25 +705,26 @@ int writeDeck(const Job& job, std::string_view deckPath, const DeckProgress& pro
         if (run.appendPosition) {
             start = *run.appendPosition;
             if (deck.seek(start, SeekOrigin::Start) != sio::kOk || deck.tell() != start) {
-                document.errorText.append("Internal program error appending data to deck file <" +
-                                          std::string(deckPath) + ">.\r\n");
+                errors.append("Internal program error appending data to deck file <" +
+                              std::string(deckPath) + ">.\r\n");
                 return kFailed;
             }
         } else {
-            const std::optional<std::int64_t> found = appendPosition(document, deck, deckPath);
+            const std::optional<std::int64_t> found = appendPosition(deck, deckPath, errors);
             if (!found)
                 return kFailed;
             start = *found;
         }
         if (deck.seek(start, SeekOrigin::Start) != sio::kOk) {
-            document.errorText.append("An error occured trying to access deck file.\r\nPlease "
-                                      "check the file and Try again.\r\n");
+            errors.append("An error occured trying to access deck file.\r\nPlease "
+                          "check the file and Try again.\r\n");
             return kFailed;
         }
     }
 
     const std::vector<Block> blocks = deckBlocks(document);
-    const std::optional<std::vector<Column>> columns = columnMap(document, settings, blocks);
+    const std::optional<std::vector<Column>> columns =
+        columnMap(document, settings, blocks, errors);
     if (!columns)
         return kFailed;
     run.columnMap.clear();
@@ -732,19 +735,20 @@ int writeDeck(const Job& job, std::string_view deckPath, const DeckProgress& pro
     run.dataDecimals = 0;
     run.dataWarnings.clear();
     if (!userSupplied) {
-        std::optional<DataFormat> format = neededDataFormat(document, settings, *raw, *columns);
+        std::optional<DataFormat> format =
+            neededDataFormat(document, settings, *raw, *columns, errors);
         if (!format)
             return kFailed;
         if (raw->seek(0, SeekOrigin::Start) != sio::kOk) {
-            document.errorText.append("Could not open raw data file <" +
-                                      document.files.rawData.str() + ">.\r\n");
+            errors.append("Could not open raw data file <" +
+                          document.files.rawData.str() + ">.\r\n");
             return kFailed;
         }
         std::string refused;
         run.dataWarnings = spreadWarnings(indicatorColumns(document, settings, blocks),
                                           format->spreads, refused);
         if (!refused.empty()) {
-            document.errorText.append(refused);
+            errors.append(refused);
             return kFailed;
         }
         if (!format->rounded.empty())
@@ -769,7 +773,7 @@ int writeDeck(const Job& job, std::string_view deckPath, const DeckProgress& pro
             separate = FileStream::open(dataPath, append ? OpenMode::Append : OpenMode::Write)
                            .stream;
             if (!separate) {
-                document.errorText.append(
+                errors.append(
                     "Could not open separate data deck file with WRITE access: \r\n" +
                     dataPath + "\r\n");
                 return kFailed;
@@ -781,8 +785,8 @@ int writeDeck(const Job& job, std::string_view deckPath, const DeckProgress& pro
     }
     run.casesWritten = data.records;
     if (data.status != kOk) {
-        document.errorText.append("A file read/write error occured while generating at case " +
-                                  decimal(data.status) + ".\r\n");
+        errors.append("A file read/write error occured while generating at case " +
+                      decimal(data.status) + ".\r\n");
         return data.status;
     }
 
@@ -796,8 +800,8 @@ int writeDeck(const Job& job, std::string_view deckPath, const DeckProgress& pro
         (target == nullptr && deck.close() != sio::kOk))
         return kDataWriteError;
     if ((userSupplied ? document.rawShape().cases : data.records) == 0) {
-        document.errorText.append("No cases selected using case selection or raw data file was "
-                                  "empty. No analysis can be performed.\r\n");
+        errors.append("No cases selected using case selection or raw data file was "
+                      "empty. No analysis can be performed.\r\n");
         return kFailed;
     }
     return kOk;
@@ -809,24 +813,26 @@ int writeSubsample(const Job& job, FileStream& deck, std::string_view deckPath, 
     Document& document = job.document;
     const RunSettings& settings = job.settings;
     RunState& run = job.run;
+    ErrorText& errors = job.errors;
     document.renumber();
     run.compactCards = false;
     const std::vector<Block> blocks = deckBlocks(document);
-    const std::optional<std::vector<Column>> columns = columnMap(document, settings, blocks);
+    const std::optional<std::vector<Column>> columns =
+        columnMap(document, settings, blocks, errors);
     if (!columns)
         return kFailed;
     run.columnMap.clear();
     for (const Column& column : *columns)
         run.columnMap.push_back(column.rawColumn);
     if (!run.appendPosition) {
-        document.errorText.append("Internal program error appending data to deck file <" +
-                                  std::string(deckPath) + ">.\r\n");
+        errors.append("Internal program error appending data to deck file <" +
+                      std::string(deckPath) + ">.\r\n");
         return kFailed;
     }
     const std::int64_t start = *run.appendPosition;
     if (deck.tell() != start && deck.seek(start, SeekOrigin::Start) != sio::kOk) {
-        document.errorText.append("An error occured trying to access deck file.\r\nPlease "
-                                  "check the file and Try again.\r\n");
+        errors.append("An error occured trying to access deck file.\r\nPlease "
+                      "check the file and Try again.\r\n");
         return kFailed;
     }
 
@@ -850,7 +856,7 @@ int writeSubsample(const Job& job, FileStream& deck, std::string_view deckPath, 
             const std::string dataPath = separateDataPath(deckPath);
             separate = FileStream::open(dataPath, OpenMode::Append).stream;
             if (!separate) {
-                document.errorText.append(
+                errors.append(
                     "Could not open separate data deck file with WRITE access: \r\n" +
                     dataPath + "\r\n");
                 return kFailed;
@@ -862,8 +868,8 @@ int writeSubsample(const Job& job, FileStream& deck, std::string_view deckPath, 
     }
     run.casesWritten = records;
     if (status != kOk) {
-        document.errorText.append("A file read/write error occured while generating at case " +
-                                  decimal(status) + ".\r\n");
+        errors.append("A file read/write error occured while generating at case " +
+                      decimal(status) + ".\r\n");
         return status;
     }
     const std::int64_t end = deck.tell();
@@ -876,8 +882,8 @@ int writeSubsample(const Job& job, FileStream& deck, std::string_view deckPath, 
     }
     run.appendPosition = end;
     if ((userSupplied ? document.rawShape().cases : records) == 0) {
-        document.errorText.append("No cases selected using case selection or raw data file was "
-                                  "empty. No analysis can be performed.\r\n");
+        errors.append("No cases selected using case selection or raw data file was "
+                      "empty. No analysis can be performed.\r\n");
         return kFailed;
     }
     return kOk;
@@ -886,9 +892,9 @@ int writeSubsample(const Job& job, FileStream& deck, std::string_view deckPath, 
 }  // namespace
 
 int prepareDeckGeneration(Document& document, const RunSettings& settings, RunState& state,
-                          const Project* project)
+                          ErrorText& errors, const Project* project)
 {
-    const int header = readRawHeader(document, project);
+    const int header = readRawHeader(document, errors, project);
     if (header != kOk)
         return header;
     state.appendPosition.reset();
@@ -904,16 +910,16 @@ int prepareDeckGeneration(Document& document, const RunSettings& settings, RunSt
     state.blocksWritten = static_cast<std::int32_t>(blocks.size());
 
     if (state.totalIndicators == 0) {
-        document.errorText.append("There are no assigned indicators. The minimum case size is 1.");
+        errors.append("There are no assigned indicators. The minimum case size is 1.");
         return kFailed;
     }
     const std::string format = dataFormatProblem(settings);
     bool failed = !format.empty();
-    document.errorText.append(format);
+    errors.append(format);
     for (const Block& block : blocks) {
         if (block.construct->indicatorCount() == 0) {
-            document.errorText.append("Construct <" + deckName(block.construct->label.view()) +
-                                      "> has no assigned Indicators.\r\n");
+            errors.append("Construct <" + deckName(block.construct->label.view()) +
+                          "> has no assigned Indicators.\r\n");
             failed = true;
         }
     }
@@ -921,10 +927,10 @@ int prepareDeckGeneration(Document& document, const RunSettings& settings, RunSt
         for (const Indicator& indicator : block.construct->indicators) {
             const IndicatorName* name = document.nameOf(indicator);
             if (name == nullptr || !name->found) {
-                document.errorText.append("Indicator: <" + deckName(nameText(document, indicator)) +
-                                          "> used by construct <" +
-                                          deckName(block.construct->label.view()) +
-                                          "> not in raw data file.\r\n");
+                errors.append("Indicator: <" + deckName(nameText(document, indicator)) +
+                              "> used by construct <" +
+                              deckName(block.construct->label.view()) +
+                              "> not in raw data file.\r\n");
                 failed = true;
             }
         }
@@ -933,22 +939,24 @@ int prepareDeckGeneration(Document& document, const RunSettings& settings, RunSt
 }
 
 int generateDeck(Document& document, const RunSettings& settings, RunState& run,
-                 std::string_view deckPath, const DeckProgress& progress, const Project* project)
+                 std::string_view deckPath, ErrorText& errors, const DeckProgress& progress,
+                 const Project* project)
 {
     try {
-        return writeDeck({document, settings, run}, deckPath, progress, project, nullptr);
+        return writeDeck({document, settings, run, errors}, deckPath, progress, project, nullptr);
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }
 }
 
 int generateFullSampleDeck(Document& document, const RunSettings& settings, RunState& run,
-                           std::string_view deckPath, const DeckProgress& progress,
-                           const Project* project, FileStream* memoryDeck)
+                           std::string_view deckPath, ErrorText& errors,
+                           const DeckProgress& progress, const Project* project,
+                           FileStream* memoryDeck)
 {
     try {
-        return writeDeck({document, settings, run}, deckPath, progress, project, &run.caseLines,
-                         memoryDeck);
+        return writeDeck({document, settings, run, errors}, deckPath, progress, project,
+                         &run.caseLines, memoryDeck);
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }
@@ -962,16 +970,18 @@ std::int64_t deckHeaderBytes(Document& document, const RunSettings& settings, Ru
     for (const Block& block : blocks)
         columns += block.construct->indicatorCount();
     std::size_t card11 = 0;
+    ErrorText none;  // the header cards report nothing
     return static_cast<std::int64_t>(
-        headerCards({document, settings, run}, blocks, columns, card11).size());
+        headerCards({document, settings, run, none}, blocks, columns, card11).size());
 }
 
 int writeSubsampleDeck(Document& document, const RunSettings& settings, RunState& run,
-                       FileStream& deck, std::string_view deckPath, int records,
-                       const SubsampleRecords& writeRecords)
+                       FileStream& deck, std::string_view deckPath, ErrorText& errors,
+                       int records, const SubsampleRecords& writeRecords)
 {
     try {
-        return writeSubsample({document, settings, run}, deck, deckPath, records, writeRecords);
+        return writeSubsample({document, settings, run, errors}, deck, deckPath, records,
+                              writeRecords);
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }
@@ -1020,26 +1030,24 @@ std::string indicatorSpreadWarnings(Document& document, const RunSettings& setti
 }
 
 int readRunData(Document& document, const RunSettings& settings, const Project* project,
-                std::vector<std::vector<double>>& cases)
+                std::vector<std::vector<double>>& cases, ErrorText& errors)
 {
     cases.clear();
     const std::optional<std::vector<Column>> columns =
-        columnMap(document, settings, deckBlocks(document));
+        columnMap(document, settings, deckBlocks(document), errors);
     if (!columns)
         return kFailed;
     std::unique_ptr<FileStream> raw = openRawData(document, project);
     if (!raw) {
-        document.errorText.append("Could not open raw data file <" +
-                                  document.files.rawData.str() + ">.\r\n");
+        errors.append("Could not open raw data file <" + document.files.rawData.str() + ">.\r\n");
         return kFailed;
     }
     const RunSettings& s = settings;
-    const std::optional<DataFormat> format = neededDataFormat(document, s, *raw, *columns);
+    const std::optional<DataFormat> format = neededDataFormat(document, s, *raw, *columns, errors);
     if (!format)
         return kFailed;
     if (raw->seek(0, SeekOrigin::Start) != sio::kOk) {
-        document.errorText.append("Could not open raw data file <" +
-                                  document.files.rawData.str() + ">.\r\n");
+        errors.append("Could not open raw data file <" + document.files.rawData.str() + ">.\r\n");
         return kFailed;
     }
     const std::optional<int> selectBy = selectionColumn(document, s);

@@ -15,6 +15,7 @@
 namespace kestrova {
 
 class Document;
+class ErrorText;
 class FileStream;
 class Project;
 struct RunSettings;
@@ -39,18 +40,18 @@ using SubsampleRecords = std::function<int(FileStream& out, int& records)>;
 // (its codes are returned as they are), counts the model into RUN, forgets the append
 // position of an earlier generation and checks the data format, that every block has
 // indicators and that every indicator is in the raw data file. Returns kOk, or kFailed with
-// the messages appended to the error text.
+// the messages appended to ERRORS.
 int prepareDeckGeneration(Document& document, const RunSettings& settings, RunState& run,
-                          const Project* project = nullptr);
+                          ErrorText& errors, const Project* project = nullptr);
 
 // Writes the deck DECK_PATH (and its ".DAT" file when the data go to a separate file) for
 // the whole sample with SETTINGS, after prepareDeckGeneration succeeded. Appends to an
 // existing deck when APPEND_TO_PLS_DECK is set in SETTINGS. No output may replace one of
-// RUN's inputs. Returns kOk, kFailed (reason in the error text), kOutOfMemory,
+// RUN's inputs. Returns kOk, kFailed (reason appended to ERRORS), kOutOfMemory,
 // kDeckWriteError, kDataWriteError, or the 1-based number of a raw case holding a value
 // that is not a number.
 int generateDeck(Document& document, const RunSettings& settings, RunState& run,
-                 std::string_view deckPath, const DeckProgress& progress = {},
+                 std::string_view deckPath, ErrorText& errors, const DeckProgress& progress = {},
                  const Project* project = nullptr);
 
 // generateDeck for the full-sample deck of a jackknife or bootstrap generation: also keeps
@@ -60,8 +61,9 @@ int generateDeck(Document& document, const RunSettings& settings, RunState& run,
 // file DECK_PATH and is left open; DECK_PATH still names the deck for the checks and the
 // ".DAT" file.
 int generateFullSampleDeck(Document& document, const RunSettings& settings, RunState& run,
-                           std::string_view deckPath, const DeckProgress& progress = {},
-                           const Project* project = nullptr, FileStream* memoryDeck = nullptr);
+                           std::string_view deckPath, ErrorText& errors,
+                           const DeckProgress& progress = {}, const Project* project = nullptr,
+                           FileStream* memoryDeck = nullptr);
 
 // The bytes of the header cards a deck of DOCUMENT written with SETTINGS begins with, the
 // comment block of RUN's current subsample included: with the records, the size of one deck.
@@ -72,10 +74,11 @@ std::int64_t deckHeaderBytes(Document& document, const RunSettings& settings, Ru
 // records, then the records that WRITE_RECORDS writes (to the separate data file when the
 // data go there; the raw data file is not read). The end of the records becomes the append
 // position; the caller ends the file with "STOP" after the last subsample deck, so that
-// consecutive decks go out in large writes. Returns what generateDeck returns.
+// consecutive decks go out in large writes. Returns what generateDeck returns, the messages
+// appended to ERRORS.
 int writeSubsampleDeck(Document& document, const RunSettings& settings, RunState& run,
-                       FileStream& deck, std::string_view deckPath, int records,
-                       const SubsampleRecords& writeRecords);
+                       FileStream& deck, std::string_view deckPath, ErrorText& errors,
+                       int records, const SubsampleRecords& writeRecords);
 
 // What deck generation will warn of in the raw data of DOCUMENT's model under SETTINGS
 // (missing values, case selection): a line for each indicator whose values do not vary (the
@@ -90,9 +93,9 @@ std::string indicatorSpreadWarnings(Document& document, const RunSettings& setti
 // the case selection keeps, each with one value per deck column as its data field gives it
 // to the engine (OUTPUT_FIELD_WIDTH, DECIMAL_PRECISION), NaN for a missing value when missing
 // values are in use. The raw data header must have been read. Returns kOk, kFailed (reason
-// in the error text), kDataWriteError for a bad selection operator, or the 1-based number of
-// a raw case holding a value that is not a number.
+// appended to ERRORS), kDataWriteError for a bad selection operator, or the 1-based number
+// of a raw case holding a value that is not a number.
 int readRunData(Document& document, const RunSettings& settings, const Project* project,
-                std::vector<std::vector<double>>& cases);
+                std::vector<std::vector<double>>& cases, ErrorText& errors);
 
 }  // namespace kestrova

@@ -4,6 +4,7 @@
 
 #include "deck/project.h"
 #include "model/document.h"
+#include "model/error_text.h"
 #include "support/file_stream.h"
 #include "support/internal_error.h"
 
@@ -39,22 +40,21 @@ std::unique_ptr<FileStream> openRawData(const Document& document, const Project*
     return openRaw(document, project).stream;
 }
 
-int readRawHeader(Document& document, const Project* project)
+int readRawHeader(Document& document, ErrorText& errors, const Project* project)
 {
     FileStream::Opened opened = openRaw(document, project);
     std::unique_ptr<FileStream> stream = std::move(opened.stream);
     if (opened.status == sio::kNotRegularFile)
         return kRawNotRegularFile;
     if (!stream) {
-        document.errorText.append("Could not open raw data file <" +
-                                  document.files.rawData.str() + ">.\r\n");
+        errors.append("Could not open raw data file <" + document.files.rawData.str() + ">.\r\n");
         return kFailed;
     }
     FileByteSource source(*stream);
-    return readRawHeader(document, source);
+    return readRawHeader(document, source, errors);
 }
 
-int readRawHeader(Document& document, ByteSource& source)
+int readRawHeader(Document& document, ByteSource& source, ErrorText& errors)
 {
     if (document.compactNames() != kOk)
         KESTROVA_INTERNAL_ERROR(document.host(), "PLS - Internal Error (pg2)");
@@ -69,8 +69,8 @@ int readRawHeader(Document& document, ByteSource& source)
         const int index = document.findOrAddRawDataName(token);
         IndicatorName* entry = document.nameAt(index);
         if (entry == nullptr) {
-            document.errorText.append("The raw data file holds more variable names than a "
-                                      "model can keep.\r\n");
+            errors.append("The raw data file holds more variable names than a "
+                          "model can keep.\r\n");
             return kFailed;
         }
         entry->rawColumn = static_cast<std::int32_t>(names);
@@ -92,8 +92,7 @@ int readRawHeader(Document& document, ByteSource& source)
         return kRawCaseIncomplete;
     const std::int64_t cases = values / names;
     if (cases > INT32_MAX) {
-        document.errorText.append("The raw data file holds more cases than a model can "
-                                  "use.\r\n");
+        errors.append("The raw data file holds more cases than a model can use.\r\n");
         return kFailed;
     }
     document.setRawShape({static_cast<std::int32_t>(names), static_cast<std::int32_t>(cases)});

@@ -13,6 +13,7 @@
 namespace kestrova {
 
 class Document;
+class ErrorText;
 class FileStream;
 class Project;
 
@@ -37,11 +38,11 @@ std::unique_ptr<FileStream> openRawData(const Document& document, const Project*
 // every name of the file is found in or added to the name table (after compacting it) with
 // its raw column and found flag; on success the number of variables and cases are stored as
 // DOCUMENT's raw data shape. Returns kOk, kRawCaseIncomplete, kRawNoNames,
-// kRawDuplicateName, kRawNotRegularFile, or kFailed with the reason in the error text (file
-// not opened).
-int readRawHeader(Document& document, const Project* project = nullptr);
+// kRawDuplicateName, kRawNotRegularFile, or kFailed with the reason appended to ERRORS (file
+// not opened, too many names or cases).
+int readRawHeader(Document& document, ErrorText& errors, const Project* project = nullptr);
 // The same over the bytes of SOURCE.
-int readRawHeader(Document& document, ByteSource& source);
+int readRawHeader(Document& document, ByteSource& source, ErrorText& errors);
 
 // Reads the cases of a raw data file of VARIABLES variables, after its names.
 class RawValueReader {

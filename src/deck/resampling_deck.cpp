@@ -45,45 +45,44 @@ RunSettings resamplingSettings(const RunSettings& asked, bool bootstrap)
 }
 
 // Makes room for the records of every raw case plus the missing values record. A store
-// beyond kMaxStoredBytes is refused with a message naming DECK_KIND; when memory cannot be
-// had, OUT_OF_MEMORY replaces the error text.
-bool reserveStore(Document& document, RunState& state, std::string_view deckKind,
-                  std::string_view outOfMemory)
+// beyond kMaxStoredBytes is refused with a message in ERRORS naming DECK_KIND; when memory
+// cannot be had, OUT_OF_MEMORY replaces ERRORS.
+bool reserveStore(const Document& document, RunState& state, std::string_view deckKind,
+                  std::string_view outOfMemory, ErrorText& errors)
 {
     const std::int64_t lines = std::int64_t{document.rawShape().cases} + 1;
     const std::int64_t lineBytes = std::max<std::int64_t>(state.dataLineLength, 1);
     if (lines * lineBytes > kMaxStoredBytes) {
-        document.errorText.append("The raw data file has too many cases for a " +
-                                  std::string(deckKind) + " deck: at most " +
-                                  decimal(kMaxStoredBytes / lineBytes - 1) + " cases of " +
-                                  decimal(lineBytes) + " characters a record can be kept.\r\n");
+        errors.append("The raw data file has too many cases for a " +
+                      std::string(deckKind) + " deck: at most " +
+                      decimal(kMaxStoredBytes / lineBytes - 1) + " cases of " +
+                      decimal(lineBytes) + " characters a record can be kept.\r\n");
         return false;
     }
     try {
         state.caseLines.reserve(static_cast<std::size_t>(lines));
     } catch (const std::bad_alloc&) {
-        document.errorText.assign(outOfMemory);
+        errors.assign(outOfMemory);
         return false;
     }
     return true;
 }
 
 // Opens the deck file holding the full-sample deck for the subsample decks; nothing, with
-// the reason in the error text, when it cannot be opened.
-std::unique_ptr<FileStream> openForSubsamples(Document& document, std::string_view deckPath)
+// the reason in ERRORS, when it cannot be opened.
+std::unique_ptr<FileStream> openForSubsamples(std::string_view deckPath, ErrorText& errors)
 {
     std::unique_ptr<FileStream> deck = FileStream::open(deckPath, OpenMode::ReadWrite).stream;
     if (!deck)
-        document.errorText.append("Could not open deck file <" + std::string(deckPath) +
-                                  ">.\r\n");
+        errors.append("Could not open deck file <" + std::string(deckPath) + ">.\r\n");
     return deck;
 }
 
-// False, with the reason in the error text, when the file system of DECK_PATH has clearly too
-// little free space for DECKS decks of RECORDS case records of LINE_LENGTH characters each.
-// The estimate leaves out the header cards, so it never asks for more than the decks need.
-bool enoughFreeSpace(Document& document, std::string_view deckPath, std::string_view kind,
-                     std::int64_t decks, std::int64_t records, std::int32_t lineLength)
+// False, with the reason in ERRORS, when the file system of DECK_PATH has clearly too little
+// free space for DECKS decks of RECORDS case records of LINE_LENGTH characters each. The
+// estimate leaves out the header cards, so it never asks for more than the decks need.
+bool enoughFreeSpace(std::string_view deckPath, std::string_view kind, std::int64_t decks,
+                     std::int64_t records, std::int32_t lineLength, ErrorText& errors)
 {
     std::error_code error;
     std::filesystem::path directory = std::filesystem::path(std::string(deckPath)).parent_path();
@@ -100,7 +99,7 @@ bool enoughFreeSpace(Document& document, std::string_view deckPath, std::string_
         return true;
     constexpr long double kKilobyte = 1024;
     const long double kilobytes = std::ceil(needed / kKilobyte);
-    document.errorText.append(
+    errors.append(
         "Not enough free disk space for the " + std::string(kind) + " deck <" +
         std::string(deckPath) + ">: its " + decimal(decks) + " decks need at least " +
         (kilobytes < 1e18L ? decimal(static_cast<long long>(kilobytes)) : std::string("10^18")) +
@@ -155,13 +154,13 @@ private:
     std::string& buffer_;
 };
 
-// False, with the message in the error text, when a count of the run is out of its range.
-bool countsInRange(Document& document, const RunSettings& settings, bool bootstrap)
+// False, with the message in ERRORS, when a count of the run is out of its range.
+bool countsInRange(const RunSettings& settings, bool bootstrap, ErrorText& errors)
 {
     const std::string problem = resamplingCountProblem(settings, bootstrap);
     if (problem.empty())
         return true;
-    document.errorText.append(problem);
+    errors.append(problem);
     return false;
 }
 
@@ -219,20 +218,20 @@ void countSuppliedSample(const RunState::BootstrapDraws& draws, int sample,
         ++counts[static_cast<std::size_t>(*c)];
 }
 
-// False, with the message in the error text, when the supplied draws SUPPLIED were not read
-// for samples of PER_SAMPLE cases out of CASES.
-bool suppliedDrawsFit(Document& document, const std::optional<RunState::BootstrapDraws>& supplied,
-                      std::int32_t cases, std::int32_t perSample)
+// False, with the message in ERRORS, when the supplied draws SUPPLIED were not read for
+// samples of PER_SAMPLE cases out of CASES.
+bool suppliedDrawsFit(const std::optional<RunState::BootstrapDraws>& supplied,
+                      std::int32_t cases, std::int32_t perSample, ErrorText& errors)
 {
     if (!supplied || (supplied->cases == cases && supplied->perSample == perSample &&
                       supplied->suppliedCases.size() ==
                           static_cast<std::size_t>(supplied->samples) *
                               static_cast<std::size_t>(std::max(perSample, 0))))
         return true;
-    document.errorText.append("The bootstrap draws were read for samples of " +
-                              decimal(supplied->perSample) + " of " + decimal(supplied->cases) +
-                              " cases, but the run draws " + decimal(perSample) + " of " +
-                              decimal(cases) + ".\r\n");
+    errors.append("The bootstrap draws were read for samples of " +
+                  decimal(supplied->perSample) + " of " + decimal(supplied->cases) +
+                  " cases, but the run draws " + decimal(perSample) + " of " +
+                  decimal(cases) + ".\r\n");
     return false;
 }
 
@@ -266,11 +265,11 @@ private:
 class Generation {
 public:
     Generation(Document& document, RunSettings& asked, RunState& run, bool bootstrap,
-               std::string_view deckPath, const DeckProgress& progress, const Project* project,
-               bool streamed)
+               std::string_view deckPath, ErrorText& errors, const DeckProgress& progress,
+               const Project* project, bool streamed)
         : document_(document), asked_(asked), run_(run), bootstrap_(bootstrap),
-          deckPath_(deckPath), progress_(progress), project_(project), streamed_(streamed),
-          stored_(run)
+          deckPath_(deckPath), errors_(errors), progress_(progress), project_(project),
+          streamed_(streamed), stored_(run)
     {
     }
 
@@ -283,27 +282,29 @@ public:
             supplied_ = std::exchange(run_.suppliedDraws, std::nullopt);
             run_.bootstrapDraws.reset();
         }
-        if (!countsInRange(document_, asked_, bootstrap_))
+        if (!countsInRange(asked_, bootstrap_, errors_))
             return kFailed;
         s_ = resamplingSettings(asked_, bootstrap_);
         if (bootstrap_) {
             const std::int32_t rawCases = document_.rawShape().cases;
-            if (!suppliedDrawsFit(document_, supplied_, rawCases,
-                                  s_.bootstrapCases != 0 ? s_.bootstrapCases : rawCases))
+            if (!suppliedDrawsFit(supplied_, rawCases,
+                                  s_.bootstrapCases != 0 ? s_.bootstrapCases : rawCases, errors_))
                 return kFailed;
             if (!reserveStore(document_, run_, "Bootstrap",
                               "Ran out of memory before generating Bootstrap deck " +
-                                  deckPath_ + "\r\n"))
+                                  deckPath_ + "\r\n",
+                              errors_))
                 return kFailed;
             // Bootstrap decks select no cases, so every raw case is in the full-sample deck.
             if (!streamed_ &&
-                !enoughFreeSpace(document_, deckPath_, "bootstrap", sampleCount() + 1,
+                !enoughFreeSpace(deckPath_, "bootstrap", sampleCount() + 1,
                                  s_.bootstrapCases != 0 ? s_.bootstrapCases
                                                         : document_.rawShape().cases,
-                                 run_.dataLineLength))
+                                 run_.dataLineLength, errors_))
                 return kFailed;
         } else if (!reserveStore(document_, run_, "Jackknife",
-                                 "Ran out of memory before generating Jackknife deck.\r\n")) {
+                                 "Ran out of memory before generating Jackknife deck.\r\n",
+                                 errors_)) {
             return kFailed;
         }
         if (streamed_) {
@@ -311,8 +312,8 @@ public:
             if (!deck_)
                 return kOutOfMemory;
         }
-        const int full = generateFullSampleDeck(document_, s_, run_, deckPath_, progress_,
-                                                project_, deck_.get());
+        const int full = generateFullSampleDeck(document_, s_, run_, deckPath_, errors_,
+                                                progress_, project_, deck_.get());
         if (full != kOk)
             return full;
         return bootstrap_ ? beginBootstrap() : beginJackknife();
@@ -370,12 +371,12 @@ private:
         if (m_ >= n_) {
             // No subsample can be formed, so the run could give no statistics.
             run_.jackknifeGroups = 0;
-            document_.errorText.append("The jackknife number requested (" + decimal(m_) +
-                                       ") is larger than the number of cases.");
+            errors_.append("The jackknife number requested (" + decimal(m_) +
+                           ") is larger than the number of cases.");
             return run_.cancel ? kGenerationCancelled : kFailed;
         }
-        if (!streamed_ && !enoughFreeSpace(document_, deckPath_, "jackknife", n_ / m_, n_ - m_,
-                                           run_.dataLineLength))
+        if (!streamed_ && !enoughFreeSpace(deckPath_, "jackknife", n_ / m_, n_ - m_,
+                                           run_.dataLineLength, errors_))
             return kFailed;
         s_.appendToPlsDeck = 1;
         run_.jackknifeGroups = n_ / m_;
@@ -395,7 +396,7 @@ private:
             return kOutOfMemory;
         }
         s_.appendToPlsDeck = 1;
-        if (!suppliedDrawsFit(document_, supplied_, n_, perSample_))
+        if (!suppliedDrawsFit(supplied_, n_, perSample_, errors_))
             return kFailed;
         count_ = sampleCount();
         sampler_.emplace(s_.randomFunction);
@@ -413,7 +414,7 @@ private:
     int openDeck()
     {
         if (!streamed_) {
-            deck_ = openForSubsamples(document_, deckPath_);
+            deck_ = openForSubsamples(deckPath_, errors_);
             if (!deck_)
                 return kFailed;
         }
@@ -430,7 +431,8 @@ private:
         const int lastLeftOut = g * m_;
         const int n = n_;
         return writeSubsampleDeck(
-            document_, s_, run_, *deck_, deckPath_, n - m_, [&](FileStream& out, int& records) {
+            document_, s_, run_, *deck_, deckPath_, errors_, n - m_,
+            [&](FileStream& out, int& records) {
                 RecordWriter writer(out, chunk_);
                 if (missingRecord && !writer.add(lines[0]))
                     return kDataWriteError;
@@ -467,7 +469,8 @@ private:
         drawSample(i);
         const std::string progressText = "Bootstrap subsample " + decimal(i) + ": Case: %d";
         return writeSubsampleDeck(
-            document_, s_, run_, *deck_, deckPath_, perSample_, [&](FileStream& out, int& records) {
+            document_, s_, run_, *deck_, deckPath_, errors_, perSample_,
+            [&](FileStream& out, int& records) {
                 return writeBootstrapSample(document_, run_.caseLines, s_.useNullValues != 0, out,
                                             chunk_, counts_, perSample_, progressText, progress_,
                                             records);
@@ -479,6 +482,7 @@ private:
     RunState& run_;
     const bool bootstrap_;
     const std::string deckPath_;
+    ErrorText& errors_;
     const DeckProgress progress_;
     const Project* project_;
     const bool streamed_;
@@ -506,9 +510,11 @@ namespace {
 using resampling_generation::Generation;
 
 int generate(Document& document, RunSettings& asked, RunState& run, bool bootstrap,
-             std::string_view deckPath, const DeckProgress& progress, const Project* project)
+             std::string_view deckPath, ErrorText& errors, const DeckProgress& progress,
+             const Project* project)
 {
-    Generation generation(document, asked, run, bootstrap, deckPath, progress, project, false);
+    Generation generation(document, asked, run, bootstrap, deckPath, errors, progress, project,
+                          false);
     const int begun = generation.begin();
     if (begun != kOk)
         return begun;
@@ -520,22 +526,22 @@ int generate(Document& document, RunSettings& asked, RunState& run, bool bootstr
 }  // namespace
 
 int generateJackknife(Document& document, RunSettings& settings, RunState& run,
-                      std::string_view deckPath, const DeckProgress& progress,
+                      std::string_view deckPath, ErrorText& errors, const DeckProgress& progress,
                       const Project* project)
 {
     try {
-        return generate(document, settings, run, false, deckPath, progress, project);
+        return generate(document, settings, run, false, deckPath, errors, progress, project);
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }
 }
 
 int generateBootstrap(Document& document, RunSettings& settings, RunState& run,
-                      std::string_view deckPath, const DeckProgress& progress,
+                      std::string_view deckPath, ErrorText& errors, const DeckProgress& progress,
                       const Project* project)
 {
     try {
-        return generate(document, settings, run, true, deckPath, progress, project);
+        return generate(document, settings, run, true, deckPath, errors, progress, project);
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }
@@ -546,10 +552,12 @@ struct StreamedResampling::State {
     State(Document& document, const RunSettings& asked, RunState& run, bool bootstrap,
           std::string_view deckPath, const DeckProgress& progress, const Project* project)
         : settings(asked),
-          generation(document, settings, run, bootstrap, deckPath, progress, project, true)
+          generation(document, settings, run, bootstrap, deckPath, errors, progress, project,
+                     true)
     {
     }
     RunSettings settings;
+    ErrorText errors;  // before the generation, which appends to it
     Generation generation;
     int status = kOk;
     std::string fullSample;
@@ -595,6 +603,12 @@ const RunSettings& StreamedResampling::settings() const
 {
     static const RunSettings kNone;
     return state_ ? state_->settings : kNone;
+}
+
+const ErrorText& StreamedResampling::errors() const
+{
+    static const ErrorText kNone;
+    return state_ ? state_->errors : kNone;
 }
 
 std::string_view StreamedResampling::fullSampleDeck() const

@@ -13,6 +13,7 @@
 
 #include "deck/deck_writer.h"
 #include "model/document.h"
+#include "model/error_text.h"
 #include "model/settings_profile.h"
 #include "support/run_state.h"
 
@@ -31,14 +32,13 @@ inline constexpr std::int64_t kMaxStoredBytes = std::int64_t{1} << 30;
 // of JACKKNIFE_NUMBER consecutive cases (a setting of 0 becomes 1 in SETTINGS), leaving that
 // group out; the cases after the last full group stay in every subsample. The decks are
 // written with the resampling settings (one dimension, the resampling output digits); the
-// document is not changed. Sets RUN's jackknife group count, 0 with a message in the error
-// text when the jackknife number is not smaller than the number of cases. RUN's cancel flag
-// is checked before every subsample deck. Returns kOk, kGenerationCancelled, kOutOfMemory,
-// kFailed (reason in the error text) or the result of the deck that failed (see
-// generateDeck).
+// document is not changed. Sets RUN's jackknife group count, 0 with a message in ERRORS when
+// the jackknife number is not smaller than the number of cases. RUN's cancel flag is checked
+// before every subsample deck. Returns kOk, kGenerationCancelled, kOutOfMemory, kFailed
+// (reason appended to ERRORS) or the result of the deck that failed (see generateDeck).
 int generateJackknife(Document& document, RunSettings& settings, RunState& run,
-                      std::string_view deckPath, const DeckProgress& progress = {},
-                      const Project* project = nullptr);
+                      std::string_view deckPath, ErrorText& errors,
+                      const DeckProgress& progress = {}, const Project* project = nullptr);
 
 // Writes the bootstrap deck DECK_PATH after prepareDeckGeneration succeeded: the full-sample
 // deck, then BOOTSTRAP_DECKS (0: 100) subsample decks of BOOTSTRAP_CASES (0: all) cases
@@ -51,8 +51,8 @@ int generateJackknife(Document& document, RunSettings& settings, RunState& run,
 // case.
 // Cancellation, settings and results as for generateJackknife.
 int generateBootstrap(Document& document, RunSettings& settings, RunState& run,
-                      std::string_view deckPath, const DeckProgress& progress = {},
-                      const Project* project = nullptr);
+                      std::string_view deckPath, ErrorText& errors,
+                      const DeckProgress& progress = {}, const Project* project = nullptr);
 
 enum class ResamplingKind { Jackknife, Bootstrap };
 
@@ -78,7 +78,7 @@ bool keepsResamplingDeck(Document& document, const RunSettings& settings, RunSta
 // (nor checked against the free space there), and only one subsample deck is held in memory
 // at a time. The text handed out, piece after piece, is byte for byte the deck file
 // generateJackknife or generateBootstrap would write with the same settings and run state,
-// and the progress reports, the messages in the error text and the run state are theirs.
+// and the progress reports, the messages (see errors()) and the run state are theirs.
 // Data that go to a separate ".DAT" file cannot be streamed: the caller writes such decks.
 class StreamedResampling {
 public:
@@ -116,6 +116,9 @@ public:
     // The settings the generation moves on (see generateJackknife and generateBootstrap);
     // the random seed has moved on once the generation ended.
     const RunSettings& settings() const;
+    // The messages of the generation so far, as generateJackknife and generateBootstrap
+    // append them to their ERRORS.
+    const ErrorText& errors() const;
 
 private:
     StreamedResampling();

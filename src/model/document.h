@@ -1,9 +1,10 @@
 // Document: the one open path model. It holds the constructs with their indicators and
 // links, the text items, the unattached indicators and the indicator-name table, the run
-// settings, the linked file names with the shape of the raw data file and the error text.
-// The state of a run is not the document's: the pipeline keeps it (support/run_state.h). Every
-// editing operation keeps list lengths, references by index and the selection consistent,
-// records an undo step, sets the modified flag and tells the observers what changed.
+// settings and the linked file names with the shape of the raw data file. The state of a run
+// is not the document's: the pipeline keeps it (support/run_state.h), and the messages of a
+// stage go where its caller says (model/error_text.h). Every editing operation keeps list
+// lengths, references by index and the selection consistent, records an undo step, sets the
+// modified flag and tells the observers what changed.
 #pragma once
 
 #include <cstdint>
@@ -36,23 +37,6 @@ inline constexpr int kOutOfMemory = -31999;
 struct RawDataShape {
     std::int32_t variables = 0;
     std::int32_t cases = 0;
-};
-
-// The error text into which deck generation collects its messages (500 characters).
-class ErrorText {
-public:
-    static constexpr std::size_t kCapacity = 500;
-
-    // Appends as much of MESSAGE as fits; true when all of it fitted.
-    bool append(std::string_view message) { return text_.append(message); }
-    // Replaces the text by the first 500 characters of MESSAGE.
-    void assign(std::string_view message) { text_.assign(message); }
-    void clear() { text_.clear(); }
-    const std::string& str() const { return text_.str(); }
-    bool empty() const { return text_.empty(); }
-
-private:
-    BoundedText<kCapacity> text_;
 };
 
 // A construct and an attached indicator, one column of a deck's data in deck order.
@@ -89,7 +73,6 @@ public:
     std::int16_t scrollX = 0;
     std::int16_t scrollY = 0;
     std::int16_t zoomPercent = 100;
-    ErrorText errorText;
     std::uint32_t kelvoOptions = 0;  // kKelvo* bits
 
     // The four lists. Add and remove through the operations below so that references and

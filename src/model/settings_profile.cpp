@@ -345,7 +345,6 @@ void readRunSettings(const Profile& profile, RunSettings& settings)
 void readRunSettings(const Profile& profile, Document& document)
 {
     readRunSettings(profile, document.settings);
-    document.errorText.clear();
 }
 
 void readKelvoOptions(const Profile& profile, Document& document)

@@ -80,7 +80,7 @@ Preferences readPreferences(const Profile& profile);
 // missing key; DIMENSIONS absent or 0 gives 1 and is held to 1..9999.
 void readRunSettings(const Profile& profile, RunSettings& settings);
 
-// Reads the run settings of PROFILE into DOCUMENT's settings and empties its error text.
+// Reads the run settings of PROFILE into DOCUMENT's settings.
 void readRunSettings(const Profile& profile, Document& document);
 
 // Reads the Kelvo options of PROFILE into DOCUMENT and marks them available.

@@ -14,6 +14,7 @@
 #include "deck/resampling_deck.h"
 #include "engine/engine_entry.h"
 #include "model/document.h"
+#include "model/error_text.h"
 #include "pipeline/deck_stream.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/run_files.h"
@@ -64,7 +65,9 @@ int estimateLeavingOneOut(Document& document, const RunSettings& asked, RunState
 {
     RunSettings settings = asked;
     settings.jackknifeNumber = groupSize;
-    if (prepareDeckGeneration(document, settings, state, context.project) != kOk)
+    // The run is the export's own: what its generation would tell goes unshown.
+    ErrorText unshown;
+    if (prepareDeckGeneration(document, settings, state, unshown, context.project) != kOk)
         return kFailed;
     // The deck is made as the engine reads it and never written, unless its data go to a
     // separate file, which the engine reads itself.
@@ -72,7 +75,8 @@ int estimateLeavingOneOut(Document& document, const RunSettings& asked, RunState
     DeckCheck check;
     if (keepsResamplingDeck(document, settings, state, ResamplingKind::Jackknife, deckPath,
                             KeepDeck::No)) {
-        if (generateJackknife(document, settings, state, deckPath, {}, context.project) != kOk)
+        if (generateJackknife(document, settings, state, deckPath, unshown, {},
+                              context.project) != kOk)
             return kFailed;
         check = checkDeck(deckPath);
     } else {
@@ -243,10 +247,8 @@ int EstimateLeavingOneOut(Document& document, const RunSettings& settings, Host&
 {
     // A run of its own: the state of the run whose results are exported stays as it is.
     RunState state = context.run;
-    const int status = estimateLeavingOneOut(document, settings, state, host, context, deckPath,
-                                             groupSize, jackknife);
-    document.errorText.clear();
-    return status;
+    return estimateLeavingOneOut(document, settings, state, host, context, deckPath, groupSize,
+                                 jackknife);
 }
 
 namespace {

@@ -16,6 +16,7 @@
 #include "deck/raw_data.h"
 #include "engine/plsx.h"
 #include "model/document.h"
+#include "model/error_text.h"
 #include "model/run_settings.h"
 #include "pipeline/deck_stream.h"
 #include "pipeline/run_files.h"
@@ -104,14 +105,6 @@ std::string generationFailureText(const Document& document, int status,
                "data in case " + std::to_string(status) + ".";
     // Out of memory and any other failure: no case number to name.
     return "The deck generation failed.";
-}
-
-// The error text the deck writer or the listing reader left in DOCUMENT, taken out of it.
-ErrorText takeErrorText(Document& document)
-{
-    ErrorText errors = document.errorText;
-    document.errorText.clear();
-    return errors;
 }
 
 // Tells of the outcome STATUS of a deck generation whose writer gave ERRORS: the deck
@@ -368,7 +361,7 @@ public:
         document_.setSettingsFromRun(stream_->settings());
         status_ = context_.run.cancel ? kCancelled : stream_->status();
         StageOutcome generation;
-        reportGeneration(document_, status_, takeErrorText(document_).str(), host_, context_,
+        reportGeneration(document_, status_, stream_->errors().str(), host_, context_,
                          generation);
         showMessages(host_, generation.messages);
         return status_;
@@ -756,10 +749,10 @@ void keepRunData(Document& document, RunKind kind, PipelineContext& context)
     RunSettings settings = document.settings;
     if (kind == RunKind::Bootstrap)
         settings.acceptanceType = kAcceptNone;
-    const std::string errors = document.errorText.str();
-    if (readRunData(document, settings, context.project, context.runData) != kOk)
+    // The decks were written: what the second reading might find is not told.
+    ErrorText unshown;
+    if (readRunData(document, settings, context.project, context.runData, unshown) != kOk)
         context.runData.clear();
-    document.errorText.assign(errors);
 }
 
 // Generate's stage. STREAMED, when given, receives the streamed generation of a jackknife or
@@ -802,7 +795,9 @@ StageOutcome generateStage(Document& document, RunKind kind, const RunFiles& fil
             (document.kelvoOptions & kUserSuppliedDatFile) == 0)
             partial.add(files.separateData);
     }
-    int status = prepareDeckGeneration(document, document.settings, context.run, context.project);
+    ErrorText errors;
+    int status =
+        prepareDeckGeneration(document, document.settings, context.run, errors, context.project);
     // Told after what the preparation found, as the writer's own errors are.
     std::string countProblem;
     if (status == kOk && kind != RunKind::Standard) {
@@ -816,8 +811,6 @@ StageOutcome generateStage(Document& document, RunKind kind, const RunFiles& fil
             suppliedDrawsPath(document, context), cases,
             document.settings.bootstrapCases != 0 ? document.settings.bootstrapCases : cases);
         if (!reading.draws) {
-            // What the preparation wrote is not shown.
-            document.errorText.clear();
             outcome.fail(kFailed, kGenerationError, reading.problem);
             return outcome;
         }
@@ -826,7 +819,7 @@ StageOutcome generateStage(Document& document, RunKind kind, const RunFiles& fil
     if (status == kOk) {
         switch (kind) {
         case RunKind::Standard:
-            status = generateDeck(document, document.settings, context.run, deckPath,
+            status = generateDeck(document, document.settings, context.run, deckPath, errors,
                                   deckProgress, context.project);
             break;
         case RunKind::Jackknife:
@@ -848,6 +841,7 @@ StageOutcome generateStage(Document& document, RunKind kind, const RunFiles& fil
                                                       resampling, deckPath, deckProgress,
                                                       context.project);
                 status = (*streamed)->status();
+                errors.append((*streamed)->errors().str());
                 if (status == kOk) {
                     keepRunData(document, kind, context);
                     return outcome;
@@ -859,7 +853,7 @@ StageOutcome generateStage(Document& document, RunKind kind, const RunFiles& fil
             const ResamplingDeckWriter& writer = kind == RunKind::Jackknife
                                                      ? context.jackknifeDeckWriter
                                                      : context.bootstrapDeckWriter;
-            status = writer(document, settings, context.run, deckPath, deckProgress,
+            status = writer(document, settings, context.run, deckPath, errors, deckProgress,
                             context.project);
             document.setSettingsFromRun(settings);
             break;
@@ -868,7 +862,6 @@ StageOutcome generateStage(Document& document, RunKind kind, const RunFiles& fil
     }
     if (status == kOk)
         keepRunData(document, kind, context);
-    ErrorText errors = takeErrorText(document);
     errors.append(countProblem);
     reportGeneration(document, status, errors.str(), host, context, outcome);
     outcome.status = status;
@@ -929,10 +922,14 @@ StageOutcome extractStage(Document& document, RunKind kind, const RunFiles& file
     std::int16_t& shown = document.settings.dimensionShown;
     shown = shown <= 0 ? std::int16_t{1} : static_cast<std::int16_t>(shown + 1);
     context.extracted.reset();
-    outcome.status = extractResults(document, state, context.results, kind, listing, shown);
+    // The listing reader's warnings, followed by the extraction's own.
+    ErrorText warnings;
+    outcome.status =
+        extractResults(document, state, context.results, kind, listing, shown, warnings);
     if (outcome.status == kDimensionNotFound) {
         shown = 1;
-        outcome.status = extractResults(document, state, context.results, kind, listing, shown);
+        outcome.status =
+            extractResults(document, state, context.results, kind, listing, shown, warnings);
     }
     if (outcome.status != kOk) {
         // The message names the dimension that failed; the counter starts again afterwards.
@@ -940,8 +937,6 @@ StageOutcome extractStage(Document& document, RunKind kind, const RunFiles& file
         shown = 0;
         return outcome;
     }
-    // The listing reader's warnings, followed by the extraction's own.
-    ErrorText warnings = takeErrorText(document);
     if (kind != RunKind::Standard) {
         const ResultSet& results = context.results;
         if (!results.unreadableDecks.empty()) {
@@ -967,8 +962,6 @@ StageOutcome extractStage(Document& document, RunKind kind, const RunFiles& file
         if (writeResamplingResults(document, state, context.results, kind, listing,
                                    resampling) != kOk) {
             shown = 0;
-            // The warnings stay with the document, unshown, for the next stage to find.
-            document.errorText = warnings;
             outcome.fail(kFailed, "Kestrova Error",
                          "The resampling report <" + files.report + "> could not be written.");
             return outcome;
@@ -1211,12 +1204,12 @@ StageOutcome executeInMemory(Document& document, Host& host, PipelineContext& co
     noteInputs(copy, run.inputs, Stage::Generate, files, context);
     const interruption::Activity activity("the run of <" + deckPath + ">");
     auto partialDeck = std::make_unique<interruption::PartialFile>(deckPath);
-    int status = prepareDeckGeneration(copy, copy.settings, run, context.project);
+    ErrorText errors;
+    int status = prepareDeckGeneration(copy, copy.settings, run, errors, context.project);
     if (status == kOk)
-        status = generateDeck(copy, copy.settings, run, deckPath, {}, context.project);
-    const std::string reason = copy.errorText.str();
-    copy.errorText.clear();
+        status = generateDeck(copy, copy.settings, run, deckPath, errors, {}, context.project);
     if (status != kOk) {
+        const std::string& reason = errors.str();
         outcome.fail(kInMemoryDeckFailed, kCaption,
                      "The deck file <" + deckPath + "> could not be generated." +
                          (reason.empty() ? "" : "\r\n" + reason));
@@ -1246,9 +1239,11 @@ StageOutcome executeInMemory(Document& document, Host& host, PipelineContext& co
     request.banner = engine::EntryBanner::Second;
     const engine::EngineResult ran = engine::runEngine(request, &context.engine);
     ResultSet results;
+    // Only the loadings are taken over: the listing's warnings of values too wide go unshown.
+    ErrorText unshown;
     // The deck holds one module run.
     if (ran.outcome != engine::EntryOutcome::Done || ran.decks.size() != 1 ||
-        extractResults(copy, run, results, RunKind::Standard, listing, 1) != kOk) {
+        extractResults(copy, run, results, RunKind::Standard, listing, 1, unshown) != kOk) {
         outcome.fail(kInMemoryEngineFailed, kCaption,
                      "The run of the deck file <" + deckPath + "> failed. Check the listing <" +
                          listing + "> for details.");

@@ -38,12 +38,13 @@ inline constexpr int kCancelled = kGenerationCancelled;
 inline constexpr int kMinimumGoodDecks = 3;
 
 // Writes the deck of a resampling run (the full sample followed by the subsample decks) for
-// the run SETTINGS asks for, keeping what it counts in RUN; SETTINGS receives what the
-// generation moves on (see generateJackknife and generateBootstrap).
+// the run SETTINGS asks for, keeping what it counts in RUN and appending its messages to
+// ERRORS; SETTINGS receives what the generation moves on (see generateJackknife and
+// generateBootstrap).
 using ResamplingDeckWriter =
     std::function<int(Document& document, RunSettings& settings, RunState& run,
-                      std::string_view deckPath, const DeckProgress& progress,
-                      const Project* project)>;
+                      std::string_view deckPath, ErrorText& errors,
+                      const DeckProgress& progress, const Project* project)>;
 
 // How the front end wants the pipeline to behave.
 struct PipelineOptions {
@@ -105,7 +106,7 @@ struct PipelineContext {
 
 // Writes the deck of KIND for DOCUMENT and shows the outcome: the deck generation results
 // dialog (unless status dialogs are off), the deck generation errors dialog holding the
-// error text, or one message box; the error text is emptied afterwards. A bootstrap deck
+// messages the generation collected, or one message box. A bootstrap deck
 // takes the samples of the options' draws file when one is named; a draws file that cannot
 // be read or holds a bad line is refused with one message before any deck is written. Returns kOk,
 // kFailed, kCancelled, kDataWriteError, kDeckWriteError, a raw data header code (-1, -2,

@@ -8,6 +8,7 @@
 
 #include "model/document.h"
 #include "model/elements.h"
+#include "model/error_text.h"
 #include "support/file_stream.h"
 #include "support/internal_error.h"
 #include "support/path_names.h"
@@ -597,18 +598,18 @@ int readAllDecks(FileStream& listing, const Document& document,
 }
 
 int extractResults(Document& document, const RunState& run, ResultSet& results, RunKind kind,
-                   std::string_view listingPath, int dimension)
+                   std::string_view listingPath, int dimension, ErrorText& warnings)
 {
     if (modelIsEmpty(document))
         return kOk;
     FileStream::Opened opened = FileStream::open(listingPath, OpenMode::Read);
     if (opened.stream == nullptr)
         return kFailed;
-    return extractResults(document, run, results, kind, *opened.stream, dimension);
+    return extractResults(document, run, results, kind, *opened.stream, dimension, warnings);
 }
 
 int extractResults(Document& document, const RunState& run, ResultSet& results, RunKind kind,
-                   FileStream& listing, int dimension)
+                   FileStream& listing, int dimension, ErrorText& warnings)
 {
     if (modelIsEmpty(document))
         return kOk;
@@ -643,7 +644,7 @@ int extractResults(Document& document, const RunState& run, ResultSet& results, 
             "shown:\r\n";
         for (const OverflowedValue& value : overflowed)
             warning += "  " + describe(document, value) + "\r\n";
-        document.errorText.append(warning);
+        warnings.append(warning);
     }
     document.setDisplayBits(ValueClass::All, true);
     return kOk;

@@ -16,6 +16,7 @@
 namespace kestrova {
 
 class Document;
+class ErrorText;
 class FileStream;
 struct RunState;
 
@@ -65,14 +66,14 @@ std::string listingPathFor(std::string_view deckPath);
 // standard run of KIND, into DOCUMENT's value slots; a resampling KIND reads every deck that
 // RUN's deck status array marks good (dimension 1) into the deck rows, RUN's expected decks
 // giving the subsample count, and leaves the display bits clear. A value the listing
-// printed as asterisks is not shown, and the error text says which. The tables stay
-// filled until the next extraction or RESULTS.releaseTables(). Returns 0, kFailed,
-// kOutOfMemory, kDimensionHadError or kDimensionNotFound.
+// printed as asterisks is not shown, and a warning appended to WARNINGS says which. The
+// tables stay filled until the next extraction or RESULTS.releaseTables(). Returns 0,
+// kFailed, kOutOfMemory, kDimensionHadError or kDimensionNotFound.
 int extractResults(Document& document, const RunState& run, ResultSet& results, RunKind kind,
-                   std::string_view listingPath, int dimension);
+                   std::string_view listingPath, int dimension, ErrorText& warnings);
 // As above, reading the open LISTING from its current position.
 int extractResults(Document& document, const RunState& run, ResultSet& results, RunKind kind,
-                   FileStream& listing, int dimension);
+                   FileStream& listing, int dimension, ErrorText& warnings);
 
 // Reads one deck's results from LISTING into deck row ROW of RESULTS, positioning first on
 // POSITION's subsample and dimension; FLAGS (may be null) receives the present bits.

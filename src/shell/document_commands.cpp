@@ -7,6 +7,7 @@
 #include "deck/deck_writer.h"
 #include "deck/raw_data.h"
 #include "deck/file_naming.h"
+#include "model/error_text.h"
 #include "model/graph_file.h"
 #include "pipeline/export_results.h"
 #include "shell/model_import.h"
@@ -192,8 +193,9 @@ int DocumentCommands::readRawData()
     Document* document = slot_.current();
     setRawDataReady(false);
     host_.helpLine("Linking a Raw Data File...");
-    const int status = readRawHeader(*document, context_.project);
-    document->errorText.clear();
+    // The failures are told by their code below, not by the reader's own text.
+    ErrorText unshown;
+    const int status = readRawHeader(*document, unshown, context_.project);
     switch (status) {
     case kOk: {
         setRawDataReady(true);

@@ -14,6 +14,7 @@
 #include "deck/deck_check.h"
 #include "deck/raw_data.h"
 #include "model/document.h"
+#include "model/error_text.h"
 #include "support/run_state.h"
 #include "model_builder.h"
 #include "../common/ecsi_model.h"
@@ -50,10 +51,10 @@ protected:
     {
         writeFile(dir / "data.raw", raw);
         document.files.rawData = (dir / "data.raw").string();
-        const int prepared = prepareDeckGeneration(document, document.settings, run);
+        const int prepared = prepareDeckGeneration(document, document.settings, run, errors);
         if (prepared != kOk)
             return prepared;
-        return generateDeck(document, document.settings, run, deckPath(),
+        return generateDeck(document, document.settings, run, deckPath(), errors,
                             [this](int n, std::string_view format) {
                                 progress.emplace_back(n, std::string(format));
                             });
@@ -74,13 +75,14 @@ protected:
     TempDir dir;
     Document document;
     RunState run;
+    ErrorText errors;
     std::vector<std::pair<int, std::string>> progress;
 };
 
 TEST_F(DeckWriterTest, TwoConstructDeckMatchesTheFixture)
 {
     buildTwoConstructs(document);
-    ASSERT_EQ(generate(kTwoConstructData), kOk) << document.errorText.str();
+    ASSERT_EQ(generate(kTwoConstructData), kOk) << errors.str();
     EXPECT_EQ(deck(), readFile(kestrova::testing::testData("deck/two_constructs.pls")));
     EXPECT_EQ(run.casesWritten, 3);
     const std::vector<std::pair<int, std::string>> expected = {
@@ -98,7 +100,7 @@ TEST_F(DeckWriterTest, MissingValuesRecordComesFirstAndIsCounted)
     document.settings.nullValue = -99;
     document.nameAt(document.findName("b1"))->useGlobalMissingValue = false;
     document.nameAt(document.findName("b1"))->missingValue = 9;
-    ASSERT_EQ(generate(kTwoConstructData), kOk) << document.errorText.str();
+    ASSERT_EQ(generate(kTwoConstructData), kOk) << errors.str();
     const std::vector<std::string> deckLines = lines();
     EXPECT_EQ(deckLines[8], "       4");
     EXPECT_EQ(deckLines[9], "1");
@@ -126,7 +128,7 @@ TEST_P(DeckDecimals, TheDeckCarriesTheDecimalsItsDataHold)
     document.settings.outputFieldWidth = static_cast<std::int16_t>(c.width);
     // A second case of zeros, so that every indicator varies.
     ASSERT_EQ(generate(std::string("a1 a2 b1\n") + c.data + "\n0 0 0\n"), kOk)
-        << document.errorText.str();
+        << errors.str();
     const std::string card = lineStarting(" 0 0    (2A4,3F");
     EXPECT_EQ(card.substr(0, card.find(')') + 1), c.format) << c.what;
     EXPECT_EQ(lineStarting("c1"), c.record) << c.what;
@@ -158,7 +160,7 @@ TEST_F(DeckWriterTest, AValueHoldingMoreDecimalsThanADeckTakesIsRoundedAndToldOf
     const std::string tiny = "0." + std::string(29, '0') + "15";
     const std::string negative = "-0." + std::string(26, '0') + "25";
     ASSERT_EQ(generate("a1 a2 b1\n1 2 3\n4 5 " + tiny + "\n6 7 " + negative + "\n"), kOk)
-        << document.errorText.str();
+        << errors.str();
     EXPECT_EQ(lineStarting(" 0 0    (2A4,3F").substr(0, 21), " 0 0    (2A4,3F27.24)");
     // Fields of 27 columns: the widest, -0 and 24 decimals, fills one.
     const std::string zeros(24, '0');
@@ -187,14 +189,14 @@ TEST_P(DeckMissingCode, AValueCloseToTheMissingCodeStaysAValue)
     document.settings.useNullValues = 1;
     document.settings.nullValue = c.code;
     const std::string data = std::string("a1 a2 b1\n1 2 3\n4 5 ") + c.value + "\n";
-    ASSERT_EQ(generate(data), kOk) << document.errorText.str();
+    ASSERT_EQ(generate(data), kOk) << errors.str();
     const std::vector<std::string> deckLines = lines();
     const std::string missing = lineStarting("MISSING");
     const std::string record = lineStarting("c2");
     EXPECT_NE(missing.substr(missing.size() - 12), record.substr(record.size() - 12)) << c.what;
 
     std::vector<std::vector<double>> cases;
-    ASSERT_EQ(readRunData(document, document.settings, nullptr, cases), kOk) << c.what;
+    ASSERT_EQ(readRunData(document, document.settings, nullptr, cases, errors), kOk) << c.what;
     ASSERT_EQ(cases.size(), 2u);
     EXPECT_EQ(cases[1][2], c.expected) << c.what;
 }
@@ -214,15 +216,15 @@ TEST_F(DeckWriterTest, AValueTheDeckWouldWriteAsTheMissingCodeIsRefused)
     document.settings.nullValue = 0;
     const std::string tiny = "0." + std::string(29, '0') + "1";
     EXPECT_EQ(generate("a1 a2 b1\n1 2 3\n4 5 " + tiny + "\n"), kFailed);
-    EXPECT_EQ(document.errorText.str(),
+    EXPECT_EQ(errors.str(),
               "Case 2 of the raw data file holds a value of variable <b1>, 1e-30, that a deck "
               "writes as its missing value code 0; choose another missing value (NULL_VALUE) or "
               "change the value.\r\n");
     // A code that a deck rounds meets a value that the deck holds as that rounding.
-    document.errorText.clear();
+    errors.clear();
     document.settings.nullValue = 1e-30;
     EXPECT_EQ(generate("a1 a2 b1\n1 2 3\n4 0 " + tiny + "\n"), kFailed);
-    EXPECT_EQ(document.errorText.str(),
+    EXPECT_EQ(errors.str(),
               "Case 2 of the raw data file holds a value of variable <a2>, 0, that a deck "
               "writes as its missing value code 1e-30; choose another missing value "
               "(NULL_VALUE) or change the value.\r\n");
@@ -254,7 +256,7 @@ TEST_F(DeckWriterTest, AppendingOverwritesALowerCaseStop)
     document.settings.appendToPlsDeck = 1;
     const std::string old = "COMM\r\nold deck\r\nstop\r\n\r\n  \r\n";
     writeFile(dir / "model.pls", old);
-    ASSERT_EQ(generate(kTwoConstructData), kOk) << document.errorText.str();
+    ASSERT_EQ(generate(kTwoConstructData), kOk) << errors.str();
     const std::string expected =
         "COMM\r\nold deck\r\n" + readFile(kestrova::testing::testData("deck/two_constructs.pls"));
     EXPECT_EQ(deck().substr(0, expected.size()), expected);
@@ -269,7 +271,7 @@ TEST_F(DeckWriterTest, AppendingToAFileThatIsNoDeckFails)
     document.settings.appendToPlsDeck = 1;
     writeFile(dir / "model.pls", "COMM\r\nno end here\r\n");
     EXPECT_EQ(generate(kTwoConstructData), kFailed);
-    EXPECT_EQ(document.errorText.str(),
+    EXPECT_EQ(errors.str(),
               "Append failed because specified deck file is not empty or a valid deck file <" +
                   deckPath() + ">.\r\n");
     EXPECT_EQ(deck(), "COMM\r\nno end here\r\n");
@@ -307,7 +309,7 @@ TEST_P(CaseSelection, KeepsMatchingCasesNumberedWithoutGaps)
     document.settings.nullValue = 0;
     ASSERT_EQ(generate("a1 a2 b1\n1 0 0\n2 5 0\n1 5 5\n3 5 5\n1 0 5\n4 0 0\n0 0 6\n0 0 7\n"),
               kOk)
-        << document.errorText.str();
+        << errors.str();
     std::vector<std::string> records;
     for (const std::string& line : lines())
         if (line[0] == 'c')
@@ -345,7 +347,7 @@ TEST_F(DeckWriterTest, UnknownSelectionOperatorIsAWriteError)
     document.settings.acceptanceType = 0;
     document.settings.acceptanceOperator = '!';
     EXPECT_EQ(generate(kTwoConstructData), kDataWriteError);
-    EXPECT_EQ(document.errorText.str(),
+    EXPECT_EQ(errors.str(),
               "A file read/write error occured while generating at case -6.\r\n");
 }
 
@@ -355,7 +357,7 @@ TEST_F(DeckWriterTest, NoSelectedCaseFails)
     document.settings.acceptanceType = 0;
     document.settings.acceptanceValue = 100;
     EXPECT_EQ(generate(kTwoConstructData), kFailed);
-    EXPECT_EQ(document.errorText.str(),
+    EXPECT_EQ(errors.str(),
               "No cases selected using case selection or raw data file was empty. No analysis "
               "can be performed.\r\n");
     EXPECT_EQ(lineStarting("STOP"), "STOP");
@@ -373,12 +375,12 @@ TEST_F(DeckWriterTest, RunDataAreTheDecksSelectedCasesAsItsFieldsGiveThem)
     document.settings.nullValue = -99;
     writeFile(dir / "data.raw", "a1 a2 b1\n1 2 3\n4.5 -99 9\n7 8 9.126\n");
     document.files.rawData = (dir / "data.raw").string();
-    ASSERT_EQ(prepareDeckGeneration(document, document.settings, run), kOk)
-        << document.errorText.str();
+    ASSERT_EQ(prepareDeckGeneration(document, document.settings, run, errors), kOk)
+        << errors.str();
     document.nameAt(document.findName("b1"))->useGlobalMissingValue = false;
     document.nameAt(document.findName("b1"))->missingValue = 9;
     std::vector<std::vector<double>> cases;
-    ASSERT_EQ(readRunData(document, document.settings, nullptr, cases), kOk);
+    ASSERT_EQ(readRunData(document, document.settings, nullptr, cases, errors), kOk);
     ASSERT_EQ(cases.size(), 2u);
     EXPECT_EQ(cases[0][0], 4.5);
     EXPECT_TRUE(std::isnan(cases[0][1]));
@@ -392,9 +394,9 @@ TEST_F(DeckWriterTest, RunDataOfAModelWhoseIndicatorIsNotInTheRawData)
     document.addIndicator(document.constructAt(1))->nameIndex = document.findOrAddName("zz");
     writeFile(dir / "data.raw", kTwoConstructData);
     document.files.rawData = (dir / "data.raw").string();
-    ASSERT_EQ(readRawHeader(document), kOk);
+    ASSERT_EQ(readRawHeader(document, errors), kOk);
     std::vector<std::vector<double>> cases{{1.0}};
-    EXPECT_EQ(readRunData(document, document.settings, nullptr, cases), kFailed);
+    EXPECT_EQ(readRunData(document, document.settings, nullptr, cases, errors), kFailed);
     EXPECT_TRUE(cases.empty());
 }
 
@@ -402,7 +404,7 @@ TEST_F(DeckWriterTest, NonNumericValueGivesItsCaseNumber)
 {
     buildTwoConstructs(document);
     EXPECT_EQ(generate("a1 a2 b1\n1 2 3\n4 x 6\n"), 2);
-    EXPECT_EQ(document.errorText.str(),
+    EXPECT_EQ(errors.str(),
               "A file read/write error occured while generating at case 2.\r\n");
     EXPECT_EQ(lines().back(), "c1              1.00        2.00        3.00");
 }
@@ -439,7 +441,7 @@ TEST_F(DeckWriterTest, GhostConstructsAreLeftOutOfTheDeck)
     ghost.ghost = true;
     addPath(document, 2, 1);
     addPath(document, 0, 2);
-    ASSERT_EQ(generate(kTwoConstructData), kOk) << document.errorText.str();
+    ASSERT_EQ(generate(kTwoConstructData), kOk) << errors.str();
     EXPECT_EQ(deck(), readFile(kestrova::testing::testData("deck/two_constructs.pls")));
 }
 
@@ -452,7 +454,7 @@ TEST_F(DeckWriterTest, BlocksPast18StartANewCard)
     addPath(document, 17, 18);
     document.settings.blindfoldBlock = -1;
     document.settings.blindfoldConstruct = 18;
-    ASSERT_EQ(generate(raw), kOk) << document.errorText.str();
+    ASSERT_EQ(generate(raw), kOk) << errors.str();
     const std::vector<std::string> deckLines = lines();
     EXPECT_EQ(deckLines[10], "   12255   1 100   5   1 -19  25" + std::string(29, ' ') + "(C)");
     std::string fullCard;
@@ -475,16 +477,17 @@ TEST_F(DeckWriterTest, PreparationReportsModelErrors)
     addBlock(document, "C", {"zz"});
     writeFile(dir / "data.raw", kTwoConstructData);
     document.files.rawData = (dir / "data.raw").string();
-    EXPECT_EQ(prepareDeckGeneration(document, document.settings, run), kFailed);
-    EXPECT_EQ(document.errorText.str(),
+    EXPECT_EQ(prepareDeckGeneration(document, document.settings, run, errors), kFailed);
+    EXPECT_EQ(errors.str(),
               "Construct <Empty bl> has no assigned Indicators.\r\n"
               "Indicator: <zz      > used by construct <C       > not in raw data file.\r\n");
 
     Document empty;
+    ErrorText emptyErrors;
     addBlock(empty, "A", {});
     empty.files.rawData = document.files.rawData;
-    EXPECT_EQ(prepareDeckGeneration(empty, empty.settings, run), kFailed);
-    EXPECT_EQ(empty.errorText.str(), "There are no assigned indicators. The minimum case size is 1.");
+    EXPECT_EQ(prepareDeckGeneration(empty, empty.settings, run, emptyErrors), kFailed);
+    EXPECT_EQ(emptyErrors.str(), "There are no assigned indicators. The minimum case size is 1.");
 }
 
 TEST_F(DeckWriterTest, PreparationPassesRawDataCodes)
@@ -498,10 +501,10 @@ TEST_F(DeckWriterTest, UnwritableDeckFails)
     buildTwoConstructs(document);
     writeFile(dir / "data.raw", kTwoConstructData);
     document.files.rawData = (dir / "data.raw").string();
-    ASSERT_EQ(prepareDeckGeneration(document, document.settings, run), kOk);
+    ASSERT_EQ(prepareDeckGeneration(document, document.settings, run, errors), kOk);
     const std::string path = (dir / "missing" / "model.pls").string();
-    EXPECT_EQ(generateDeck(document, document.settings, run, path), kFailed);
-    EXPECT_EQ(document.errorText.str(), "Could not open deck file <" + path + ">.\r\n");
+    EXPECT_EQ(generateDeck(document, document.settings, run, path, errors), kFailed);
+    EXPECT_EQ(errors.str(), "Could not open deck file <" + path + ">.\r\n");
 }
 
 // The ECSI model of tests/data/ecsi over mobi.raw.
@@ -514,10 +517,10 @@ TEST_F(DeckWriterTest, EcsiDeckPassesTheDeckCheck)
 {
     buildEcsi(document);
     ASSERT_EQ(document.constructCount(), 7);
-    ASSERT_EQ(prepareDeckGeneration(document, document.settings, run), kOk)
-        << document.errorText.str();
-    ASSERT_EQ(generateDeck(document, document.settings, run, deckPath()), kOk)
-        << document.errorText.str();
+    ASSERT_EQ(prepareDeckGeneration(document, document.settings, run, errors), kOk)
+        << errors.str();
+    ASSERT_EQ(generateDeck(document, document.settings, run, deckPath(), errors), kOk)
+        << errors.str();
     EXPECT_EQ(run.casesWritten, 250);
     const DeckCheck check = checkDeck(deckPath());
     EXPECT_EQ(check.status, kOk);
@@ -532,14 +535,15 @@ TEST_F(DeckWriterTest, EcsiDeckDoesNotDependOnTheLocale)
     buildEcsi(document);
     document.settings.useNullValues = 1;
     document.settings.nullValue = -0.5;
-    ASSERT_EQ(prepareDeckGeneration(document, document.settings, run), kOk);
-    ASSERT_EQ(generateDeck(document, document.settings, run, deckPath()), kOk);
+    ASSERT_EQ(prepareDeckGeneration(document, document.settings, run, errors), kOk);
+    ASSERT_EQ(generateDeck(document, document.settings, run, deckPath(), errors), kOk);
     const std::string inCLocale = deck();
 
     const std::string previous = std::setlocale(LC_ALL, nullptr);
     if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
         GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
-    const int result = generateDeck(document, document.settings, run, (dir / "de.pls").string());
+    const int result =
+        generateDeck(document, document.settings, run, (dir / "de.pls").string(), errors);
     std::setlocale(LC_ALL, previous.c_str());
     ASSERT_EQ(result, kOk);
     EXPECT_EQ(readFile(dir / "de.pls"), inCLocale);

@@ -8,6 +8,7 @@
 #include "deck/project.h"
 #include "deck/raw_data.h"
 #include "model/document.h"
+#include "model/error_text.h"
 #include "../support/temp_dir.h"
 
 namespace kestrova {
@@ -181,7 +182,8 @@ TEST_F(ProjectTest, RawDataIsOpenedThroughTheProject)
         create("[DEFAULT_PATHS]\nRAWDATA=" + (dir / "data").string() + "\nPATH_MODE=2\n");
     Document document;
     document.files.rawData = "/elsewhere/x.raw";
-    EXPECT_EQ(readRawHeader(document, project.get()), kOk);
+    ErrorText errors;
+    EXPECT_EQ(readRawHeader(document, errors, project.get()), kOk);
     EXPECT_EQ(document.rawShape().cases, 1);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/document.h"
+#include "model/error_text.h"
 #include "model/number_text.h"
 #include "../support/temp_dir.h"
 #include "../common/test_paths.h"
@@ -77,7 +78,8 @@ TEST_P(RawHeaderTable, ReadsNamesCountsCasesAndValues)
     Document document;
     document.setRawShape({99, 99});
     StringSource source(c.data);
-    EXPECT_EQ(readRawHeader(document, source), c.result);
+    ErrorText errors;
+    EXPECT_EQ(readRawHeader(document, source, errors), c.result);
     EXPECT_EQ(document.rawShape().variables, c.result == kOk ? c.variables : 99);
     EXPECT_EQ(document.rawShape().cases, c.result == kOk ? c.cases : 99);
     if (c.result != kOk || c.cases == 0)
@@ -102,7 +104,8 @@ TEST(RawHeader, ItsNamesFollowTheFileOutsideTheUndoHistory)
     document.addIndicator(&c)->nameIndex = document.findOrAddName("b");
     document.resetHistory();
     StringSource source("a b c\n1 2 3\n");
-    ASSERT_EQ(readRawHeader(document, source), kOk);
+    ErrorText errors;
+    ASSERT_EQ(readRawHeader(document, source, errors), kOk);
     EXPECT_EQ(document.nameCount(), 3);
     EXPECT_FALSE(document.history().canUndo());
 }
@@ -141,7 +144,8 @@ TEST(RawHeader, ByteOrderMarkIsPassedOverWhateverTheReadSize)
         SCOPED_TRACE(chunk);
         Document document;
         StringSource source("\xEF\xBB\xBFIMAG1 IMAG2\n7 8\n", chunk);
-        ASSERT_EQ(readRawHeader(document, source), kOk);
+        ErrorText errors;
+        ASSERT_EQ(readRawHeader(document, source, errors), kOk);
         EXPECT_EQ(document.findName("IMAG1"), 0);
         EXPECT_EQ(document.rawShape().cases, 1);
     }
@@ -152,7 +156,8 @@ TEST(RawHeader, SetsFoundFlagsAndRawColumnsAfterTheModelsNames)
     Document document;
     document.addIndicator(document.addConstruct())->nameIndex = document.findOrAddName("z");
     StringSource source("x y z\n1 2 3\n");
-    ASSERT_EQ(readRawHeader(document, source), kOk);
+    ErrorText errors;
+    ASSERT_EQ(readRawHeader(document, source, errors), kOk);
     ASSERT_EQ(document.nameCount(), 3);
     const char* order[] = {"z", "x", "y"};
     const int columns[] = {2, 0, 1};
@@ -173,7 +178,8 @@ TEST(RawHeader, CountsFilesWithMoreThanAThousandVariables)
             data += "1 ";
     Document document;
     StringSource source(data, 4096);
-    ASSERT_EQ(readRawHeader(document, source), kOk);
+    ErrorText errors;
+    ASSERT_EQ(readRawHeader(document, source, errors), kOk);
     EXPECT_EQ(document.rawShape().variables, 1500);
     EXPECT_EQ(document.rawShape().cases, 3);
 }
@@ -231,7 +237,8 @@ TEST(RawHeader, HugeSingleLineGivesACode)
     for (const Line& line : lines) {
         Document document;
         GeneratedSource source(line.prefix, kLineSize, line.fill);
-        EXPECT_EQ(readRawHeader(document, source), line.result) << line.prefix;
+        ErrorText errors;
+        EXPECT_EQ(readRawHeader(document, source, errors), line.result) << line.prefix;
     }
 }
 
@@ -246,7 +253,8 @@ TEST(RawHeader, BinaryDataGivesACode)
     for (const std::string& prefix : {std::string(), std::string("a b c ")}) {
         Document document;
         StringSource source(prefix + data, 4096);
-        const int result = readRawHeader(document, source);
+        ErrorText errors;
+        const int result = readRawHeader(document, source, errors);
         EXPECT_TRUE(result == kOk || result == kRawCaseIncomplete || result == kRawNoNames ||
                     result == kRawDuplicateName)
             << result;
@@ -257,7 +265,8 @@ TEST(RawHeader, EcsiDataHas250CasesOf24Variables)
 {
     Document document;
     document.files.rawData = kestrova::testing::testData("ecsi/mobi.raw");
-    ASSERT_EQ(readRawHeader(document), kOk);
+    ErrorText errors;
+    ASSERT_EQ(readRawHeader(document, errors), kOk);
     EXPECT_EQ(document.rawShape().variables, 24);
     EXPECT_EQ(document.rawShape().cases, 250);
     EXPECT_EQ(document.nameAt(23)->name, "PERV2");
@@ -268,8 +277,9 @@ TEST(RawHeader, MissingFileFailsWithItsName)
     testing::TempDir dir;
     Document document;
     document.files.rawData = (dir / "absent.raw").string();
-    EXPECT_EQ(readRawHeader(document), kFailed);
-    EXPECT_EQ(document.errorText.str(),
+    ErrorText errors;
+    EXPECT_EQ(readRawHeader(document, errors), kFailed);
+    EXPECT_EQ(errors.str(),
               "Could not open raw data file <" + (dir / "absent.raw").string() + ">.\r\n");
 }
 

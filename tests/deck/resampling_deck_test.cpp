@@ -14,6 +14,7 @@
 #include "deck/bootstrap_draws.h"
 #include "deck/random_generator.h"
 #include "model/document.h"
+#include "model/error_text.h"
 #include "model_builder.h"
 #include "doubles/recording_host.h"
 #include "doubles/recording_observer.h"
@@ -80,8 +81,8 @@ protected:
     {
         writeFile(dir / "data.raw", raw);
         document.files.rawData = (dir / "data.raw").string();
-        ASSERT_EQ(prepareDeckGeneration(document, document.settings, run), kOk)
-            << document.errorText.str();
+        ASSERT_EQ(prepareDeckGeneration(document, document.settings, run, errors), kOk)
+            << errors.str();
     }
     DeckProgress recorder()
     {
@@ -95,11 +96,12 @@ protected:
     int bootstrap() { return generate(generateBootstrap); }
     // Generates as the pipeline does: with a copy of the document's settings, whose moved-on
     // values (the seed, a jackknife number of 0) the document then takes over.
-    int generate(int (*writer)(Document&, RunSettings&, RunState&, std::string_view,
+    int generate(int (*writer)(Document&, RunSettings&, RunState&, std::string_view, ErrorText&,
                                const DeckProgress&, const Project*))
     {
         RunSettings settings = document.settings;
-        const int result = writer(document, settings, run, deckPath(), recorder(), nullptr);
+        const int result =
+            writer(document, settings, run, deckPath(), errors, recorder(), nullptr);
         document.setSettingsFromRun(settings);
         return result;
     }
@@ -122,6 +124,7 @@ protected:
     RecordingHost host;
     Document document;
     RunState run;
+    ErrorText errors;
     std::vector<std::pair<int, std::string>> progress;
     std::function<void(std::string_view)> onProgress;
 };
@@ -151,7 +154,7 @@ TEST_P(Jackknife, LeavesOutOneGroupOfConsecutiveCasesPerSubsample)
     link(rawData(c.cases));
     document.settings.jackknifeNumber = c.number;
     // Without a subsample the run could give no statistics: generation fails with the reason.
-    ASSERT_EQ(jackknife(), c.groups == 0 ? kFailed : kOk) << document.errorText.str();
+    ASSERT_EQ(jackknife(), c.groups == 0 ? kFailed : kOk) << errors.str();
     EXPECT_EQ(run.jackknifeGroups, c.groups);
     const std::vector<DeckLines> all = decks();
     ASSERT_EQ(all.size(), c.kept.size() + 1);
@@ -168,11 +171,11 @@ TEST_P(Jackknife, LeavesOutOneGroupOfConsecutiveCasesPerSubsample)
     }
     expectOneStopAtTheEnd(deckText());
     if (c.groups == 0)
-        EXPECT_EQ(document.errorText.str(), "The jackknife number requested (" +
+        EXPECT_EQ(errors.str(), "The jackknife number requested (" +
                                                 std::to_string(c.number) +
                                                 ") is larger than the number of cases.");
     else
-        EXPECT_TRUE(document.errorText.empty());
+        EXPECT_TRUE(errors.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -271,7 +274,7 @@ TEST_F(ResamplingDeckTest, LinearCongruentialSamplesFromSeedZero)
     document.settings.randomFunction = kLinearCongruential;
     document.settings.randomSeed = 0;
     document.settings.bootstrapDecks = 2;
-    ASSERT_EQ(bootstrap(), kOk) << document.errorText.str();
+    ASSERT_EQ(bootstrap(), kOk) << errors.str();
     const std::vector<DeckLines> all = decks();
     ASSERT_EQ(all.size(), 3u);
     // Draws 1, 5, 4, 3, 4, then 2, 5, 1, 2, 1, written in case order.
@@ -347,7 +350,7 @@ TEST_P(RandomSeed, FrozenSeedRepeatsTheDeck)
     document.settings.bootstrapDecks = 3;
     ASSERT_EQ(bootstrap(), kOk);
     const std::string first = deckText();
-    ASSERT_EQ(prepareDeckGeneration(document, document.settings, run), kOk);
+    ASSERT_EQ(prepareDeckGeneration(document, document.settings, run, errors), kOk);
     ASSERT_EQ(bootstrap(), kOk);
     EXPECT_EQ(deckText() == first, c.identical);
     if (c.freeze) {
@@ -445,13 +448,13 @@ TEST_P(SettingsRestored, AfterEveryOutcome)
     document.addObserver(observer);
     RunSettings given = s;
     const int result =
-        c.bootstrap ? generateBootstrap(document, given, run, deckPath(), recorder())
-                    : generateJackknife(document, given, run, deckPath(), recorder());
+        c.bootstrap ? generateBootstrap(document, given, run, deckPath(), errors, recorder())
+                    : generateJackknife(document, given, run, deckPath(), errors, recorder());
     document.removeObserver(observer);
     const int expected = c.outcome == Outcome::Success   ? kOk
                          : c.outcome == Outcome::Failure ? 5
                                                          : kGenerationCancelled;
-    EXPECT_EQ(result, expected) << document.errorText.str();
+    EXPECT_EQ(result, expected) << errors.str();
     EXPECT_EQ(s, before);
     EXPECT_EQ(given, before);
     EXPECT_TRUE(observer.changes.empty());
@@ -477,13 +480,13 @@ TEST_F(ResamplingDeckTest, TooManyCasesToKeepIsRefusedBeforeWriting)
     link(rawData(20000));
     run.dataLineLength = 3 * 32000 + 10;
     for (const bool boot : {false, true}) {
-        document.errorText.clear();
+        errors.clear();
         EXPECT_EQ(boot ? bootstrap() : jackknife(), kFailed);
         const std::string kind = boot ? "Bootstrap" : "Jackknife";
-        EXPECT_EQ(document.errorText.str().rfind(
+        EXPECT_EQ(errors.str().rfind(
                       "The raw data file has too many cases for a " + kind + " deck", 0),
                   0u)
-            << document.errorText.str();
+            << errors.str();
         EXPECT_FALSE(std::filesystem::exists(deckPath()));
         EXPECT_EQ(document.settings.outputResults, 5);
     }
@@ -528,7 +531,7 @@ TEST_P(SuppliedDraws, WriteTheSameDeckAsTheGeneratorThatDrewThem)
     document.settings.bootstrapDecks = 7;
     document.settings.bootstrapCases = c.perSample;
     document.settings.useNullValues = c.missingValues ? 1 : 0;
-    ASSERT_EQ(bootstrap(), kOk) << document.errorText.str();
+    ASSERT_EQ(bootstrap(), kOk) << errors.str();
     const std::string drawnDeck = deckText();
     ASSERT_TRUE(run.bootstrapDraws);
     const std::vector<std::vector<std::int32_t>> drawn = replayed(*run.bootstrapDraws);
@@ -549,8 +552,8 @@ TEST_P(SuppliedDraws, WriteTheSameDeckAsTheGeneratorThatDrewThem)
     DrawsReading reading = readBootstrapDrawsFile((dir / "draws.txt").string(), 30, perSample);
     ASSERT_TRUE(reading.draws) << reading.problem;
     run.suppliedDraws = std::move(reading.draws);
-    ASSERT_EQ(prepareDeckGeneration(document, document.settings, run), kOk);
-    ASSERT_EQ(bootstrap(), kOk) << document.errorText.str();
+    ASSERT_EQ(prepareDeckGeneration(document, document.settings, run, errors), kOk);
+    ASSERT_EQ(bootstrap(), kOk) << errors.str();
     EXPECT_EQ(deckText(), drawnDeck);
     EXPECT_EQ(document.settings.randomSeed, 1234u);
     EXPECT_FALSE(run.suppliedDraws);
@@ -577,7 +580,7 @@ TEST_F(ResamplingDeckTest, EachLineOfADrawsFileIsOneSubsampleDeckInCaseOrder)
         readBootstrapDrawsFile(kestrova::testing::testData("deck/bootstrap_draws.txt"), 6, 5);
     ASSERT_TRUE(reading.draws) << reading.problem;
     run.suppliedDraws = std::move(reading.draws);
-    ASSERT_EQ(bootstrap(), kOk) << document.errorText.str();
+    ASSERT_EQ(bootstrap(), kOk) << errors.str();
     const std::vector<DeckLines> all = decks();
     ASSERT_EQ(all.size(), 5u);
     EXPECT_EQ(records(all[1]), caseNames({1, 1, 3, 4, 5}));
@@ -599,7 +602,7 @@ TEST_F(ResamplingDeckTest, DrawsReadForOtherCasesAreRefusedBeforeAnyDeckAndForgo
     document.settings.bootstrapCases = 2;
     run.suppliedDraws = RunState::BootstrapDraws{0, 0, 6, 2, 1, {6, 1}};
     EXPECT_EQ(bootstrap(), kFailed);
-    EXPECT_EQ(document.errorText.str(),
+    EXPECT_EQ(errors.str(),
               "The bootstrap draws were read for samples of 2 of 6 cases, but the run draws 2 of "
               "5.\r\n");
     EXPECT_FALSE(std::filesystem::exists(deckPath()));
@@ -607,9 +610,9 @@ TEST_F(ResamplingDeckTest, DrawsReadForOtherCasesAreRefusedBeforeAnyDeckAndForgo
     EXPECT_FALSE(run.bootstrapDraws);
 
     // The next generation draws again.
-    document.errorText.clear();
+    errors.clear();
     document.settings.bootstrapDecks = 2;
-    ASSERT_EQ(bootstrap(), kOk) << document.errorText.str();
+    ASSERT_EQ(bootstrap(), kOk) << errors.str();
     EXPECT_EQ(decks().size(), 3u);
 }
 
@@ -658,9 +661,10 @@ TEST_P(Streamed, HandsOutTheBytesOfTheDeckFileOneDeckAtATime)
     const StreamCase& c = GetParam();
     const RunSettings asked = document.settings;
     RunSettings kept = asked;
-    const int keptResult = c.bootstrap ? generateBootstrap(document, kept, run, deckPath(), recorder())
-                                       : generateJackknife(document, kept, run, deckPath(), recorder());
-    ASSERT_EQ(keptResult, c.cancelAt > 0 ? kGenerationCancelled : kOk) << document.errorText.str();
+    const int keptResult =
+        c.bootstrap ? generateBootstrap(document, kept, run, deckPath(), errors, recorder())
+                    : generateJackknife(document, kept, run, deckPath(), errors, recorder());
+    ASSERT_EQ(keptResult, c.cancelAt > 0 ? kGenerationCancelled : kOk) << errors.str();
     const std::string file = deckText();
     const std::vector<std::pair<int, std::string>> keptProgress = std::move(progress);
     const RunState keptRun = run;
@@ -668,11 +672,11 @@ TEST_P(Streamed, HandsOutTheBytesOfTheDeckFileOneDeckAtATime)
 
     progress.clear();
     run = RunState{};
-    ASSERT_EQ(prepareDeckGeneration(document, asked, run), kOk);
+    ASSERT_EQ(prepareDeckGeneration(document, asked, run, errors), kOk);
     std::unique_ptr<StreamedResampling> streamed = StreamedResampling::start(
         document, asked, run, c.bootstrap ? ResamplingKind::Bootstrap : ResamplingKind::Jackknife,
         deckPath(), recorder());
-    ASSERT_EQ(streamed->status(), kOk) << document.errorText.str();
+    ASSERT_EQ(streamed->status(), kOk) << streamed->errors().str();
     EXPECT_FALSE(streamed->fullSampleDeck().empty());
     EXPECT_TRUE(file.starts_with(streamed->fullSampleDeck()));
     std::string text;
@@ -746,11 +750,11 @@ TEST_F(ResamplingDeckTest, KeptAndStreamedDecksAreTheDecksOfBefore)
         const std::string expected = readFile(kestrova::testing::testData(
             boot ? "deck/resampling_boot.pls" : "deck/resampling_jack.pls"));
         const RunSettings asked = s;
-        ASSERT_EQ(boot ? bootstrap() : jackknife(), kOk) << document.errorText.str();
+        ASSERT_EQ(boot ? bootstrap() : jackknife(), kOk) << errors.str();
         EXPECT_TRUE(deckText() == expected) << (boot ? "bootstrap" : "jackknife");
         std::filesystem::remove(deckPath());
 
-        ASSERT_EQ(prepareDeckGeneration(document, asked, run), kOk);
+        ASSERT_EQ(prepareDeckGeneration(document, asked, run, errors), kOk);
         const std::unique_ptr<StreamedResampling> streamed = StreamedResampling::start(
             document, asked, run, boot ? ResamplingKind::Bootstrap : ResamplingKind::Jackknife,
             deckPath());
@@ -768,16 +772,16 @@ TEST_F(ResamplingDeckTest, StreamedStartFailsAsTheDeckFileDoes)
     // Case 5 holds a value that is not a number.
     link(rawData(4) + "5 x 7\n");
     RunSettings given = document.settings;
-    ASSERT_EQ(generateBootstrap(document, given, run, deckPath()), 5);
-    const std::string keptError = document.errorText.str();
-    document.errorText.clear();
+    ASSERT_EQ(generateBootstrap(document, given, run, deckPath(), errors), 5);
+    const std::string keptError = errors.str();
+    errors.clear();
     std::filesystem::remove(deckPath());
-    ASSERT_EQ(prepareDeckGeneration(document, document.settings, run), kOk);
+    ASSERT_EQ(prepareDeckGeneration(document, document.settings, run, errors), kOk);
     const std::unique_ptr<StreamedResampling> streamed = StreamedResampling::start(
         document, document.settings, run, ResamplingKind::Bootstrap, deckPath());
     EXPECT_EQ(streamed->status(), 5);
     EXPECT_TRUE(streamed->ended());
-    EXPECT_EQ(document.errorText.str(), keptError);
+    EXPECT_EQ(streamed->errors().str(), keptError);
     std::string piece;
     EXPECT_FALSE(streamed->next(piece));
     EXPECT_FALSE(std::filesystem::exists(deckPath()));
@@ -797,13 +801,13 @@ TEST_F(ResamplingDeckTest, AStreamedGenerationIsNotRefusedForTheFreeSpace)
     const auto space = std::filesystem::space(dir.path(), error);
     if (error || static_cast<std::int64_t>(space.available) > bytes)
         GTEST_SKIP() << "the test directory has room for " << bytes << " bytes";
-    EXPECT_EQ(generateBootstrap(document, given, run, deckPath()), kFailed);
-    EXPECT_NE(document.errorText.str().find("Not enough free disk space"), std::string::npos);
-    document.errorText.clear();
-    ASSERT_EQ(prepareDeckGeneration(document, document.settings, run), kOk);
+    EXPECT_EQ(generateBootstrap(document, given, run, deckPath(), errors), kFailed);
+    EXPECT_NE(errors.str().find("Not enough free disk space"), std::string::npos);
+    errors.clear();
+    ASSERT_EQ(prepareDeckGeneration(document, document.settings, run, errors), kOk);
     const std::unique_ptr<StreamedResampling> streamed = StreamedResampling::start(
         document, document.settings, run, ResamplingKind::Bootstrap, deckPath());
-    ASSERT_EQ(streamed->status(), kOk) << document.errorText.str();
+    ASSERT_EQ(streamed->status(), kOk) << streamed->errors().str();
     std::string piece;
     EXPECT_TRUE(streamed->next(piece));
     EXPECT_TRUE(streamed->next(piece));
@@ -816,7 +820,7 @@ TEST_F(ResamplingDeckTest, TheEstimatedDeckSizeIsCloseToTheDeckFile)
     document.settings.bootstrapDecks = 30;
     document.settings.jackknifeNumber = 3;
     for (const ResamplingKind kind : {ResamplingKind::Bootstrap, ResamplingKind::Jackknife}) {
-        ASSERT_EQ(prepareDeckGeneration(document, document.settings, run), kOk);
+        ASSERT_EQ(prepareDeckGeneration(document, document.settings, run, errors), kOk);
         const std::int64_t estimate =
             estimatedResamplingDeckBytes(document, document.settings, run, kind);
         ASSERT_EQ(kind == ResamplingKind::Bootstrap ? bootstrap() : jackknife(), kOk);

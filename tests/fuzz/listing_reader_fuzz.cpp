@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/document.h"
+#include "model/error_text.h"
 #include "results/listing_reader.h"
 #include "support/run_state.h"
 #include "support/file_stream.h"
@@ -83,11 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     buildModel(document);
     ResultSet results;
     RunState run;
+    ErrorText warnings;
     FileStream::Opened opened =
         FileStream::openMemory(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
     if ((selector & 0x80) == 0) {
         const int status = extractResults(document, run, results, RunKind::Standard,
-                                          *opened.stream, selector % 4);
+                                          *opened.stream, selector % 4, warnings);
         check(status == kOk || status == kFailed || status == kDimensionHadError ||
               status == kDimensionNotFound);
         checkSlots(document, status);
@@ -98,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // A full-sample deck that cannot be read stops the extraction; otherwise every good
         // deck that can be read makes a row.
         const int status =
-            extractResults(document, run, results, RunKind::Jackknife, *opened.stream, 1);
+            extractResults(document, run, results, RunKind::Jackknife, *opened.stream, 1, warnings);
         check(status == kOk || status == kListingUnreadable);
         if (status != kOk)
             return 0;

@@ -10,6 +10,7 @@
 
 #include "deck/raw_data.h"
 #include "model/document.h"
+#include "model/error_text.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     kestrova::Document document;
     MemorySource header(data, size);
-    const int result = kestrova::readRawHeader(document, header);
+    kestrova::ErrorText errors;
+    const int result = kestrova::readRawHeader(document, header, errors);
     if (result != kestrova::kOk && result != kestrova::kRawCaseIncomplete &&
         result != kestrova::kRawNoNames && result != kestrova::kRawDuplicateName &&
         result != kestrova::kFailed)

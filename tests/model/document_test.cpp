@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/document.h"
+#include "model/error_text.h"
 #include "recording_host.h"
 
 namespace kestrova {
@@ -48,7 +49,6 @@ TEST(Document, StartsEmptyWithTheDefaultSettings)
     EXPECT_EQ(doc.textCount(), 0);
     EXPECT_EQ(doc.unattachedCount(), 0);
     EXPECT_EQ(doc.settings, RunSettings{});
-    EXPECT_TRUE(doc.errorText.empty());
 }
 
 TEST(DocumentSlot, HoldsOneDocumentAtATime)

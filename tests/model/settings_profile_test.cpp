@@ -106,14 +106,6 @@ TEST(RunSettingsProfile, MissingKeysKeepTheCurrentValuesExceptDimensions)
     EXPECT_EQ(read.nullValue, -9.0);
 }
 
-TEST(RunSettingsProfile, ReadingEmptiesTheErrorText)
-{
-    Document doc;
-    doc.errorText.append("old message");
-    readRunSettings(MemoryProfile{}, doc);
-    EXPECT_TRUE(doc.errorText.empty());
-}
-
 TEST(RunSettingsProfile, BlindfoldOffInTheFileResetsTheBlindfoldConstruct)
 {
     RunSettings start;
@@ -406,12 +398,10 @@ TEST(NewDocument, TakesOwnerSettingsAndKelvoOptionsFromTheProfile)
     p.write("KESTROVA", "MAX_ITERATIONS", "300");
     p.write("KELVO", "NEW_LST_OUTPUT", "1");
     Document doc;
-    doc.errorText.append("old");
     initialiseDocument(p, readPreferences(p), doc);
     EXPECT_EQ(doc.ownerLine.str(), "Ann Lee");
     EXPECT_EQ(doc.settings.maxIterations, 300);
     EXPECT_EQ(doc.kelvoOptions, kKelvoAvailable | kNewLstOutput);
-    EXPECT_TRUE(doc.errorText.empty());
 }
 
 TEST(SaveEditor, WritesTheEditorAtOnce)

@@ -21,6 +21,7 @@
 #include "model/run_settings.h"
 #include "results/result_file_names.h"
 #include "model/document.h"
+#include "model/error_text.h"
 #include "doubles/recording_host.h"
 #include "doubles/recording_observer.h"
 #include "../common/test_paths.h"
@@ -102,12 +103,12 @@ protected:
     ResamplingDeckWriter repeatingWriter(int subsamples, int groups)
     {
         return [subsamples, groups](Document& d, RunSettings& settings, RunState& run,
-                                    std::string_view path, const DeckProgress&,
-                                    const Project* project) {
+                                    std::string_view path, ErrorText& errors,
+                                    const DeckProgress&, const Project* project) {
             std::string all;
             for (int i = 0; i <= subsamples; ++i) {
                 run.subsample = i;
-                const int status = generateDeck(d, settings, run, path, {}, project);
+                const int status = generateDeck(d, settings, run, path, errors, {}, project);
                 if (status != kOk)
                     return status;
                 std::string deck = readFile(std::filesystem::path(path));
@@ -128,6 +129,16 @@ protected:
         for (const RecordedBox& box : host.boxes)
             texts.push_back(box.caption + "|" + box.text);
         return texts;
+    }
+    // The texts of the errors dialogs and message boxes shown so far, for a failure's report.
+    std::string shownMessages() const
+    {
+        std::string shown;
+        for (const std::string& text : host.deckErrors)
+            shown += text + "\n";
+        for (const std::string& box : boxTexts())
+            shown += box + "\n";
+        return shown;
     }
 
     TempDir dir;
@@ -186,7 +197,7 @@ TEST_F(PipelineTest, EcsiStandardRunShowsTheEnginesEstimatesInTheValueSlots)
     buildEcsi(document);
     document.graphPath = (dir / "mobi.gph").string();
 
-    ASSERT_EQ(Execute(document, RunKind::Standard, host, context), kOk) << document.errorText.str();
+    ASSERT_EQ(Execute(document, RunKind::Standard, host, context), kOk) << shownMessages();
 
     const std::string listing = readFile(dir / "mobi.lst");
     ASSERT_TRUE(std::filesystem::exists(dir / "mobi.pls"));
@@ -258,8 +269,11 @@ TEST_F(PipelineTest, GenerationErrorsAreShownInTheirDialogAndForgotten)
     EXPECT_EQ(Generate(document, RunKind::Standard, host, context), kFailed);
     EXPECT_EQ(host.deckErrors,
               std::vector<std::string>{"Construct <Empty   > has no assigned Indicators.\r\n"});
-    EXPECT_TRUE(document.errorText.empty());
     EXPECT_TRUE(host.boxes.empty());
+    // A second generation tells its own errors only.
+    EXPECT_EQ(Generate(document, RunKind::Standard, host, context), kFailed);
+    EXPECT_EQ(host.deckErrors,
+              std::vector<std::string>(2, "Construct <Empty   > has no assigned Indicators.\r\n"));
 }
 
 // The ECSI model over mobi.raw with the first value of IMAG1 replaced by VALUE, in DIR.
@@ -300,7 +314,7 @@ TEST_F(PipelineTest, RawValueWiderThanTheFieldWidensTheDeckAndKeepsTheEstimates)
 {
     buildEcsiWithValue(document, dir.path(), "123456789012");
     document.graphPath = (dir / "mobi.gph").string();
-    ASSERT_EQ(Execute(document, RunKind::Standard, host, context), kOk) << document.errorText.str();
+    ASSERT_EQ(Execute(document, RunKind::Standard, host, context), kOk) << shownMessages();
     const std::string deck = readFile(dir / "mobi.pls");
     EXPECT_NE(deck.find(" 0 0    (2A4,24F15.2)"), std::string::npos);
     EXPECT_NE(deck.find("   123456789012.00"), std::string::npos);
@@ -356,7 +370,7 @@ TEST_F(PipelineTest, AChangeOfUnitOfAnIndicatorChangesNoEstimate)
     // decimals, so the standardised estimates stay those of the data in whole numbers
     // (within 1e-9: the scaled values differ from the whole ones in the last bit).
     buildEcsiModel(document, kestrova::testing::testData("ecsi"));
-    ASSERT_EQ(Execute(document, RunKind::Standard, host, context), kOk) << document.errorText.str();
+    ASSERT_EQ(Execute(document, RunKind::Standard, host, context), kOk) << shownMessages();
     ASSERT_EQ(host.deckResults.size(), 1u);
     EXPECT_EQ(host.deckResults[0].widenedDecimals, 0);
     const engine::DimensionEstimates whole = context.estimates.deck(0).dimensions.at(0);
@@ -367,7 +381,7 @@ TEST_F(PipelineTest, AChangeOfUnitOfAnIndicatorChangesNoEstimate)
     thousandths.graphPath = (other.path() / "mobi.gph").string();
     context.options.workingDirectory = other.path().string();
     ASSERT_EQ(Execute(thousandths, RunKind::Standard, host, context), kOk)
-        << thousandths.errorText.str();
+        << shownMessages();
     EXPECT_NE(readFile(other.path() / "mobi.pls").find(" 0 0    (2A4,24F12.3)"), std::string::npos);
     ASSERT_EQ(host.deckResults.size(), 2u);
     EXPECT_EQ(host.deckResults[1].widenedDecimals, 3);
@@ -391,7 +405,7 @@ TEST_F(PipelineTest, ValuesADeckRoundsAreToldOfInAWarning)
     buildEcsiWithValue(document, dir.path(), "0." + std::string(29, '0') + "5");
     document.graphPath = (dir / "mobi.gph").string();
     context.options.showStatusDialogs = false;
-    ASSERT_EQ(Generate(document, RunKind::Standard, host, context), kOk) << document.errorText.str();
+    ASSERT_EQ(Generate(document, RunKind::Standard, host, context), kOk) << shownMessages();
     EXPECT_TRUE(host.deckResults.empty());
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].icon, Icon::Exclamation);
@@ -462,7 +476,9 @@ TEST_P(WriterOutcome, EachFailureIsShownOnceAndNothingRuns)
     context.engine = countingModule(runs);
     const int status = GetParam().status;
     context.jackknifeDeckWriter = [status](Document&, RunSettings&, RunState&, std::string_view,
-                                           const DeckProgress&, const Project*) { return status; };
+                                           ErrorText&, const DeckProgress&, const Project*) {
+        return status;
+    };
     EXPECT_EQ(Execute(document, RunKind::Jackknife, host, context), status);
     std::vector<std::string> expected;
     for (const char* box : {GetParam().generateBox, GetParam().executeBox})
@@ -667,7 +683,7 @@ TEST_P(SettingsMovedOnByAGeneration, ReachTheDocumentOutsideTheUndoHistory)
     buildSmallModel(manyCases(10));
     document.settings.bootstrapDecks = 5;
     // A first generation reads the raw data header into the name table.
-    ASSERT_EQ(Generate(document, c.kind, host, context), kOk) << document.errorText.str();
+    ASSERT_EQ(Generate(document, c.kind, host, context), kOk) << shownMessages();
     document.settings.jackknifeNumber = c.jackknifeNumber;
     document.settings.randomSeed = 1234;
     document.settings.freezeRandomSeed = c.freezeSeed ? 1 : 0;
@@ -675,7 +691,7 @@ TEST_P(SettingsMovedOnByAGeneration, ReachTheDocumentOutsideTheUndoHistory)
     const RunSettings before = document.settings;
     RecordingObserver observer;
     document.addObserver(observer);
-    ASSERT_EQ(Generate(document, c.kind, host, context), kOk) << document.errorText.str();
+    ASSERT_EQ(Generate(document, c.kind, host, context), kOk) << shownMessages();
     document.removeObserver(observer);
 
     EXPECT_EQ(document.modified(), c.changes);
@@ -1058,12 +1074,23 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PipelineTest, ExtractShowsCollectedWarningsOnceAfterSuccess)
 {
     buildModel(document, kThreeBlocks);
-    std::filesystem::copy_file(fixture("two_dimensions_crlf.lst"), dir / "model.lst");
-    document.errorText.assign("Check the deck.\r\n");
+    document.constructAt(0)->label = "Alpha";
+    document.constructAt(1)->label = "Beta";
+    // The path coefficient from Alpha to Beta of dimension 1 printed as asterisks.
+    std::string listing = readFile(fixture("two_dimensions_crlf.lst"));
+    const std::size_t beta = listing.find(" Beta           1.001");
+    ASSERT_NE(beta, std::string::npos);
+    listing.replace(beta + 11, 10, "**********");
+    writeFile(dir / "model.lst", listing);
     ASSERT_EQ(Extract(document, RunKind::Standard, true, host, context), kOk);
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Kestrova Warnings|Check the deck.\r\n"});
+    EXPECT_EQ(boxTexts(),
+              std::vector<std::string>{
+                  "Kestrova Warnings|The listing printed these values too wide for their fields; "
+                  "they are not shown:\r\n  path coefficient from <Alpha> to <Beta>\r\n"});
     EXPECT_EQ(host.boxes[0].icon, Icon::Exclamation);
-    EXPECT_TRUE(document.errorText.empty());
+    // The next extraction, of dimension 2, has nothing to warn of.
+    ASSERT_EQ(Extract(document, RunKind::Standard, true, host, context), kOk);
+    EXPECT_EQ(host.boxes.size(), 1u);
 }
 
 TEST_F(PipelineTest, UntitledDocumentShowsUntitledInTheCaption)

@@ -23,6 +23,7 @@
 #include "deck/file_naming.h"
 #include "doubles/recording_host.h"
 #include "model/document.h"
+#include "model/error_text.h"
 #include "model/run_settings.h"
 #include "pipeline/deck_stream.h"
 
@@ -158,15 +159,16 @@ TEST(StreamedDeck, TheEngineReadsTheBytesOfTheKeptDeckFile)
         const bool bootstrap = kind == ResamplingKind::Bootstrap;
 
         RunState keptState;
-        ASSERT_EQ(prepareDeckGeneration(document, document.settings, keptState), kOk);
+        ErrorText errors;
+        ASSERT_EQ(prepareDeckGeneration(document, document.settings, keptState, errors), kOk);
         RunSettings settings = document.settings;
-        ASSERT_EQ(bootstrap ? generateBootstrap(document, settings, keptState, kept)
-                            : generateJackknife(document, settings, keptState, kept),
+        ASSERT_EQ(bootstrap ? generateBootstrap(document, settings, keptState, kept, errors)
+                            : generateJackknife(document, settings, keptState, kept, errors),
                   kOk);
         const engine::EngineResult fromFile = engineOn(kept, nullptr);
 
         RunState state;
-        ASSERT_EQ(prepareDeckGeneration(document, document.settings, state), kOk);
+        ASSERT_EQ(prepareDeckGeneration(document, document.settings, state, errors), kOk);
         const std::unique_ptr<StreamedResampling> generation = StreamedResampling::start(
             document, document.settings, state, kind, streamedDeck);
         ASSERT_EQ(generation->status(), kOk);
@@ -212,7 +214,8 @@ TEST(StreamedDeck, ASourceThatStopsEndsTheRunAsCancelledWithoutAListing)
     for (const int threads : {1, 4}) {
         StreamRun run(KeepDeck::No, threads);
         RunState state;
-        ASSERT_EQ(prepareDeckGeneration(run.document, run.document.settings, state), kOk);
+        ErrorText errors;
+        ASSERT_EQ(prepareDeckGeneration(run.document, run.document.settings, state, errors), kOk);
         const std::unique_ptr<StreamedResampling> generation = StreamedResampling::start(
             run.document, run.document.settings, state, ResamplingKind::Bootstrap,
             (run.dir / "BOOT.pls").string());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/document.h"
+#include "model/error_text.h"
 #include "support/run_state.h"
 #include "model_fixture.h"
 #include "results/listing_reader.h"
@@ -77,15 +78,24 @@ void fillWithOldValues(Document& document)
 
 int extract(Document& document, ResultSet& results, const std::string& listing, int dimension)
 {
+    ErrorText warnings;
     return extractResults(document, RunState{}, results, RunKind::Standard, fixture(listing),
-                          dimension);
+                          dimension, warnings);
+}
+
+// Extracts DIMENSION of the listing TEXT; the warnings go to WARNINGS.
+int extractText(Document& document, ResultSet& results, std::string text, int dimension,
+                ErrorText& warnings)
+{
+    FileStream::Opened opened = FileStream::openMemory(std::move(text));
+    return extractResults(document, RunState{}, results, RunKind::Standard, *opened.stream,
+                          dimension, warnings);
 }
 
 int extractText(Document& document, ResultSet& results, std::string text, int dimension)
 {
-    FileStream::Opened opened = FileStream::openMemory(std::move(text));
-    return extractResults(document, RunState{}, results, RunKind::Standard, *opened.stream,
-                          dimension);
+    ErrorText warnings;
+    return extractText(document, results, std::move(text), dimension, warnings);
 }
 
 TEST(ListingPathTest, ReplacesTheExtensionByLowerCaseLst)
@@ -333,8 +343,9 @@ TEST_P(ResamplingTest, GoodDecksFillTheRowsInOrder)
     run.deckStatus = GetParam().status;
     fillWithOldValues(document);
     ResultSet results;
+    ErrorText errors;
     ASSERT_EQ(extractResults(document, run, results, RunKind::Bootstrap,
-                             fixture("resampling_deck_4_bad.lst"), 1),
+                             fixture("resampling_deck_4_bad.lst"), 1, errors),
               kOk);
     const std::vector<int>& deckOfRow = GetParam().deckOfRow;
     ASSERT_EQ(results.table(TableId::PathCoefficients).deckRows(), deckOfRow.size());
@@ -478,12 +489,13 @@ TEST(NumberSyntaxTest, FullWidthFieldsKeepEveryOtherValueOfTheirRow)
     Document document;
     buildModel(document, kTwoBlocks);
     ResultSet results;
+    ErrorText warnings;
     // A location of 10,000 and a residual variance of 99,999 fill their F10.4 fields.
     ASSERT_EQ(extractText(document, results,
                           smallListing("     0.750     0.000",
                                        "    123.4567 -1.234500    0.4000    0.1000    0.2000    0.3000",
                                        "      0.7000    0.800010000.000099999.0000    0.6400    0.2560"),
-                          1),
+                          1, warnings),
               kOk);
     const Construct& b = *document.constructAt(1);
     EXPECT_DOUBLE_EQ(b.values[kConstructMean], 123.4567);
@@ -496,7 +508,7 @@ TEST(NumberSyntaxTest, FullWidthFieldsKeepEveryOtherValueOfTheirRow)
     EXPECT_DOUBLE_EQ(b1.values[kIndicatorResidualVariance], 99999.0);
     EXPECT_DOUBLE_EQ(b1.values[kIndicatorCommunality], 0.64);
     EXPECT_TRUE(valueShown(b1.valueFlags[kIndicatorLocation]));
-    EXPECT_TRUE(document.errorText.empty());
+    EXPECT_TRUE(warnings.empty());
 }
 
 TEST(NumberSyntaxTest, OverflowedFieldLeavesOnlyThatValueUnshownAndSaysWhich)
@@ -508,10 +520,11 @@ TEST(NumberSyntaxTest, OverflowedFieldLeavesOnlyThatValueUnshownAndSaysWhich)
     document.constructAt(1)->label = "Beta";
     fillWithOldValues(document);
     ResultSet results;
+    ErrorText warnings;
     ASSERT_EQ(extractText(document, results,
                           smallListing("**********     0.000",
                                        "      0.0000**********    0.4000    0.1000    0.2000    0.3000"),
-                          1),
+                          1, warnings),
               kOk);
     const Construct& b = *document.constructAt(1);
     EXPECT_EQ(b.values[kConstructLocation], 0.0);
@@ -523,7 +536,7 @@ TEST(NumberSyntaxTest, OverflowedFieldLeavesOnlyThatValueUnshownAndSaysWhich)
     EXPECT_EQ(link.pathCoefficient, 0.0);
     EXPECT_FALSE(valueShown(link.valueFlag));
     EXPECT_TRUE(valueShown(indicatorsOf(document)[1]->valueFlags[kIndicatorLoading]));
-    EXPECT_EQ(document.errorText.str(),
+    EXPECT_EQ(warnings.str(),
               "The listing printed these values too wide for their fields; they are not "
               "shown:\r\n  path coefficient from <Alpha> to <Beta>\r\n  location of construct <Beta>\r\n");
     EXPECT_TRUE(host.boxes.empty());

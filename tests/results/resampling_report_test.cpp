@@ -9,6 +9,7 @@
 #include "../common/text_lines.h"
 #include "../support/temp_dir.h"
 #include "model/document.h"
+#include "model/error_text.h"
 #include "support/run_state.h"
 #include "model/number_text.h"
 #include "model_fixture.h"
@@ -408,7 +409,9 @@ TEST(ResamplingListingTest, BadDeckSevenOfTwentyIsListedByDeckAndChangesCountRow
     writeFile(dir / "BOOTmodel.lst", listing);
     ResultSet results;
     const std::string listingPath = (dir / "BOOTmodel.lst").string();
-    ASSERT_EQ(extractResults(document, run, results, RunKind::Bootstrap, listingPath, 1), kOk);
+    ErrorText errors;
+    ASSERT_EQ(extractResults(document, run, results, RunKind::Bootstrap, listingPath, 1, errors),
+              kOk);
     ASSERT_EQ(results.goodSubsamples, 19u);
     EXPECT_DOUBLE_EQ(results.table(TableId::Loadings).deckRow(7)[0], -0.8);  // deck 8
     ResamplingFiles files;
@@ -468,7 +471,9 @@ TEST(ResamplingListingTest, CleanDeckWhoseResultsCannotBeReadIsLeftOutAndListed)
     writeFile(dir / "BOOTmodel.lst", listing);
     ResultSet results;
     const std::string listingPath = (dir / "BOOTmodel.lst").string();
-    ASSERT_EQ(extractResults(document, run, results, RunKind::Bootstrap, listingPath, 1), kOk);
+    ErrorText errors;
+    ASSERT_EQ(extractResults(document, run, results, RunKind::Bootstrap, listingPath, 1, errors),
+              kOk);
     EXPECT_EQ(results.unreadableDecks, std::vector<std::size_t>{4});
     ASSERT_EQ(results.goodSubsamples, 4u);
     // Rows 1 to 4 hold decks 1, 3, 5 and 6; no row of zeros enters the statistics.
@@ -506,8 +511,9 @@ TEST(ResamplingListingTest, FullSampleThatCannotBeReadGivesItsOwnCode)
         listing += listingDeck(deck, false, 0.4, {0.6, 0.5, 1.0}, {0.8, 0.6, 1.0}, deck == 0);
     writeFile(dir / "BOOTmodel.lst", listing);
     ResultSet results;
+    ErrorText errors;
     EXPECT_EQ(extractResults(document, run, results, RunKind::Bootstrap,
-                             (dir / "BOOTmodel.lst").string(), 1),
+                             (dir / "BOOTmodel.lst").string(), 1, errors),
               kListingUnreadable);
 }
 
