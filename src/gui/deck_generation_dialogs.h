@@ -22,7 +22,7 @@ protected:
 class DeckGenerationErrorsDialog : public QDialog {
     Q_OBJECT
 public:
-    // TEXT is the document's error text, its lines ended by CR LF.
+    // TEXT is the collected generation errors, its lines ended by CR LF.
     DeckGenerationErrorsDialog(std::string_view text, QWidget* parent);
 
 protected:
