@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "model/diagram_geometry.h"
 
@@ -93,8 +94,19 @@ private:
     QFont path_;
 };
 
-// Paints DOCUMENT with STYLE; the painter maps logical units already.
-void paintDiagram(QPainter& painter, const Document& document, const DiagramStyle& style);
+// One text of the diagram as it was drawn, with its box in logical units.
+struct DrawnText {
+    enum class Kind { Label, RSquared, Name, IndicatorValue, PathValue, TextItem };
+    Kind kind = Kind::Label;
+    QString text;
+    QRect box;
+};
+
+// Paints DOCUMENT with STYLE; the painter maps logical units already. With TEXTS, every text
+// drawn (not empty) is added to it in drawing order, once even when the selection draws it
+// again in red.
+void paintDiagram(QPainter& painter, const Document& document, const DiagramStyle& style,
+                  std::vector<DrawnText>* texts = nullptr);
 
 // The bounding box of everything drawn with STYLE, texts included, in logical units; empty
 // when nothing is drawn.

@@ -1,7 +1,9 @@
 #include "main_window_test.h"
 
 #include <QAction>
+#include <QImage>
 #include <QPageLayout>
+#include <QPainter>
 #include <QPrinter>
 #include <QClipboard>
 #include <QPointer>
@@ -27,15 +29,18 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "deck/file_naming.h"
+#include "gui/diagram_painter.h"
 #include "gui/editor_dialog.h"
 #include "gui/help_strings.h"
 #include "gui/link_files_dialog.h"
 #include "gui/object_dialogs.h"
 #include "gui/options_dialogs.h"
+#include "gui/results_window.h"
 #include "shell/command_table.h"
 #include "gui/icons.h"
 #include "gui/main_window.h"
@@ -43,6 +48,7 @@
 #include "model/document.h"
 #include "support/ini_file.h"
 
+#include "drawn_model.h"
 #include "test_window.h"
 
 namespace kestrova::gui {
@@ -579,6 +585,55 @@ void MainWindowTest::preferencesHaveOneOwner()
     w.command(5002);  // Save Current keeps the editor and the memory chosen since start-up
     QCOMPARE(w.ini->value("KESTROVA", "EDITOR").value_or(""), std::string("/usr/bin/mousepad"));
     QCOMPARE(w.ini->value("KESTROVA", "MEMORY_REAL").value_or(""), std::string("123456"));
+}
+
+// The model a new user draws first, run: no value, name or label runs into another, and the
+// whole diagram stays in view beside the results tables the run opens.
+void MainWindowTest::aDrawnModelsTextsStayApartAfterARun()
+{
+    TestWindow w;
+    fs::copy_file(kEcsiExample / "mobi.raw", w.path("mobi.raw"));
+    w.start();
+    w.window->resize(1280, 800);
+    w.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+    w.command(window_command::kNew);
+    LinkedFiles files = w.doc().files;
+    files.rawData.assign(w.path("mobi.raw"));
+    w.window->commands().linkFiles(files);
+    drawThreeConstructs(w.doc());
+    w.window->documentChanged();
+    w.window->canvas()->showWholeDiagram();
+    w.choices[FileChoice::SaveGraph] = w.path("drawn.gph");
+    w.command(command::kSaveAs);
+    w.command(command::kRunStandard);
+    QCOMPARE(w.doc().constructAt(2)->valueFlags[kConstructRSquared] & kValuePresent,
+             kValuePresent);
+
+    QImage image(16, 16, QImage::Format_RGB32);
+    QPainter painter(&image);
+    std::vector<DrawnText> texts;
+    paintDiagram(painter, w.doc(), w.window->canvas()->style(), &texts);
+    painter.end();
+    std::map<DrawnText::Kind, int> kinds;
+    for (const DrawnText& t : texts)
+        ++kinds[t.kind];
+    QCOMPARE(kinds[DrawnText::Kind::Label], 3);
+    QCOMPARE(kinds[DrawnText::Kind::Name], 11);
+    QCOMPARE(kinds[DrawnText::Kind::RSquared], 2);
+    QCOMPARE(kinds[DrawnText::Kind::IndicatorValue], 22);  // a loading and a weight each
+    QCOMPARE(kinds[DrawnText::Kind::PathValue], 2);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        for (std::size_t j = i + 1; j < texts.size(); ++j)
+            QVERIFY2(!texts[i].box.intersects(texts[j].box),
+                     qPrintable(QString("\"%1\" and \"%2\" overlap").arg(texts[i].text, texts[j].text)));
+
+    // The tables took room from the diagram, which is still seen whole.
+    QCoreApplication::processEvents();
+    QVERIFY(w.window->resultsTables()->isVisible());
+    const QRect extent = diagramExtent(w.doc(), w.window->canvas()->style());
+    QVERIFY2(w.window->canvas()->visibleRect().contains(extent),
+             qPrintable(QString("%1 %2 %3 %4").arg(extent.left()).arg(extent.top()).arg(extent.right()).arg(extent.bottom())));
 }
 
 void MainWindowTest::everyItemIsACommandOfOneTableWithItsMenuText()

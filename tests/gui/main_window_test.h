@@ -30,6 +30,7 @@ private slots:
     void preferencesHaveOneOwner();
     void smallerFaultsOfTheWindow();
     void aNewUsersFirstModelFromStartToReopen();
+    void aDrawnModelsTextsStayApartAfterARun();
     void everyItemIsACommandOfOneTableWithItsMenuText();
     void aboutShowsTheVersionText();
     void fontCommandsSetTheDiagramsFonts();
