@@ -30,6 +30,7 @@ void layOut(SettingsDialog& dialog, QLayout* fields, QDialogButtonBox* buttons)
     auto* layout = new QVBoxLayout(&dialog);
     layout->addLayout(fields);
     layout->addWidget(buttons);
+    keepCaptionWhole(dialog, *layout);
 }
 
 // A multi-line field of CAPACITY characters showing TEXT, about LINES lines high.

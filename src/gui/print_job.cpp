@@ -9,6 +9,7 @@
 
 #include "gui/diagram_export.h"
 #include "gui/diagram_printer.h"
+#include "gui/dialog_support.h"
 #include "gui/gui_host.h"
 #include "model/document.h"
 
@@ -38,6 +39,7 @@ PrintingDialog::PrintingDialog(QWidget* parent) : QDialog(parent)
     buttons->setCenterButtons(true);
     connect(buttons, &QDialogButtonBox::rejected, this, &PrintingDialog::reject);
     layout->addWidget(buttons);
+    keepCaptionWhole(*this, *layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

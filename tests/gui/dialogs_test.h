@@ -37,6 +37,7 @@ private slots:
     void kelvoOptionsAndTheirButtons();
     void canvasCommandsOpenTheObjectDialogs();
     void deckGenerationDialogsShowTheirText();
+    void fixedSizeDialogsAreWideEnoughForTheirCaption();
     void mnemonicsAndTabOrderReachTheFields();
 };
 
