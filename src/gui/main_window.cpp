@@ -399,9 +399,15 @@ void MainWindow::start(const CommandLine& line)
     commands_.replaceByEmptyDocument();
     showDocumentMenus(true);
     documentChanged();
-    if (preferences().mainWindow && !preferences().mainWindow->maximised()) {
-        const WindowPosition& p = *preferences().mainWindow;
-        setGeometry(p.x, p.y, p.width, p.height);
+    // Where the window was when it last closed, or saved with the preferences; without one,
+    // or when that place lies on no screen now, the whole screen.
+    const std::optional<WindowPosition>& placement = preferences().mainWindow;
+    const QRect placed = placement && !placement->maximised()
+                             ? QRect(placement->x, placement->y, placement->width, placement->height)
+                             : QRect();
+    if (placed.width() > 0 && placed.height() > 0 &&
+        QGuiApplication::screenAt(placed.center()) != nullptr) {
+        setGeometry(placed);
         show();
     } else {
         showMaximized();
@@ -696,6 +702,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
         if (!layer_.exitRequested())
             return;
     }
+    // The next start opens the window where it is now.
+    preferences().mainWindow = positionOf(*this);
+    saveMainWindowPosition(profile_, *preferences().mainWindow);
     event->accept();
 }
 

@@ -115,6 +115,56 @@ void MainWindowTest::startUpShowsMenu41AndTheBarsWhoseFlagsAreOn()
     QVERIFY(w.window->action(3001)->isChecked());  // the select tool is current
 }
 
+// The first start fills the screen; each exit remembers where the window was, and the next
+// start puts it there again, unless that place lies on no screen any more.
+void MainWindowTest::theWindowOpensWhereItLastClosed()
+{
+    QTemporaryDir dir;
+    const std::filesystem::path iniPath = std::filesystem::path(dir.path().toStdString()) / "kestrova.ini";
+    const auto exit = [](MainWindow& window) {
+        window.layer().execute(Command{command::kExit, CommandOrigin::ExitWithoutSaving, {}});
+        QVERIFY(!window.isVisible());
+    };
+    {
+        IniFile ini(iniPath);
+        MainWindow window(ini);
+        window.start({});
+        QVERIFY(window.isMaximized());
+        exit(window);
+        QCOMPARE(IniFile(iniPath).getString("KESTROVA", "MainWinPos", ""),
+                 std::string("-1 -1 -1 -1"));
+    }
+    {
+        IniFile ini(iniPath);
+        MainWindow window(ini);
+        window.start({});
+        QVERIFY(window.isMaximized());
+        window.showNormal();
+        window.setGeometry(40, 50, 700, 500);
+        QCoreApplication::processEvents();
+        exit(window);
+        QCOMPARE(IniFile(iniPath).getString("KESTROVA", "MainWinPos", ""),
+                 std::string("40 50 700 500"));
+    }
+    {
+        IniFile ini(iniPath);
+        MainWindow window(ini);
+        window.start({});
+        QVERIFY(!window.isMaximized());
+        QCOMPARE(window.geometry(), QRect(40, 50, 700, 500));
+        exit(window);
+    }
+    // A screen that is gone took the window's place with it.
+    {
+        IniFile ini(iniPath);
+        ini.write("KESTROVA", "MainWinPos", "90000 90000 700 500");
+        MainWindow window(ini);
+        window.start({});
+        QVERIFY(window.isMaximized());
+        exit(window);
+    }
+}
+
 void MainWindowTest::failedOpenFallsBackToMenu40()
 {
     TestWindow w;
