@@ -199,7 +199,7 @@ private:
                  displayText(c.label.str()));
             if (valueShown(c.valueFlags[kConstructRSquared]))
                 text(DrawnText::Kind::RSquared, texts_.constructFont(), texts_.rsquaredBox(c),
-                     qtext(geometry::valueText(c.values[kConstructRSquared])));
+                     rsquaredText(c.values[kConstructRSquared]));
         }
         setColour(before);
     }
@@ -329,6 +329,11 @@ QFont defaultDiagramFont()
     return font;
 }
 
+QString rsquaredText(double value)
+{
+    return QStringLiteral("R\u00B2 = ") + qtext(geometry::valueText(value));
+}
+
 QString displayText(const std::string& text)
 {
     QString s = qtext(text);
@@ -352,7 +357,7 @@ QRect DiagramTexts::labelBox(const Construct& c) const
 QRect DiagramTexts::rsquaredBox(const Construct& c) const
 {
     return centredBelow(c.x, c.y + geometry::kConstructRadius,
-                        textSize(construct_, QStringLiteral("0.000"), kTextWrap));
+                        textSize(construct_, rsquaredText(0.0), kTextWrap));
 }
 
 QRect DiagramTexts::nameBox(const Document& document, const Indicator& i,

@@ -115,4 +115,7 @@ QRect diagramExtent(const Document& document, const DiagramStyle& style);
 // The text of a label or text item as it is drawn (CR LF becomes a line break).
 QString displayText(const std::string& text);
 
+// A construct's R-squared as drawn below its circle: "R² = 0.483".
+QString rsquaredText(double value);
+
 }  // namespace kestrova::gui

@@ -20,7 +20,7 @@ namespace {
 constexpr int kRadius = 25;           // construct circle
 constexpr int kSquareLow = 12;        // indicator square: x - 12 .. x + 13
 constexpr int kSquareHigh = 13;
-constexpr int kValueWidth = 48;       // an R-squared below a circle: "0.123"
+constexpr int kValueWidth = 88;       // an R-squared below a circle: "R² = 0.123"
 // The loading and weight at the middle of an indicator's link, "0.771" over "(0.521)":
 // neighbouring links' values stand half the indicators' spacing apart.
 constexpr int kLinkValueWidth = 56;

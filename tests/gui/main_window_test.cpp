@@ -673,6 +673,16 @@ void MainWindowTest::aDrawnModelsTextsStayApartAfterARun()
     QCOMPARE(kinds[DrawnText::Kind::RSquared], 2);
     QCOMPARE(kinds[DrawnText::Kind::IndicatorValue], 22);  // a loading and a weight each
     QCOMPARE(kinds[DrawnText::Kind::PathValue], 2);
+    // The R-squared says what it is.
+    QStringList rsquared;
+    for (const DrawnText& t : texts)
+        if (t.kind == DrawnText::Kind::RSquared)
+            rsquared << t.text;
+    QCOMPARE(rsquared, (QStringList{
+                           QString::fromUtf8("R\u00B2 = ") +
+                               QString::number(w.doc().constructAt(1)->values[kConstructRSquared], 'f', 3),
+                           QString::fromUtf8("R\u00B2 = ") +
+                               QString::number(w.doc().constructAt(2)->values[kConstructRSquared], 'f', 3)}));
     for (std::size_t i = 0; i < texts.size(); ++i)
         for (std::size_t j = i + 1; j < texts.size(); ++j)
             QVERIFY2(!texts[i].box.intersects(texts[j].box),

@@ -73,7 +73,7 @@ std::vector<Box> boxesOf(const ModelSpec& model, const ModelLayout& layout)
         const double w = 8.0 * static_cast<double>(widest), h = 16.0 * static_cast<double>(lines);
         boxes.push_back({x - 25, y - 25, x + 25, y + 25, block.label + " circle"});
         boxes.push_back({x - w / 2, y - 25 - h, x + w / 2, y - 25, block.label + " label"});
-        boxes.push_back({x - 24, y + 25, x + 24, y + 41, block.label + " R-squared"});
+        boxes.push_back({x - 44, y + 25, x + 44, y + 41, block.label + " R-squared"});  // "R² = 0.123"
         for (std::size_t i = 0; i < block.indicators.size(); ++i) {
             const double ix = layout.indicators[b][i].x, iy = layout.indicators[b][i].y;
             const double nw = 8.0 * static_cast<double>(block.indicators[i].size());
