@@ -168,7 +168,15 @@ private:
 
     void text(DrawnText::Kind kind, const QFont& font, const QRect& box, const QString& s)
     {
+        const bool value = kind == DrawnText::Kind::RSquared ||
+                           kind == DrawnText::Kind::IndicatorValue ||
+                           kind == DrawnText::Kind::PathValue;
+        const bool grey = value && style_.valuesOutOfDate && colour_ == Qt::black;
+        if (grey)
+            p_.setPen(QPen(kOutOfDateColour, style_.lineWidth));
         drawText(p_, font, box, s, style_.background);
+        if (grey)
+            p_.setPen(QPen(colour_, style_.lineWidth));
         record(kind, box, s);
     }
 

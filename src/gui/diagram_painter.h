@@ -60,10 +60,13 @@ struct DiagramStyle {
     bool selectionOnly = false;
     // Texts in place of the estimates on links; null: the estimates.
     std::shared_ptr<const LinkTexts> linkTexts;
+    // The model changed since the run whose values are drawn: they are drawn grey.
+    bool valuesOutOfDate = false;
 };
 
 inline constexpr QColor kGhostColour{0, 255, 0};
 inline constexpr QColor kSelectedColour{255, 0, 0};
+inline constexpr QColor kOutOfDateColour{112, 112, 112};
 
 // The default font of the diagram, sized in logical units.
 QFont defaultDiagramFont();

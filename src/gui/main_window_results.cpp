@@ -46,6 +46,7 @@ void MainWindow::buildResultsTables()
             command(command::kExportResults);
     });
     connect(resultsTables_, &ResultsWindow::resultsChanged, this, [this] {
+        canvas_->setValuesOutOfDate(resultsTables_->outOfDate());
         showSignificance();
         if (!layer_.busy() && !closing_)
             applyResultsRules();

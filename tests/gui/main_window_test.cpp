@@ -688,6 +688,41 @@ void MainWindowTest::aDrawnModelsTextsStayApartAfterARun()
             QVERIFY2(!texts[i].box.intersects(texts[j].box),
                      qPrintable(QString("\"%1\" and \"%2\" overlap").arg(texts[i].text, texts[j].text)));
 
+    // The values are drawn black; once the model changes, grey until the next run.
+    const auto valueInk = [&w] {
+        const QRect extent = diagramExtent(w.doc(), w.window->canvas()->style());
+        QImage picture(extent.right() + 1, extent.bottom() + 1, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter paint(&picture);
+        std::vector<DrawnText> drawn;
+        paintDiagram(paint, w.doc(), w.window->canvas()->style(), &drawn);
+        paint.end();
+        std::pair<int, int> blackAndGrey{0, 0};  // pure black pixels, and all dark ones
+        for (const DrawnText& t : drawn) {
+            if (t.kind != DrawnText::Kind::RSquared && t.kind != DrawnText::Kind::PathValue)
+                continue;
+            for (int y = t.box.top(); y <= t.box.bottom(); ++y)
+                for (int x = t.box.left(); x <= t.box.right(); ++x) {
+                    const QColor c = picture.pixelColor(x, y);
+                    blackAndGrey.first += c == Qt::black;
+                    blackAndGrey.second += qGray(c.rgb()) < 160;  // ink of any darkness
+                }
+        }
+        return blackAndGrey;
+    };
+    const auto fresh = valueInk();
+    QVERIFY(fresh.first > 0);
+    w.doc().moveObject(SelectionEntry::forConstruct(*w.doc().constructAt(0)), 310, 300);
+    QCOMPARE(valueInk(), fresh);  // moving changes no result
+    w.doc().relabelConstruct(*w.doc().constructAt(0), "Corporate image");
+    const auto stale = valueInk();
+    QCOMPARE(stale.first, 0);
+    QVERIFY(stale.second > 0);
+    w.doc().undo();
+    w.doc().undo();
+    w.command(command::kRunStandard);
+    QVERIFY(valueInk().first > 0);
+
     // The tables took room from the diagram, which is still seen whole.
     QCoreApplication::processEvents();
     QVERIFY(w.window->resultsTables()->isVisible());
