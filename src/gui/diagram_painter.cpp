@@ -342,6 +342,28 @@ QString rsquaredText(double value)
     return QStringLiteral("R\u00B2 = ") + qtext(geometry::valueText(value));
 }
 
+QString indicatorValuesLegend(const Document& document)
+{
+    bool reflective = false, formative = false;
+    for (const Construct& c : document.constructs()) {
+        if (!c.showIndicators)
+            continue;
+        for (const Indicator& i : c.indicators) {
+            const geometry::LinkValueTexts values = geometry::indicatorValueTexts(i, c.indicatorsInward);
+            if (values.upper.empty() && values.lower.empty())
+                continue;
+            (c.indicatorsInward ? formative : reflective) = true;
+        }
+    }
+    if (reflective && formative)
+        return QStringLiteral("Indicator links: loading (weight); formative blocks: weight (loading)");
+    if (reflective)
+        return QStringLiteral("Indicator links: loading (weight)");
+    if (formative)
+        return QStringLiteral("Indicator links: weight (loading)");
+    return {};
+}
+
 QString displayText(const std::string& text)
 {
     QString s = qtext(text);

@@ -121,4 +121,9 @@ QString displayText(const std::string& text);
 // A construct's R-squared as drawn below its circle: "R² = 0.483".
 QString rsquaredText(double value);
 
+// What the two values on the indicator links of DOCUMENT stand for, for the legend beside
+// the diagram: "Indicator links: loading (weight)", weight first for formative blocks;
+// empty when no indicator link shows its values.
+QString indicatorValuesLegend(const Document& document);
+
 }  // namespace kestrova::gui

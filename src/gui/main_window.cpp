@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "deck/file_naming.h"
+#include "gui/diagram_painter.h"
 #include "gui/help_strings.h"
 #include "gui/example_model.h"
 #include "gui/help_window.h"
@@ -125,6 +126,9 @@ MainWindow::MainWindow(Profile& profile, QWidget* parent)
     statusBar()->addPermanentWidget(progress_);
 
     connect(&host_, &GuiHost::helpLineChanged, this, &MainWindow::showHelpText);
+    valuesLegend_ = new QLabel(this);
+    valuesLegend_->setObjectName(QStringLiteral("valuesLegend"));
+    statusBar()->addPermanentWidget(valuesLegend_);
     dataLine_ = new QLabel(this);
     dataLine_->setObjectName(QStringLiteral("dataLine"));
     statusBar()->addPermanentWidget(dataLine_);
@@ -509,6 +513,7 @@ void MainWindow::documentChanged()
     zoomMap_->widget()->update();
     showCaption();
     showDataLine();
+    showValuesLegend();
     showStartPage();
     refreshMenus();
 }
@@ -517,6 +522,7 @@ void MainWindow::documentChanged(const DocumentChange& change)
 {
     if (change.kind == ChangeKind::Files || change.kind == ChangeKind::Replaced)
         showDataLine();
+    showValuesLegend();
     showStartPage();
     refreshMenus();
 }
@@ -618,6 +624,16 @@ void MainWindow::showDataLine()
                            .arg(QFileInfo(qText(doc->files.rawData.str())).fileName())
                            .arg(shape.cases)
                            .arg(shape.variables));
+}
+
+void MainWindow::showValuesLegend()
+{
+    // Significance texts in place of the estimates say what they are themselves.
+    const std::shared_ptr<const LinkTexts>& texts = canvas_->style().linkTexts;
+    const Document* doc = document();
+    valuesLegend_->setText(doc != nullptr && (!texts || texts->indicators.empty())
+                               ? indicatorValuesLegend(*doc)
+                               : QString());
 }
 
 void MainWindow::storeViewInDocument()

@@ -171,6 +171,7 @@ void MainWindow::showSignificance()
         texts = std::move(shown);
     }
     canvas_->setLinkTexts(std::move(texts));
+    showValuesLegend();
 }
 
 }  // namespace kestrova::gui

@@ -688,6 +688,22 @@ void MainWindowTest::aDrawnModelsTextsStayApartAfterARun()
             QVERIFY2(!texts[i].box.intersects(texts[j].box),
                      qPrintable(QString("\"%1\" and \"%2\" overlap").arg(texts[i].text, texts[j].text)));
 
+    // A legend says what the two values on an indicator link are.
+    const auto legend = [&w] { return w.window->findChild<QLabel*>("valuesLegend")->text(); };
+    QCOMPARE(legend(), QString("Indicator links: loading (weight)"));
+    w.doc().toggleIndicatorDirection(*w.doc().constructAt(2));
+    QCOMPARE(legend(), QString("Indicator links: loading (weight); formative blocks: weight (loading)"));
+    w.doc().toggleIndicatorDirection(*w.doc().constructAt(0));
+    w.doc().toggleIndicatorDirection(*w.doc().constructAt(1));
+    QCOMPARE(legend(), QString("Indicator links: weight (loading)"));
+    for (int i = 0; i < 3; ++i)
+        w.doc().undo();
+    QCOMPARE(legend(), QString("Indicator links: loading (weight)"));
+    w.command(4015);  // View > Show Indicator Values: off
+    QCOMPARE(legend(), QString());
+    w.command(4015);
+    w.command(command::kRunStandard);
+
     // The values are drawn black; once the model changes, grey until the next run.
     const auto valueInk = [&w] {
         const QRect extent = diagramExtent(w.doc(), w.window->canvas()->style());
