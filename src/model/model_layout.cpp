@@ -125,10 +125,11 @@ struct Node {
 };
 
 // Distance from a construct to indicators at its side (left or right): the values at the
-// links' middles stay clear of the circle.
+// links' middles stay clear of the circle, and of the label above it and the R-squared
+// below it, which the outer links' values come level with.
 int sideDistance(const Node& n)
 {
-    return std::max({2 * (kRadius + kLinkValueWidth / 2 + kClearance),
+    return std::max({2 * (std::max(kValueWidth, n.labelWidth) / 2 + kLinkValueWidth / 2 + kClearance),
                      kRadius + 30 + n.nameWidth / 2,
                      n.labelWidth / 2 + n.nameWidth / 2 + 16});
 }

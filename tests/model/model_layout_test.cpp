@@ -281,9 +281,11 @@ TEST(IndicatorsAround, StandFarEnoughApartForTheValuesOnTheirLinks)
         EXPECT_GE(row[i].x - row[i - 1].x, 2 * 56 + 4) << i;
         EXPECT_GE(stack[i].y - stack[i - 1].y, 2 * 32 + 4) << i;
     }
-    // The values at the middles stay clear of the circle (radius 25) and its R-squared.
+    // The values at the middles stay clear of the circle (radius 25) and the R-squared
+    // below it ("R² = 0.123", 88 wide and 16 high), which the stack's outer values come
+    // level with.
     EXPECT_GE(row.front().y - 1000, 2 * (25 + 16 + 16));
-    EXPECT_GE(1000 - stack.front().x, 2 * (25 + 56 / 2));
+    EXPECT_GE(1000 - stack.front().x, 2 * (88 / 2 + 56 / 2));
     // Long names widen a row.
     const std::vector<LayoutPoint> wide = layOutIndicatorsAround(
         {1000, 1000}, "Image", {"price_fairness_index", "price_level_index"}, {});
