@@ -39,6 +39,7 @@ IndicatorAssignment::IndicatorAssignment(const Document& document, int construct
     const Construct* construct = document.constructAt(constructIndex);
     if (construct == nullptr)
         return;
+    formative_ = construct->indicatorsInward;
     int index = 0;
     for (const Indicator& indicator : construct->indicators)
         indicators_.push_back({indicator.nameIndex, index++});
@@ -91,6 +92,8 @@ int IndicatorAssignment::apply(Document& document, std::string_view label) const
 
     EditGroup group(document);
     int status = document.relabelConstruct(*construct, label);
+    if (status == kOk && construct->indicatorsInward != formative_)
+        document.toggleIndicatorDirection(*construct);
     for (Indicator* indicator : removed)
         if (status == kOk)
             status = document.deleteAttachedIndicator(*construct, *indicator);

@@ -528,6 +528,40 @@ void DialogsTest::removeTakesTheFirstIndicatorOfTheName()
     QCOMPARE(m.construct(1).label.str(), std::string("Loyalty"));
 }
 
+// The construct's dialog holds its mode too: reflective or formative, changed with the
+// label and the indicators in one undo step, and only on OK.
+void DialogsTest::assignSetsTheModeOfTheBlock()
+{
+    Model m;
+    {
+        AssignIndicatorsDialog dialog(m.doc, 1, nullptr);
+        dialog.open();
+        auto* mode = child<QComboBox>(dialog, "mode");
+        QCOMPARE(mode->currentIndex(), 0);
+        QVERIFY(mode->currentText().startsWith("Reflective"));
+        mode->setCurrentIndex(1);
+        click(dialog, "cancel");
+    }
+    QVERIFY(!m.construct(1).indicatorsInward);
+    QVERIFY(!m.doc.canUndo());
+
+    AssignIndicatorsDialog dialog(m.doc, 1, nullptr);
+    dialog.open();
+    child<QComboBox>(dialog, "mode")->setCurrentIndex(1);
+    child<QPlainTextEdit>(dialog, "label")->setPlainText("Service");
+    click(dialog, "ok");
+    QVERIFY(m.construct(1).indicatorsInward);
+    QCOMPARE(m.construct(1).label.str(), std::string("Service"));
+    {
+        AssignIndicatorsDialog again(m.doc, 1, nullptr);
+        QVERIFY(child<QComboBox>(again, "mode")->currentText().startsWith("Formative"));
+    }
+    QVERIFY(m.doc.undo());
+    QVERIFY(!m.construct(1).indicatorsInward);
+    QCOMPARE(m.construct(1).label.str(), std::string("Image"));
+    QVERIFY(!m.doc.canUndo());
+}
+
 void DialogsTest::labelIndicatorOffersTheNamesFoundInTheRawData()
 {
     Model m;

@@ -148,6 +148,29 @@ TEST(IndicatorAssignment, RemoveTakesTheFirstIndicatorOfThatName)
         << "one undo step takes the moves and the addition back";
 }
 
+TEST(IndicatorAssignment, TheModeChangesWithTheLabelInOneUndoStep)
+{
+    Model m;
+    IndicatorAssignment assignment(m.doc, 0);
+    EXPECT_FALSE(assignment.formative()) << "a new construct is reflective";
+    assignment.setFormative(true);
+    assignment.assign(0);
+    EXPECT_FALSE(m.construct()->indicatorsInward) << "nothing changes before it is applied";
+    ASSERT_EQ(assignment.apply(m.doc, "Image"), kOk);
+    EXPECT_TRUE(m.construct()->indicatorsInward);
+
+    IndicatorAssignment again(m.doc, 0);
+    EXPECT_TRUE(again.formative()) << "the working copy starts from the construct";
+    ASSERT_EQ(again.apply(m.doc, "Image"), kOk);
+    EXPECT_TRUE(m.construct()->indicatorsInward) << "an unchanged mode stays";
+
+    ASSERT_TRUE(m.doc.undo());
+    EXPECT_FALSE(m.construct()->indicatorsInward);
+    EXPECT_TRUE(m.construct()->indicators.empty());
+    EXPECT_EQ(m.construct()->label.str(), "Construct_0");
+    EXPECT_FALSE(m.doc.canUndo());
+}
+
 TEST(IndicatorAssignment, AnAssignmentRemovedAgainLeavesNoTrace)
 {
     Model m;
