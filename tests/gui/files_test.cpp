@@ -27,6 +27,7 @@
 #include <optional>
 #include <vector>
 
+#include "gui/diagram_export.h"
 #include "gui/diagram_printer.h"
 #include "gui/file_choices.h"
 #include "gui/editor_dialog.h"
@@ -599,6 +600,33 @@ void FilesTest::printTilingCountsPages()
     }
 }
 
+void FilesTest::onePageZoomFitsTheDiagramInsideTheMargins_data()
+{
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<QRect>("extent");
+    QTest::addColumn<double>("zoom");
+    // A4 inside the margins: 676.77 by 969.29 units upright, 1019.29 by 626.77 turned.
+    QTest::newRow("too wide upright") << false << QRect(50, 50, 1000, 500) << 676.77 / 1000;
+    QTest::newRow("too wide turned") << true << QRect(0, 0, 2000, 500) << 1019.29 / 2000;
+    QTest::newRow("too tall turned") << true << QRect(0, 0, 500, 1254) << 626.77 / 1254;
+    QTest::newRow("small: normal size") << false << QRect(0, 0, 100, 100) << 1.0;
+    QTest::newRow("empty") << false << QRect() << 0.0;
+}
+
+void FilesTest::onePageZoomFitsTheDiagramInsideTheMargins()
+{
+    QFETCH(bool, landscape);
+    QFETCH(QRect, extent);
+    QFETCH(double, zoom);
+    const QSizeF a4 = landscape ? QSizeF(297 / 25.4, 210 / 25.4) : QSizeF(210 / 25.4, 297 / 25.4);
+    const double fitted = onePageZoom(extent, a4);
+    QVERIFY2(std::abs(fitted - zoom) < 1e-4, qPrintable(QString::number(fitted)));  // 2 decimals of the units
+    if (zoom > 0) {
+        const PrintTiling tiling = printTiling(extent, a4, fitted);
+        QCOMPARE(tiling.pages(), 1);
+    }
+}
+
 void FilesTest::aDiagramTwiceThePageWidthPrintsOnTwoPagesWithEqualMargins()
 {
     FilesWindow w;
@@ -731,8 +759,16 @@ void FilesTest::commandLinePrintsAndExportsWithoutADisplay()
     const Run print = runProgram(dir.path(), {"--print-to", "ecsi.pdf", "ecsi.gph"});
     QCOMPARE(print.exitCode, 0);
     const std::string pdf = dir.filePath("ecsi.pdf").toStdString();
-    QVERIFY(pdfPages(pdf) >= 1);
-    QVERIFY(run("pdfinfo", {QString::fromStdString(pdf)}).contains("(A4)"));
+    // The whole diagram on one A4 page, turned to landscape when it is wider than tall.
+    QCOMPARE(pdfPages(pdf), 1);
+    const QString info = run("pdfinfo", {QString::fromStdString(pdf)});
+    QVERIFY(info.contains("(A4)"));
+    const QRect extent = diagramExtent(ecsi, paperStyle(DiagramStyle{}));
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(info);
+    QVERIFY2(size.hasMatch(), qPrintable(info));
+    QCOMPARE(size.captured(1).toDouble() > size.captured(2).toDouble(),
+             extent.width() > extent.height());
     // Text stays text: the labels can be found in the PDF.
     const QString text = run("pdftotext", {QString::fromStdString(pdf), "-"});
     for (const Construct& c : ecsi.constructs())
