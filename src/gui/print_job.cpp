@@ -57,7 +57,8 @@ int printFromWindow(QWidget& window, GuiHost& host, const Document& document,
         printer.setPageLayout(*page);
     printer.setDocName(QStringLiteral("Kestrova"));
     printer.setCreator(QStringLiteral("Kestrova"));
-    if (!host.choosePrinter(printer))
+    bool onePage = false;
+    if (!host.choosePrinter(printer, onePage))
         return kUserCancelled;
     host.helpLine("Printing File...");
 
@@ -68,10 +69,11 @@ int printFromWindow(QWidget& window, GuiHost& host, const Document& document,
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.show();
     const PrintOutcome outcome =
-        printDiagram(printer, document, paperStyle(style), zoom, [&dialog] {
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            return !dialog.cancelled();
-        });
+        onePage ? printDiagramOnOnePage(printer, document, paperStyle(style))
+                : printDiagram(printer, document, paperStyle(style), zoom, [&dialog] {
+                      QCoreApplication::processEvents(QEventLoop::AllEvents);
+                      return !dialog.cancelled();
+                  });
     dialog.hide();
     QGuiApplication::restoreOverrideCursor();
     switch (outcome) {

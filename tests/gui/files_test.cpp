@@ -637,7 +637,7 @@ void FilesTest::aDiagramTwiceThePageWidthPrintsOnTwoPagesWithEqualMargins()
     Construct& b = bareConstruct(doc, 200 + 1340 - 2 * geometry::kConstructRadius, 300);
     doc.addLink(a, b);
     const std::string pdf = w.path("two.pdf");
-    w.window->host().answerPrintDialog = [&](QPrinter& printer) { return printToPdf(printer, pdf); };
+    w.window->host().answerPrintDialog = [&](QPrinter& printer, bool&) { return printToPdf(printer, pdf); };
     w.command(window_command::kPrint);
     QCOMPARE(w.boxes.size(), std::size_t{0});
     QVERIFY(w.helpLines.contains("Printing File..."));
@@ -670,6 +670,19 @@ void FilesTest::aDiagramTwiceThePageWidthPrintsOnTwoPagesWithEqualMargins()
     for (int y = 0; y < fine.height(); ++y)
         dark += qGray(fine.pixel(x, y)) < 128 ? 1 : 0;
     QVERIFY2(dark >= 2 && dark <= 4, qPrintable(QString::number(dark)));
+
+    // "Fit to one page" in the print dialog: the same diagram on one page, turned.
+    const std::string one = w.path("one.pdf");
+    bool offered = true;
+    w.window->host().answerPrintDialog = [&](QPrinter& printer, bool& onePage) {
+        offered = onePage;
+        onePage = true;
+        return printToPdf(printer, one);
+    };
+    w.command(window_command::kPrint);
+    QVERIFY(!offered);  // tiling unless chosen
+    QCOMPARE(pdfPages(one), 1);
+    QVERIFY(run("pdfinfo", {QString::fromStdString(one)}).contains("842 x 595"));
 }
 
 void FilesTest::cancelStopsPrintingAfterThePage()
@@ -679,7 +692,7 @@ void FilesTest::cancelStopsPrintingAfterThePage()
     bareConstruct(doc, 100, 100);
     bareConstruct(doc, 100 + 3 * 677, 100);  // four pages wide
     const std::string pdf = w.path("cancelled.pdf");
-    w.window->host().answerPrintDialog = [&](QPrinter& printer) { return printToPdf(printer, pdf); };
+    w.window->host().answerPrintDialog = [&](QPrinter& printer, bool&) { return printToPdf(printer, pdf); };
     bool shown = false;
     QTimer::singleShot(0, w.window.get(), [&] {
         auto* dialog = w.window->findChild<PrintingDialog*>();

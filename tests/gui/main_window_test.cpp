@@ -825,7 +825,7 @@ void MainWindowTest::smallerFaultsOfTheWindow()
     };
     w.command(window_command::kPrintSetup);
     QPageLayout::Orientation printed = QPageLayout::Portrait;
-    w.window->host().answerPrintDialog = [&](QPrinter& printer) {
+    w.window->host().answerPrintDialog = [&](QPrinter& printer, bool&) {
         printed = printer.pageLayout().orientation();
         return false;  // cancelled: nothing printed
     };
