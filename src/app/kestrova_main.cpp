@@ -85,8 +85,8 @@ void usage(std::FILE* out)
                  "docs/model-text.md) and writes the data of DATA.csv as a raw data file\n"
                  "beside it; --export-model prints the model text of a graph file.\n"
                  "--print-to prints the diagram of GRAPH.gph, with its values, to a PDF file\n"
-                 "(A4, 100 units per inch, tiled over pages); --export-diagram writes it as a\n"
-                 "PNG or SVG picture. Neither needs a display.\n");
+                 "(A4, fitted to one page, landscape when wider than tall); --export-diagram\n"
+                 "writes it as a PNG or SVG picture. Neither needs a display.\n");
 }
 
 // Prints the model text of the graph file PATH, after a comment for each part of the

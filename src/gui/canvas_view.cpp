@@ -118,6 +118,14 @@ void CanvasView::setUseDefaultFont(bool on)
     update();
 }
 
+void CanvasView::setValuesOutOfDate(bool outOfDate)
+{
+    if (style_.valuesOutOfDate == outOfDate)
+        return;
+    style_.valuesOutOfDate = outOfDate;
+    update();
+}
+
 void CanvasView::setZoom(double zoom)
 {
     zoom_ = zoom;

@@ -55,6 +55,8 @@ public:
     // Draws TEXTS on the links in place of their estimates; null: the estimates.
     void setLinkTexts(std::shared_ptr<const LinkTexts> texts);
     void setUseDefaultFont(bool on);
+    // Draws the values of the last run grey: the model changed since.
+    void setValuesOutOfDate(bool outOfDate);
     const DiagramStyle& style() const { return style_; }
 
     double zoom() const { return zoom_; }

@@ -77,6 +77,7 @@ DeckGenerationResultsDialog::DeckGenerationResultsDialog(const DeckGenerationSum
     buttons->setCenterButtons(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
+    keepCaptionWhole(*this, *layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -48,7 +48,7 @@ bool printToPdf(const Document& document, const std::string& path)
         writer.setResolution(kPdfResolution);
         writer.setTitle(QStringLiteral("Kestrova"));
         writer.setCreator(QStringLiteral("Kestrova"));
-        outcome = printDiagram(writer, document, paperStyle(DiagramStyle{}), 1.0, {});
+        outcome = printDiagramOnOnePage(writer, document, paperStyle(DiagramStyle{}));
     }
     if (outcome == PrintOutcome::NothingToPrint) {
         fail("the diagram is empty: there is nothing to print");

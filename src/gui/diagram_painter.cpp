@@ -120,8 +120,10 @@ QFont chosen(const std::optional<QFont>& font, bool useDefault)
 
 class Painter {
 public:
-    Painter(QPainter& painter, const Document& document, const DiagramStyle& style)
-        : p_(painter), doc_(document), style_(style), texts_(style), included_(document, style)
+    Painter(QPainter& painter, const Document& document, const DiagramStyle& style,
+            std::vector<DrawnText>* drawn)
+        : p_(painter), doc_(document), style_(style), texts_(style), included_(document, style),
+          drawn_(drawn)
     {
     }
 
@@ -151,8 +153,10 @@ public:
             if (included_(i))
                 indicator(i, nullptr);
         }
-        if (style_.selection)
+        if (style_.selection) {
+            drawn_ = nullptr;  // the same texts again
             selection();
+        }
     }
 
 private:
@@ -162,9 +166,24 @@ private:
         p_.setPen(QPen(colour, style_.lineWidth));
     }
 
-    void text(const QFont& font, const QRect& box, const QString& s)
+    void text(DrawnText::Kind kind, const QFont& font, const QRect& box, const QString& s)
     {
+        const bool value = kind == DrawnText::Kind::RSquared ||
+                           kind == DrawnText::Kind::IndicatorValue ||
+                           kind == DrawnText::Kind::PathValue;
+        const bool grey = value && style_.valuesOutOfDate && colour_ == Qt::black;
+        if (grey)
+            p_.setPen(QPen(kOutOfDateColour, style_.lineWidth));
         drawText(p_, font, box, s, style_.background);
+        if (grey)
+            p_.setPen(QPen(colour_, style_.lineWidth));
+        record(kind, box, s);
+    }
+
+    void record(DrawnText::Kind kind, const QRect& box, const QString& s)
+    {
+        if (drawn_ != nullptr && !s.isEmpty())
+            drawn_->push_back({kind, s, box});
     }
 
     void arrow(const geometry::Arrow& a)
@@ -184,10 +203,11 @@ private:
         if (c.indicatorCount() > 0 && !c.showIndicators)
             p_.drawEllipse(centre, geometry::kCollapsedRadius, geometry::kCollapsedRadius);
         if (!style_.shapesOnly) {
-            text(texts_.constructFont(), texts_.labelBox(c), displayText(c.label.str()));
+            text(DrawnText::Kind::Label, texts_.constructFont(), texts_.labelBox(c),
+                 displayText(c.label.str()));
             if (valueShown(c.valueFlags[kConstructRSquared]))
-                text(texts_.constructFont(), texts_.rsquaredBox(c),
-                     qtext(geometry::valueText(c.values[kConstructRSquared])));
+                text(DrawnText::Kind::RSquared, texts_.constructFont(), texts_.rsquaredBox(c),
+                     rsquaredText(c.values[kConstructRSquared]));
         }
         setColour(before);
     }
@@ -196,9 +216,11 @@ private:
     {
         const geometry::Rect r = geometry::indicatorSquare(at(i));
         p_.drawRect(QRectF(r.left, r.top, r.right - r.left, r.bottom - r.top));
-        if (!style_.shapesOnly)
-            drawText(p_, texts_.indicatorFont(), texts_.nameBox(doc_, i, owner), nameText(i),
-                     Qt::transparent);
+        if (!style_.shapesOnly) {
+            const QRect box = texts_.nameBox(doc_, i, owner);
+            drawText(p_, texts_.indicatorFont(), box, nameText(i), Qt::transparent);
+            record(DrawnText::Kind::Name, box, nameText(i));
+        }
     }
 
     void indicatorLink(const Construct& c, const Indicator& i)
@@ -215,8 +237,10 @@ private:
             upper = texts->upper;
             lower = texts->lower;
         }
-        text(font, centredAbove(mid.x, mid.y, textSize(font, upper, kTextWrap)), upper);
-        text(font, centredBelow(mid.x, mid.y, textSize(font, lower, kTextWrap)), lower);
+        text(DrawnText::Kind::IndicatorValue, font,
+             centredAbove(mid.x, mid.y, textSize(font, upper, kTextWrap)), upper);
+        text(DrawnText::Kind::IndicatorValue, font,
+             centredBelow(mid.x, mid.y, textSize(font, lower, kTextWrap)), lower);
     }
 
     void constructLink(const Construct& source, const ConstructLink& link)
@@ -232,13 +256,15 @@ private:
         const QString value =
             given != nullptr ? *given : qtext(geometry::valueText(link.pathCoefficient));
         const QSize size = textSize(texts_.pathFont(), value, kTextWrap);
-        text(texts_.pathFont(), centredBelow(mid.x, mid.y - size.height() / 2, size), value);
+        text(DrawnText::Kind::PathValue, texts_.pathFont(),
+             centredBelow(mid.x, mid.y - size.height() / 2, size), value);
     }
 
     void textItem(const TextItem& t)
     {
         if (!style_.shapesOnly)
-            text(texts_.pathFont(), texts_.textItemBox(t), displayText(t.text.str()));
+            text(DrawnText::Kind::TextItem, texts_.pathFont(), texts_.textItemBox(t),
+                 displayText(t.text.str()));
     }
 
     void selection()
@@ -296,6 +322,7 @@ private:
     const DiagramStyle& style_;
     DiagramTexts texts_;
     Included included_;
+    std::vector<DrawnText>* drawn_;
     QColor colour_ = Qt::black;
 };
 
@@ -308,6 +335,33 @@ QFont defaultDiagramFont()
     font.setPixelSize(kDefaultTextHeight);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
+}
+
+QString rsquaredText(double value)
+{
+    return QStringLiteral("R\u00B2 = ") + qtext(geometry::valueText(value));
+}
+
+QString indicatorValuesLegend(const Document& document)
+{
+    bool reflective = false, formative = false;
+    for (const Construct& c : document.constructs()) {
+        if (!c.showIndicators)
+            continue;
+        for (const Indicator& i : c.indicators) {
+            const geometry::LinkValueTexts values = geometry::indicatorValueTexts(i, c.indicatorsInward);
+            if (values.upper.empty() && values.lower.empty())
+                continue;
+            (c.indicatorsInward ? formative : reflective) = true;
+        }
+    }
+    if (reflective && formative)
+        return QStringLiteral("Indicator links: loading (weight); formative blocks: weight (loading)");
+    if (reflective)
+        return QStringLiteral("Indicator links: loading (weight)");
+    if (formative)
+        return QStringLiteral("Indicator links: weight (loading)");
+    return {};
 }
 
 QString displayText(const std::string& text)
@@ -333,7 +387,7 @@ QRect DiagramTexts::labelBox(const Construct& c) const
 QRect DiagramTexts::rsquaredBox(const Construct& c) const
 {
     return centredBelow(c.x, c.y + geometry::kConstructRadius,
-                        textSize(construct_, QStringLiteral("0.000"), kTextWrap));
+                        textSize(construct_, rsquaredText(0.0), kTextWrap));
 }
 
 QRect DiagramTexts::nameBox(const Document& document, const Indicator& i,
@@ -358,9 +412,10 @@ geometry::Rect DiagramTexts::textItemRect(const TextItem& t) const
     return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
-void paintDiagram(QPainter& painter, const Document& document, const DiagramStyle& style)
+void paintDiagram(QPainter& painter, const Document& document, const DiagramStyle& style,
+                  std::vector<DrawnText>* texts)
 {
-    Painter(painter, document, style).paint();
+    Painter(painter, document, style, texts).paint();
 }
 
 QRect diagramExtent(const Document& document, const DiagramStyle& style)

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "model/diagram_geometry.h"
 
@@ -59,10 +60,13 @@ struct DiagramStyle {
     bool selectionOnly = false;
     // Texts in place of the estimates on links; null: the estimates.
     std::shared_ptr<const LinkTexts> linkTexts;
+    // The model changed since the run whose values are drawn: they are drawn grey.
+    bool valuesOutOfDate = false;
 };
 
 inline constexpr QColor kGhostColour{0, 255, 0};
 inline constexpr QColor kSelectedColour{255, 0, 0};
+inline constexpr QColor kOutOfDateColour{112, 112, 112};
 
 // The default font of the diagram, sized in logical units.
 QFont defaultDiagramFont();
@@ -93,8 +97,19 @@ private:
     QFont path_;
 };
 
-// Paints DOCUMENT with STYLE; the painter maps logical units already.
-void paintDiagram(QPainter& painter, const Document& document, const DiagramStyle& style);
+// One text of the diagram as it was drawn, with its box in logical units.
+struct DrawnText {
+    enum class Kind { Label, RSquared, Name, IndicatorValue, PathValue, TextItem };
+    Kind kind = Kind::Label;
+    QString text;
+    QRect box;
+};
+
+// Paints DOCUMENT with STYLE; the painter maps logical units already. With TEXTS, every text
+// drawn (not empty) is added to it in drawing order, once even when the selection draws it
+// again in red.
+void paintDiagram(QPainter& painter, const Document& document, const DiagramStyle& style,
+                  std::vector<DrawnText>* texts = nullptr);
 
 // The bounding box of everything drawn with STYLE, texts included, in logical units; empty
 // when nothing is drawn.
@@ -102,5 +117,13 @@ QRect diagramExtent(const Document& document, const DiagramStyle& style);
 
 // The text of a label or text item as it is drawn (CR LF becomes a line break).
 QString displayText(const std::string& text);
+
+// A construct's R-squared as drawn below its circle: "R² = 0.483".
+QString rsquaredText(double value);
+
+// What the two values on the indicator links of DOCUMENT stand for, for the legend beside
+// the diagram: "Indicator links: loading (weight)", weight first for formative blocks;
+// empty when no indicator link shows its values.
+QString indicatorValuesLegend(const Document& document);
 
 }  // namespace kestrova::gui

@@ -89,4 +89,30 @@ PrintOutcome printDiagram(QPagedPaintDevice& device, const Document& document,
     return PrintOutcome::Printed;
 }
 
+double onePageZoom(const QRect& extent, QSizeF paper)
+{
+    const double width = paper.width() - 2 * kPrintMarginLeftRight;
+    const double height = paper.height() - 2 * kPrintMarginTopBottom;
+    if (extent.isEmpty() || width <= 0 || height <= 0)
+        return 0.0;
+    // A hair below the exact fit, so that rounding never starts a second page.
+    const double fit = std::min(width * 100.0 / extent.width(), height * 100.0 / extent.height());
+    return std::min(1.0, fit * (1.0 - 1e-6));
+}
+
+PrintOutcome printDiagramOnOnePage(QPagedPaintDevice& device, const Document& document,
+                                   const DiagramStyle& style)
+{
+    const QRect extent = diagramExtent(document, style);
+    if (extent.isEmpty())
+        return PrintOutcome::NothingToPrint;
+    device.setPageOrientation(extent.width() > extent.height() ? QPageLayout::Landscape
+                                                               : QPageLayout::Portrait);
+    const QSizeF paper = device.pageLayout().fullRect(QPageLayout::Inch).size();
+    const double zoom = onePageZoom(extent, paper);
+    if (zoom <= 0)
+        return PrintOutcome::NothingToPrint;
+    return printDiagram(device, document, style, zoom, {});
+}
+
 }  // namespace kestrova::gui

@@ -2,7 +2,7 @@
 // zoom factor, inside margins of 0.75 inch left and right and 1 inch top and bottom, the
 // diagram's extent tiled over as many page columns and rows as it needs, printed column by
 // column and, within a column, row by row. Each page shows only its own tile, so every page
-// keeps the same margins.
+// keeps the same margins. Or fitted to one page, turned to landscape for a wide diagram.
 #pragma once
 
 #include <QRect>
@@ -55,5 +55,14 @@ enum class PrintOutcome {
 PrintOutcome printDiagram(QPagedPaintDevice& device, const Document& document,
                           const DiagramStyle& style, double zoom,
                           const std::function<bool()>& keepGoing);
+
+// The zoom at which EXTENT fits inside the margins of one page of PAPER inches, at most the
+// normal size (1.0); 0 when EXTENT is empty or the paper has no room inside the margins.
+double onePageZoom(const QRect& extent, QSizeF paper);
+
+// "Fit to one page": prints what STYLE draws of DOCUMENT on one page of DEVICE, in landscape
+// when the diagram is wider than tall (else portrait), at the zoom that fits it there.
+PrintOutcome printDiagramOnOnePage(QPagedPaintDevice& device, const Document& document,
+                                   const DiagramStyle& style);
 
 }  // namespace kestrova::gui

@@ -1,5 +1,6 @@
 #include "gui/dialog_support.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
@@ -35,6 +36,19 @@ std::size_t modelCost(QChar c)
 }
 
 }  // namespace
+
+int captionWidth(const QString& caption, const QFont& font)
+{
+    QFont bold = font;
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    return metrics.horizontalAdvance(caption) + 6 * metrics.height();
+}
+
+void keepCaptionWhole(const QWidget& dialog, QBoxLayout& layout)
+{
+    layout.addStrut(captionWidth(dialog.windowTitle(), dialog.font()));
+}
 
 void centreOnParent(QWidget& dialog)
 {

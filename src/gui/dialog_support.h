@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class QBoxLayout;
 class QComboBox;
 class QDialogButtonBox;
 class QLabel;
@@ -19,6 +20,14 @@ namespace kestrova::gui {
 // Centres DIALOG on its parent window, or on the screen when it is larger than the parent
 // or has none.
 void centreOnParent(QWidget& dialog);
+
+// The width a window manager needs to show CAPTION whole in a title bar drawn in (about)
+// FONT: the caption in bold, and room for the window menu and three buttons beside it.
+int captionWidth(const QString& caption, const QFont& font);
+// Keeps DIALOG, laid out top to bottom by LAYOUT, as wide as its caption needs, so that a
+// dialog of fixed size does not show "PLS D... sults" in its title bar. Called once the
+// caption is set.
+void keepCaptionWhole(const QWidget& dialog, QBoxLayout& layout);
 
 class SettingsDialog : public QDialog {
     Q_OBJECT

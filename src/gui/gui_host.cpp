@@ -1,5 +1,6 @@
 #include "gui/gui_host.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -8,6 +9,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QVBoxLayout>
 
 #include "gui/deck_generation_dialogs.h"
 
@@ -163,15 +165,28 @@ std::optional<QFont> GuiHost::chooseFont(const QFont& current, const QString& ti
     return ok ? std::optional<QFont>(chosen) : std::nullopt;
 }
 
-bool GuiHost::choosePrinter(QPrinter& printer)
+bool GuiHost::choosePrinter(QPrinter& printer, bool& onePage)
 {
     if (answerPrintDialog)
-        return answerPrintDialog(printer);
+        return answerPrintDialog(printer, onePage);
     QPrintDialog dialog(&printer, dialogParent_);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-    return dialog.exec() == QDialog::Accepted;
+    auto* layout = new QWidget;
+    layout->setWindowTitle(QStringLiteral("Diagram"));
+    auto* fit = new QCheckBox(QStringLiteral("&Fit to one page (landscape when the diagram is wider than tall)"),
+                              layout);
+    fit->setObjectName(QStringLiteral("fitToOnePage"));
+    fit->setChecked(onePage);
+    auto* column = new QVBoxLayout(layout);
+    column->addWidget(fit);
+    column->addStretch(1);
+    dialog.setOptionTabs({layout});
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    onePage = fit->isChecked();
+    return true;
 }
 
 bool GuiHost::choosePageLayout(QPageLayout& layout)

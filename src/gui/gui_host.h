@@ -51,9 +51,9 @@ public:
     // when the user cancelled.
     std::string chooseFile(FileChoice choice, const std::string& directory);
 
-    // Shows the print dialog (no page ranges, no selection) for PRINTER; false when the user
-    // cancelled.
-    bool choosePrinter(QPrinter& printer);
+    // Shows the print dialog (no page ranges, no selection) for PRINTER, with a "Fit to one
+    // page" choice that ONE_PAGE starts from and is set to; false when the user cancelled.
+    bool choosePrinter(QPrinter& printer, bool& onePage);
     // Shows the page set-up dialog starting at LAYOUT and sets LAYOUT to what was chosen;
     // false when the user cancelled.
     bool choosePageLayout(QPageLayout& layout);
@@ -64,8 +64,8 @@ public:
     std::function<Answer(const BoxRequest&)> answerBox;
     // When set, file choices are answered by this instead of a file dialog.
     std::function<std::string(FileChoice)> answerFileChoice;
-    // When set, sets up the printer instead of the print dialog.
-    std::function<bool(QPrinter&)> answerPrintDialog;
+    // When set, sets up the printer and the one-page choice instead of the print dialog.
+    std::function<bool(QPrinter&, bool& onePage)> answerPrintDialog;
     // When set, answers the page set-up dialog.
     std::function<bool(QPageLayout&)> answerPageSetup;
     // When set, answers the font dialog.

@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "gui/dialog_support.h"
 #include "support/app_paths.h"
 
 #ifndef KESTROVA_BUILD_NUMBER
@@ -98,6 +99,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
+    keepCaptionWhole(*this, *layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

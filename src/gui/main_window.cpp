@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "deck/file_naming.h"
+#include "gui/diagram_painter.h"
 #include "gui/help_strings.h"
 #include "gui/example_model.h"
 #include "gui/help_window.h"
@@ -125,6 +126,9 @@ MainWindow::MainWindow(Profile& profile, QWidget* parent)
     statusBar()->addPermanentWidget(progress_);
 
     connect(&host_, &GuiHost::helpLineChanged, this, &MainWindow::showHelpText);
+    valuesLegend_ = new QLabel(this);
+    valuesLegend_->setObjectName(QStringLiteral("valuesLegend"));
+    statusBar()->addPermanentWidget(valuesLegend_);
     dataLine_ = new QLabel(this);
     dataLine_->setObjectName(QStringLiteral("dataLine"));
     statusBar()->addPermanentWidget(dataLine_);
@@ -399,9 +403,15 @@ void MainWindow::start(const CommandLine& line)
     commands_.replaceByEmptyDocument();
     showDocumentMenus(true);
     documentChanged();
-    if (preferences().mainWindow && !preferences().mainWindow->maximised()) {
-        const WindowPosition& p = *preferences().mainWindow;
-        setGeometry(p.x, p.y, p.width, p.height);
+    // Where the window was when it last closed, or saved with the preferences; without one,
+    // or when that place lies on no screen now, the whole screen.
+    const std::optional<WindowPosition>& placement = preferences().mainWindow;
+    const QRect placed = placement && !placement->maximised()
+                             ? QRect(placement->x, placement->y, placement->width, placement->height)
+                             : QRect();
+    if (placed.width() > 0 && placed.height() > 0 &&
+        QGuiApplication::screenAt(placed.center()) != nullptr) {
+        setGeometry(placed);
         show();
     } else {
         showMaximized();
@@ -503,6 +513,7 @@ void MainWindow::documentChanged()
     zoomMap_->widget()->update();
     showCaption();
     showDataLine();
+    showValuesLegend();
     showStartPage();
     refreshMenus();
 }
@@ -511,6 +522,7 @@ void MainWindow::documentChanged(const DocumentChange& change)
 {
     if (change.kind == ChangeKind::Files || change.kind == ChangeKind::Replaced)
         showDataLine();
+    showValuesLegend();
     showStartPage();
     refreshMenus();
 }
@@ -614,6 +626,16 @@ void MainWindow::showDataLine()
                            .arg(shape.variables));
 }
 
+void MainWindow::showValuesLegend()
+{
+    // Significance texts in place of the estimates say what they are themselves.
+    const std::shared_ptr<const LinkTexts>& texts = canvas_->style().linkTexts;
+    const Document* doc = document();
+    valuesLegend_->setText(doc != nullptr && (!texts || texts->indicators.empty())
+                               ? indicatorValuesLegend(*doc)
+                               : QString());
+}
+
 void MainWindow::storeViewInDocument()
 {
     if (Document* doc = document()) {
@@ -696,6 +718,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
         if (!layer_.exitRequested())
             return;
     }
+    // The next start opens the window where it is now.
+    preferences().mainWindow = positionOf(*this);
+    saveMainWindowPosition(profile_, *preferences().mainWindow);
     event->accept();
 }
 

@@ -160,6 +160,7 @@ private:
     void showCaption();
     // The line of the help bar that names the linked data.
     void showDataLine();
+    void showValuesLegend();
     // Closes every dialog and pop-up menu that acts on the open document.
     void closeDocumentWindows();
     void showStartPage();
@@ -219,6 +220,7 @@ private:
 
     CanvasView* canvas_ = nullptr;
     QLabel* helpLine_ = nullptr;
+    QLabel* valuesLegend_ = nullptr;  // "Indicator links: loading (weight)"
     QLabel* dataLine_ = nullptr;  // "mobi.raw: 250 cases, 24 variables"
     QMenu* recentFiles_ = nullptr;
     StartPage* startPage_ = nullptr;

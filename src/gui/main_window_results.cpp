@@ -1,11 +1,14 @@
 // The main window's part in the results tables: the dock, View > Results Tables and its bar
 // button, File > Export Results..., View > Significance, and the tables of each run.
 #include <QActionGroup>
+#include <QLayout>
 #include <QMenu>
 #include <QToolBar>
 
 #include <algorithm>
 
+#include "gui/canvas_view.h"
+#include "gui/diagram_painter.h"
 #include "gui/icons.h"
 #include "gui/main_window.h"
 #include "gui/results_window.h"
@@ -43,6 +46,7 @@ void MainWindow::buildResultsTables()
             command(command::kExportResults);
     });
     connect(resultsTables_, &ResultsWindow::resultsChanged, this, [this] {
+        canvas_->setValuesOutOfDate(resultsTables_->outOfDate());
         showSignificance();
         if (!layer_.busy() && !closing_)
             applyResultsRules();
@@ -140,8 +144,14 @@ void MainWindow::refreshResults()
         return;
     resultsTables_->watch(doc);
     resultsTables_->showReport(report, runName(*context.extracted));
-    if (!resultsTables_->isVisible())
+    if (!resultsTables_->isVisible()) {
+        // The tables take room from the diagram: one seen whole before stays in view.
+        const bool inView = canvas_->visibleRect().contains(diagramExtent(*doc, canvas_->style()));
         resultsCommand(results_command::kResultsTables);
+        layout()->activate();
+        if (inView)
+            canvas_->showWholeDiagramUnlessInView();
+    }
     resultsTables_->raise();
 }
 
@@ -161,6 +171,7 @@ void MainWindow::showSignificance()
         texts = std::move(shown);
     }
     canvas_->setLinkTexts(std::move(texts));
+    showValuesLegend();
 }
 
 }  // namespace kestrova::gui

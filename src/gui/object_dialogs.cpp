@@ -30,6 +30,7 @@ void layOut(SettingsDialog& dialog, QLayout* fields, QDialogButtonBox* buttons)
     auto* layout = new QVBoxLayout(&dialog);
     layout->addLayout(fields);
     layout->addWidget(buttons);
+    keepCaptionWhole(dialog, *layout);
 }
 
 // A multi-line field of CAPACITY characters showing TEXT, about LINES lines high.
@@ -216,17 +217,26 @@ AssignIndicatorsDialog::AssignIndicatorsDialog(Document& document, int construct
     moves->addWidget(assign);
     moves->addWidget(remove);
     moves->addStretch(1);
+    mode_ = new QComboBox(this);
+    mode_->setObjectName(QStringLiteral("mode"));
+    mode_->addItem(QStringLiteral("Reflective: the indicators reflect the construct"));
+    mode_->addItem(QStringLiteral("Formative: the indicators form the construct"));
+    mode_->setCurrentIndex(assignment_.formative() ? 1 : 0);
     auto* labelRow = new QHBoxLayout;
     labelRow->addWidget(buddyLabel(QStringLiteral("Construct: "), label_, this), 0, Qt::AlignTop);
     labelRow->addWidget(label_, 1);
+    auto* modeRow = new QHBoxLayout;
+    modeRow->addWidget(buddyLabel(QStringLiteral("&Mode: "), mode_, this));
+    modeRow->addWidget(mode_, 1);
     auto* grid = new QGridLayout;
     grid->addLayout(labelRow, 0, 0, 1, 3);
-    grid->addWidget(buddyLabel(QStringLiteral("Unused Indicators:"), unused_, this), 1, 0);
-    grid->addWidget(buddyLabel(QStringLiteral("Used Indicators:"), used_, this), 1, 2);
-    grid->addWidget(unused_, 2, 0);
-    grid->addLayout(moves, 2, 1);
-    grid->addWidget(used_, 2, 2);
-    grid->addWidget(noData, 3, 0, 1, 3);
+    grid->addLayout(modeRow, 1, 0, 1, 3);
+    grid->addWidget(buddyLabel(QStringLiteral("Unused Indicators:"), unused_, this), 2, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Used Indicators:"), used_, this), 2, 2);
+    grid->addWidget(unused_, 3, 0);
+    grid->addLayout(moves, 3, 1);
+    grid->addWidget(used_, 3, 2);
+    grid->addWidget(noData, 4, 0, 1, 3);
     layOut(*this, grid, makeButtons());
 }
 
@@ -258,6 +268,7 @@ void AssignIndicatorsDialog::removeSelected()
 
 void AssignIndicatorsDialog::accept()
 {
+    assignment_.setFormative(mode_->currentIndex() == 1);
     assignment_.apply(document_, label_->modelText());
     SettingsDialog::accept();
 }

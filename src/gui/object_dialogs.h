@@ -81,6 +81,7 @@ private:
     Document& document_;
     IndicatorAssignment assignment_;
     BoundedTextEdit* label_;
+    QComboBox* mode_;
     QListWidget* unused_;
     QListWidget* used_;
 };

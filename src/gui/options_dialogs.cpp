@@ -193,6 +193,7 @@ RunOptionsDialog::RunOptionsDialog(Document& document, QWidget* parent)
     layout->addLayout(grid);
     layout->addWidget(info);
     layout->addWidget(makeButtons());
+    keepCaptionWhole(*this, *layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -309,6 +310,7 @@ OutputOptionsDialog::OutputOptionsDialog(Document& document, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(makeButtons());
+    keepCaptionWhole(*this, *layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -447,6 +449,7 @@ ResamplingOptionsDialog::ResamplingOptionsDialog(Document& document, Preferences
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns);
     layout->addWidget(makeButtons());
+    keepCaptionWhole(*this, *layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -498,6 +501,7 @@ MemoryDialog::MemoryDialog(Preferences& preferences, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(makeButtons());
+    keepCaptionWhole(*this, *layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -568,6 +572,7 @@ KelvoOptionsDialog::KelvoOptionsDialog(Document& document, QWidget* parent)
     layout->addWidget(showHelp_);
     layout->addWidget(multigroup);
     layout->addWidget(makeButtons());
+    keepCaptionWhole(*this, *layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -9,6 +9,7 @@
 
 #include "gui/diagram_export.h"
 #include "gui/diagram_printer.h"
+#include "gui/dialog_support.h"
 #include "gui/gui_host.h"
 #include "model/document.h"
 
@@ -38,6 +39,7 @@ PrintingDialog::PrintingDialog(QWidget* parent) : QDialog(parent)
     buttons->setCenterButtons(true);
     connect(buttons, &QDialogButtonBox::rejected, this, &PrintingDialog::reject);
     layout->addWidget(buttons);
+    keepCaptionWhole(*this, *layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -55,7 +57,8 @@ int printFromWindow(QWidget& window, GuiHost& host, const Document& document,
         printer.setPageLayout(*page);
     printer.setDocName(QStringLiteral("Kestrova"));
     printer.setCreator(QStringLiteral("Kestrova"));
-    if (!host.choosePrinter(printer))
+    bool onePage = false;
+    if (!host.choosePrinter(printer, onePage))
         return kUserCancelled;
     host.helpLine("Printing File...");
 
@@ -66,10 +69,11 @@ int printFromWindow(QWidget& window, GuiHost& host, const Document& document,
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.show();
     const PrintOutcome outcome =
-        printDiagram(printer, document, paperStyle(style), zoom, [&dialog] {
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            return !dialog.cancelled();
-        });
+        onePage ? printDiagramOnOnePage(printer, document, paperStyle(style))
+                : printDiagram(printer, document, paperStyle(style), zoom, [&dialog] {
+                      QCoreApplication::processEvents(QEventLoop::AllEvents);
+                      return !dialog.cancelled();
+                  });
     dialog.hide();
     QGuiApplication::restoreOverrideCursor();
     switch (outcome) {

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "gui/dialog_support.h"
+
 namespace kestrova::gui {
 
 ProcessingDialog::ProcessingDialog(QWidget* parent) : QDialog(parent)
@@ -24,6 +26,7 @@ ProcessingDialog::ProcessingDialog(QWidget* parent) : QDialog(parent)
     buttons->setCenterButtons(true);
     connect(buttons, &QDialogButtonBox::rejected, this, &ProcessingDialog::cancel);
     layout->addWidget(buttons);
+    keepCaptionWhole(*this, *layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

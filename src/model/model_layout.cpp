@@ -20,12 +20,12 @@ namespace {
 constexpr int kRadius = 25;           // construct circle
 constexpr int kSquareLow = 12;        // indicator square: x - 12 .. x + 13
 constexpr int kSquareHigh = 13;
-constexpr int kValueWidth = 48;       // an R-squared below a circle: "0.123"
+constexpr int kValueWidth = 88;       // an R-squared below a circle: "R² = 0.123"
 // The loading and weight at the middle of an indicator's link, "0.771" over "(0.521)":
 // neighbouring links' values stand half the indicators' spacing apart.
 constexpr int kLinkValueWidth = 56;
 constexpr int kLinkValueHeight = 2 * kLayoutLineHeight;
-constexpr int kStackSpacing = 2 * (kLinkValueHeight + 4);  // indicators above one another
+constexpr int kStackSpacing = 2 * (kLinkValueHeight + 8);  // indicators above one another
 constexpr int kRowGap = 12;           // between the names of indicators side by side
 constexpr int kMinRowSpacing = 2 * (kLinkValueWidth + 4);  // indicators side by side
 constexpr int kColumnGap = 150;       // between the objects of neighbouring columns
@@ -125,10 +125,11 @@ struct Node {
 };
 
 // Distance from a construct to indicators at its side (left or right): the values at the
-// links' middles stay clear of the circle.
+// links' middles stay clear of the circle, and of the label above it and the R-squared
+// below it, which the outer links' values come level with.
 int sideDistance(const Node& n)
 {
-    return std::max({2 * (kRadius + kLinkValueWidth / 2 + kClearance),
+    return std::max({2 * (std::max(kValueWidth, n.labelWidth) / 2 + kLinkValueWidth / 2 + kClearance),
                      kRadius + 30 + n.nameWidth / 2,
                      n.labelWidth / 2 + n.nameWidth / 2 + 16});
 }
@@ -646,6 +647,68 @@ private:
 ModelLayout layOutModel(const ModelSpec& model)
 {
     return Layout(model).run();
+}
+
+std::vector<LayoutPoint> layOutIndicatorsAround(LayoutPoint construct, std::string_view label,
+                                                const std::vector<std::string>& names,
+                                                const std::vector<LayoutPoint>& away)
+{
+    Node node;
+    std::tie(node.labelWidth, node.labelHeight) = textSize(label);
+    for (const std::string& name : names) {
+        node.nameWidths.push_back(textSize(name).first);
+        node.nameWidth = std::max(node.nameWidth, node.nameWidths.back());
+    }
+    const std::size_t count = names.size();
+    const auto pointsAt = [&](Side side) {
+        std::vector<LayoutPoint> points;
+        for (std::size_t i = 0; i < count; ++i) {
+            const LayoutPoint o = indicatorOffset(node, side, i, count);
+            points.push_back({construct.x + o.x, construct.y + o.y});
+        }
+        return points;
+    };
+    const auto inside = [](const std::vector<LayoutPoint>& points) {
+        return std::all_of(points.begin(), points.end(), [](LayoutPoint p) {
+            return p.x - kSquareLow >= kLayoutAreaMin && p.x + kSquareHigh <= kLayoutAreaMax &&
+                   p.y - kSquareLow >= kLayoutAreaMin && p.y + kSquareHigh <= kLayoutAreaMax;
+        });
+    };
+
+    // Sides in the order they are preferred when the directions leave a choice: the row
+    // below first, as a construct's indicators are usually drawn.
+    const struct {
+        Side side;
+        int dx, dy;
+    } sides[] = {{Side::Down, 0, 1}, {Side::Left, -1, 0}, {Side::Right, 1, 0}, {Side::Up, 0, -1}};
+    // Per side: outside the area, then how near the nearest direction comes, then how near
+    // all of them come together (rounded so that equal directions tie).
+    using Key = std::tuple<bool, long, long>;
+    std::vector<LayoutPoint> best;
+    Key bestKey{true, std::numeric_limits<long>::max(), std::numeric_limits<long>::max()};
+    for (const auto& s : sides) {
+        double nearest = -1.0, total = 0.0;
+        for (const LayoutPoint& p : away) {
+            const double dx = p.x - construct.x, dy = p.y - construct.y;
+            const double length = std::hypot(dx, dy);
+            if (length == 0.0)
+                continue;
+            const double toward = (dx * s.dx + dy * s.dy) / length;
+            nearest = std::max(nearest, toward);
+            total += toward;
+        }
+        std::vector<LayoutPoint> points = pointsAt(s.side);
+        const Key key{!inside(points), std::lround(nearest * 1000), std::lround(total * 1000)};
+        if (key < bestKey) {
+            bestKey = key;
+            best = std::move(points);
+        }
+    }
+    for (LayoutPoint& p : best) {
+        p.x = std::clamp(p.x, kLayoutAreaMin + kSquareLow, kLayoutAreaMax - kSquareHigh);
+        p.y = std::clamp(p.y, kLayoutAreaMin + kSquareLow, kLayoutAreaMax - kSquareHigh);
+    }
+    return best;
 }
 
 }  // namespace kestrova

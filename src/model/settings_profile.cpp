@@ -444,4 +444,11 @@ int saveEditor(Profile& profile, std::string_view editor)
     return profile.write(kSettingsSection, "EDITOR", editor) ? 0 : -32000;
 }
 
+int saveMainWindowPosition(Profile& profile, const WindowPosition& placement)
+{
+    Writer out(profile);
+    out.position("MainWinPos", placement);
+    return out.ok() ? 0 : -32000;
+}
+
 }  // namespace kestrova

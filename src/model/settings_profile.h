@@ -109,4 +109,8 @@ void initialiseDocument(const Profile& profile, const Preferences& preferences,
 // Writes EDITOR as the EDITOR key of PROFILE at once. Returns 0 or -32000.
 int saveEditor(Profile& profile, std::string_view editor);
 
+// Writes PLACEMENT as the MainWinPos key of PROFILE at once: the main window's placement
+// when it closed, which the next start restores. Returns 0 or -32000.
+int saveMainWindowPosition(Profile& profile, const WindowPosition& placement);
+
 }  // namespace kestrova

@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <clocale>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -461,8 +462,17 @@ void DialogsTest::assignPlacesIndicatorsAndCancelRestoresThem()
     std::vector<std::tuple<int, int, int>> placed;
     for (const Indicator& i : m.construct(1).indicators)
         placed.emplace_back(i.nameIndex, i.x, i.y);
-    QCOMPARE(placed, (std::vector<std::tuple<int, int, int>>{
-                         {0, 450, 575}, {1, 500, 575}, {2, 550, 575}}));
+    // In order, in one row or one stack beside the construct at 500, 500, apart.
+    QCOMPARE(placed.size(), std::size_t{3});
+    for (int k = 0; k < 3; ++k) {
+        const auto [name, x, y] = placed[static_cast<std::size_t>(k)];
+        QCOMPARE(name, k);
+        QVERIFY(std::abs(x - 500) + std::abs(y - 500) >= 100);
+    }
+    const auto [n0, x0, y0] = placed[0];
+    const auto [n2, x2, y2] = placed[2];
+    QVERIFY(x0 == x2 || y0 == y2);
+    QVERIFY(std::abs(x2 - x0) + std::abs(y2 - y0) >= 2 * 68);
     QVERIFY(m.doc.undo());
     QCOMPARE(m.construct(1).indicatorCount(), 0);
     QVERIFY(!m.doc.canUndo());
@@ -516,6 +526,40 @@ void DialogsTest::removeTakesTheFirstIndicatorOfTheName()
         xs.push_back(i.x);
     QCOMPARE(xs, (std::vector<int>{20, 30}));
     QCOMPARE(m.construct(1).label.str(), std::string("Loyalty"));
+}
+
+// The construct's dialog holds its mode too: reflective or formative, changed with the
+// label and the indicators in one undo step, and only on OK.
+void DialogsTest::assignSetsTheModeOfTheBlock()
+{
+    Model m;
+    {
+        AssignIndicatorsDialog dialog(m.doc, 1, nullptr);
+        dialog.open();
+        auto* mode = child<QComboBox>(dialog, "mode");
+        QCOMPARE(mode->currentIndex(), 0);
+        QVERIFY(mode->currentText().startsWith("Reflective"));
+        mode->setCurrentIndex(1);
+        click(dialog, "cancel");
+    }
+    QVERIFY(!m.construct(1).indicatorsInward);
+    QVERIFY(!m.doc.canUndo());
+
+    AssignIndicatorsDialog dialog(m.doc, 1, nullptr);
+    dialog.open();
+    child<QComboBox>(dialog, "mode")->setCurrentIndex(1);
+    child<QPlainTextEdit>(dialog, "label")->setPlainText("Service");
+    click(dialog, "ok");
+    QVERIFY(m.construct(1).indicatorsInward);
+    QCOMPARE(m.construct(1).label.str(), std::string("Service"));
+    {
+        AssignIndicatorsDialog again(m.doc, 1, nullptr);
+        QVERIFY(child<QComboBox>(again, "mode")->currentText().startsWith("Formative"));
+    }
+    QVERIFY(m.doc.undo());
+    QVERIFY(!m.construct(1).indicatorsInward);
+    QCOMPARE(m.construct(1).label.str(), std::string("Image"));
+    QVERIFY(!m.doc.canUndo());
 }
 
 void DialogsTest::labelIndicatorOffersTheNamesFoundInTheRawData()
@@ -880,6 +924,43 @@ void DialogsTest::canvasCommandsOpenTheObjectDialogs()
         click(*dialog, "cancel");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// A window manager cuts a caption the title bar has no room for ("PLS D... sults"): each
+// dialog of fixed size leaves room for its caption in bold beside the title bar's buttons.
+void DialogsTest::fixedSizeDialogsAreWideEnoughForTheirCaption()
+{
+    DialogsWindow w;
+    const auto wideEnough = [](QDialog& dialog) {
+        dialog.show();
+        QCoreApplication::processEvents();
+        QFont bold = dialog.font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        // The window menu and three buttons take a square of the bar's height each.
+        const int needed = metrics.horizontalAdvance(dialog.windowTitle()) + 4 * metrics.height();
+        QVERIFY2(dialog.width() >= needed,
+                 qPrintable(QString("%1: %2 < %3").arg(dialog.windowTitle()).arg(dialog.width()).arg(needed)));
+        dialog.close();
+    };
+    DeckGenerationResultsDialog results({7, 24, 23, 250, 0}, w.window.get());
+    wideEnough(results);
+    w.window->addKelvoItem();
+    for (int number : {6001, 6002, 6003, 6004, 6005}) {
+        w.window->action(number)->trigger();
+        auto* dialog = w.dialog<SettingsDialog>();
+        QVERIFY2(dialog != nullptr, qPrintable(QString::number(number)));
+        wideEnough(*dialog);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    Document* doc = w.window->document();
+    Construct* c = doc->addConstruct();
+    Indicator* i = doc->addIndicator(c);
+    emit w.window->canvas()->objectCommand(ObjectCommand::MissingValue,
+                                            SelectionEntry::forAttachedIndicator(*c, *i));
+    auto* missing = w.dialog<SettingsDialog>();
+    QVERIFY(missing != nullptr);
+    wideEnough(*missing);
 }
 
 void DialogsTest::deckGenerationDialogsShowTheirText()

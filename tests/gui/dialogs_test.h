@@ -24,6 +24,7 @@ private slots:
     void cancelStoresNothing();
     void assignPlacesIndicatorsAndCancelRestoresThem();
     void assignMarksNamesOtherConstructsUse();
+    void assignSetsTheModeOfTheBlock();
     void removeTakesTheFirstIndicatorOfTheName();
     void labelIndicatorOffersTheNamesFoundInTheRawData();
     void constructAndTextLabelsKeepTheirLineBreaks();
@@ -37,6 +38,7 @@ private slots:
     void kelvoOptionsAndTheirButtons();
     void canvasCommandsOpenTheObjectDialogs();
     void deckGenerationDialogsShowTheirText();
+    void fixedSizeDialogsAreWideEnoughForTheirCaption();
     void mnemonicsAndTabOrderReachTheFields();
 };
 

@@ -27,6 +27,7 @@
 #include <optional>
 #include <vector>
 
+#include "gui/diagram_export.h"
 #include "gui/diagram_printer.h"
 #include "gui/file_choices.h"
 #include "gui/editor_dialog.h"
@@ -599,6 +600,33 @@ void FilesTest::printTilingCountsPages()
     }
 }
 
+void FilesTest::onePageZoomFitsTheDiagramInsideTheMargins_data()
+{
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<QRect>("extent");
+    QTest::addColumn<double>("zoom");
+    // A4 inside the margins: 676.77 by 969.29 units upright, 1019.29 by 626.77 turned.
+    QTest::newRow("too wide upright") << false << QRect(50, 50, 1000, 500) << 676.77 / 1000;
+    QTest::newRow("too wide turned") << true << QRect(0, 0, 2000, 500) << 1019.29 / 2000;
+    QTest::newRow("too tall turned") << true << QRect(0, 0, 500, 1254) << 626.77 / 1254;
+    QTest::newRow("small: normal size") << false << QRect(0, 0, 100, 100) << 1.0;
+    QTest::newRow("empty") << false << QRect() << 0.0;
+}
+
+void FilesTest::onePageZoomFitsTheDiagramInsideTheMargins()
+{
+    QFETCH(bool, landscape);
+    QFETCH(QRect, extent);
+    QFETCH(double, zoom);
+    const QSizeF a4 = landscape ? QSizeF(297 / 25.4, 210 / 25.4) : QSizeF(210 / 25.4, 297 / 25.4);
+    const double fitted = onePageZoom(extent, a4);
+    QVERIFY2(std::abs(fitted - zoom) < 1e-4, qPrintable(QString::number(fitted)));  // 2 decimals of the units
+    if (zoom > 0) {
+        const PrintTiling tiling = printTiling(extent, a4, fitted);
+        QCOMPARE(tiling.pages(), 1);
+    }
+}
+
 void FilesTest::aDiagramTwiceThePageWidthPrintsOnTwoPagesWithEqualMargins()
 {
     FilesWindow w;
@@ -609,7 +637,7 @@ void FilesTest::aDiagramTwiceThePageWidthPrintsOnTwoPagesWithEqualMargins()
     Construct& b = bareConstruct(doc, 200 + 1340 - 2 * geometry::kConstructRadius, 300);
     doc.addLink(a, b);
     const std::string pdf = w.path("two.pdf");
-    w.window->host().answerPrintDialog = [&](QPrinter& printer) { return printToPdf(printer, pdf); };
+    w.window->host().answerPrintDialog = [&](QPrinter& printer, bool&) { return printToPdf(printer, pdf); };
     w.command(window_command::kPrint);
     QCOMPARE(w.boxes.size(), std::size_t{0});
     QVERIFY(w.helpLines.contains("Printing File..."));
@@ -642,6 +670,19 @@ void FilesTest::aDiagramTwiceThePageWidthPrintsOnTwoPagesWithEqualMargins()
     for (int y = 0; y < fine.height(); ++y)
         dark += qGray(fine.pixel(x, y)) < 128 ? 1 : 0;
     QVERIFY2(dark >= 2 && dark <= 4, qPrintable(QString::number(dark)));
+
+    // "Fit to one page" in the print dialog: the same diagram on one page, turned.
+    const std::string one = w.path("one.pdf");
+    bool offered = true;
+    w.window->host().answerPrintDialog = [&](QPrinter& printer, bool& onePage) {
+        offered = onePage;
+        onePage = true;
+        return printToPdf(printer, one);
+    };
+    w.command(window_command::kPrint);
+    QVERIFY(!offered);  // tiling unless chosen
+    QCOMPARE(pdfPages(one), 1);
+    QVERIFY(run("pdfinfo", {QString::fromStdString(one)}).contains("842 x 595"));
 }
 
 void FilesTest::cancelStopsPrintingAfterThePage()
@@ -651,7 +692,7 @@ void FilesTest::cancelStopsPrintingAfterThePage()
     bareConstruct(doc, 100, 100);
     bareConstruct(doc, 100 + 3 * 677, 100);  // four pages wide
     const std::string pdf = w.path("cancelled.pdf");
-    w.window->host().answerPrintDialog = [&](QPrinter& printer) { return printToPdf(printer, pdf); };
+    w.window->host().answerPrintDialog = [&](QPrinter& printer, bool&) { return printToPdf(printer, pdf); };
     bool shown = false;
     QTimer::singleShot(0, w.window.get(), [&] {
         auto* dialog = w.window->findChild<PrintingDialog*>();
@@ -731,8 +772,16 @@ void FilesTest::commandLinePrintsAndExportsWithoutADisplay()
     const Run print = runProgram(dir.path(), {"--print-to", "ecsi.pdf", "ecsi.gph"});
     QCOMPARE(print.exitCode, 0);
     const std::string pdf = dir.filePath("ecsi.pdf").toStdString();
-    QVERIFY(pdfPages(pdf) >= 1);
-    QVERIFY(run("pdfinfo", {QString::fromStdString(pdf)}).contains("(A4)"));
+    // The whole diagram on one A4 page, turned to landscape when it is wider than tall.
+    QCOMPARE(pdfPages(pdf), 1);
+    const QString info = run("pdfinfo", {QString::fromStdString(pdf)});
+    QVERIFY(info.contains("(A4)"));
+    const QRect extent = diagramExtent(ecsi, paperStyle(DiagramStyle{}));
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(info);
+    QVERIFY2(size.hasMatch(), qPrintable(info));
+    QCOMPARE(size.captured(1).toDouble() > size.captured(2).toDouble(),
+             extent.width() > extent.height());
     // Text stays text: the labels can be found in the PDF.
     const QString text = run("pdftotext", {QString::fromStdString(pdf), "-"});
     for (const Construct& c : ecsi.constructs())

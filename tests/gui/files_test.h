@@ -26,6 +26,8 @@ private slots:
     void cutRemovesTheSelectionAndPasteBringsItBack();
     void printTilingCountsPages_data();
     void printTilingCountsPages();
+    void onePageZoomFitsTheDiagramInsideTheMargins_data();
+    void onePageZoomFitsTheDiagramInsideTheMargins();
     void aDiagramTwiceThePageWidthPrintsOnTwoPagesWithEqualMargins();
     void cancelStopsPrintingAfterThePage();
     void ecsiExportsAsPngAndSvg();

@@ -1,7 +1,9 @@
 #include "main_window_test.h"
 
 #include <QAction>
+#include <QImage>
 #include <QPageLayout>
+#include <QPainter>
 #include <QPrinter>
 #include <QClipboard>
 #include <QPointer>
@@ -27,15 +29,18 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "deck/file_naming.h"
+#include "gui/diagram_painter.h"
 #include "gui/editor_dialog.h"
 #include "gui/help_strings.h"
 #include "gui/link_files_dialog.h"
 #include "gui/object_dialogs.h"
 #include "gui/options_dialogs.h"
+#include "gui/results_window.h"
 #include "shell/command_table.h"
 #include "gui/icons.h"
 #include "gui/main_window.h"
@@ -43,6 +48,7 @@
 #include "model/document.h"
 #include "support/ini_file.h"
 
+#include "drawn_model.h"
 #include "test_window.h"
 
 namespace kestrova::gui {
@@ -107,6 +113,56 @@ void MainWindowTest::startUpShowsMenu41AndTheBarsWhoseFlagsAreOn()
     }
     QCOMPARE(w.window->helpLine()->text(), QString("Ready"));
     QVERIFY(w.window->action(3001)->isChecked());  // the select tool is current
+}
+
+// The first start fills the screen; each exit remembers where the window was, and the next
+// start puts it there again, unless that place lies on no screen any more.
+void MainWindowTest::theWindowOpensWhereItLastClosed()
+{
+    QTemporaryDir dir;
+    const std::filesystem::path iniPath = std::filesystem::path(dir.path().toStdString()) / "kestrova.ini";
+    const auto exit = [](MainWindow& window) {
+        window.layer().execute(Command{command::kExit, CommandOrigin::ExitWithoutSaving, {}});
+        QVERIFY(!window.isVisible());
+    };
+    {
+        IniFile ini(iniPath);
+        MainWindow window(ini);
+        window.start({});
+        QVERIFY(window.isMaximized());
+        exit(window);
+        QCOMPARE(IniFile(iniPath).getString("KESTROVA", "MainWinPos", ""),
+                 std::string("-1 -1 -1 -1"));
+    }
+    {
+        IniFile ini(iniPath);
+        MainWindow window(ini);
+        window.start({});
+        QVERIFY(window.isMaximized());
+        window.showNormal();
+        window.setGeometry(40, 50, 700, 500);
+        QCoreApplication::processEvents();
+        exit(window);
+        QCOMPARE(IniFile(iniPath).getString("KESTROVA", "MainWinPos", ""),
+                 std::string("40 50 700 500"));
+    }
+    {
+        IniFile ini(iniPath);
+        MainWindow window(ini);
+        window.start({});
+        QVERIFY(!window.isMaximized());
+        QCOMPARE(window.geometry(), QRect(40, 50, 700, 500));
+        exit(window);
+    }
+    // A screen that is gone took the window's place with it.
+    {
+        IniFile ini(iniPath);
+        ini.write("KESTROVA", "MainWinPos", "90000 90000 700 500");
+        MainWindow window(ini);
+        window.start({});
+        QVERIFY(window.isMaximized());
+        exit(window);
+    }
 }
 
 void MainWindowTest::failedOpenFallsBackToMenu40()
@@ -581,6 +637,116 @@ void MainWindowTest::preferencesHaveOneOwner()
     QCOMPARE(w.ini->value("KESTROVA", "MEMORY_REAL").value_or(""), std::string("123456"));
 }
 
+// The model a new user draws first, run: no value, name or label runs into another, and the
+// whole diagram stays in view beside the results tables the run opens.
+void MainWindowTest::aDrawnModelsTextsStayApartAfterARun()
+{
+    TestWindow w;
+    fs::copy_file(kEcsiExample / "mobi.raw", w.path("mobi.raw"));
+    w.start();
+    w.window->resize(1280, 800);
+    w.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+    w.command(window_command::kNew);
+    LinkedFiles files = w.doc().files;
+    files.rawData.assign(w.path("mobi.raw"));
+    w.window->commands().linkFiles(files);
+    drawThreeConstructs(w.doc());
+    w.window->documentChanged();
+    w.window->canvas()->showWholeDiagram();
+    w.choices[FileChoice::SaveGraph] = w.path("drawn.gph");
+    w.command(command::kSaveAs);
+    w.command(command::kRunStandard);
+    QCOMPARE(w.doc().constructAt(2)->valueFlags[kConstructRSquared] & kValuePresent,
+             kValuePresent);
+
+    QImage image(16, 16, QImage::Format_RGB32);
+    QPainter painter(&image);
+    std::vector<DrawnText> texts;
+    paintDiagram(painter, w.doc(), w.window->canvas()->style(), &texts);
+    painter.end();
+    std::map<DrawnText::Kind, int> kinds;
+    for (const DrawnText& t : texts)
+        ++kinds[t.kind];
+    QCOMPARE(kinds[DrawnText::Kind::Label], 3);
+    QCOMPARE(kinds[DrawnText::Kind::Name], 11);
+    QCOMPARE(kinds[DrawnText::Kind::RSquared], 2);
+    QCOMPARE(kinds[DrawnText::Kind::IndicatorValue], 22);  // a loading and a weight each
+    QCOMPARE(kinds[DrawnText::Kind::PathValue], 2);
+    // The R-squared says what it is.
+    QStringList rsquared;
+    for (const DrawnText& t : texts)
+        if (t.kind == DrawnText::Kind::RSquared)
+            rsquared << t.text;
+    QCOMPARE(rsquared, (QStringList{
+                           QString::fromUtf8("R\u00B2 = ") +
+                               QString::number(w.doc().constructAt(1)->values[kConstructRSquared], 'f', 3),
+                           QString::fromUtf8("R\u00B2 = ") +
+                               QString::number(w.doc().constructAt(2)->values[kConstructRSquared], 'f', 3)}));
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        for (std::size_t j = i + 1; j < texts.size(); ++j)
+            QVERIFY2(!texts[i].box.intersects(texts[j].box),
+                     qPrintable(QString("\"%1\" and \"%2\" overlap").arg(texts[i].text, texts[j].text)));
+
+    // A legend says what the two values on an indicator link are.
+    const auto legend = [&w] { return w.window->findChild<QLabel*>("valuesLegend")->text(); };
+    QCOMPARE(legend(), QString("Indicator links: loading (weight)"));
+    w.doc().toggleIndicatorDirection(*w.doc().constructAt(2));
+    QCOMPARE(legend(), QString("Indicator links: loading (weight); formative blocks: weight (loading)"));
+    w.doc().toggleIndicatorDirection(*w.doc().constructAt(0));
+    w.doc().toggleIndicatorDirection(*w.doc().constructAt(1));
+    QCOMPARE(legend(), QString("Indicator links: weight (loading)"));
+    for (int i = 0; i < 3; ++i)
+        w.doc().undo();
+    QCOMPARE(legend(), QString("Indicator links: loading (weight)"));
+    w.command(4015);  // View > Show Indicator Values: off
+    QCOMPARE(legend(), QString());
+    w.command(4015);
+    w.command(command::kRunStandard);
+
+    // The values are drawn black; once the model changes, grey until the next run.
+    const auto valueInk = [&w] {
+        const QRect extent = diagramExtent(w.doc(), w.window->canvas()->style());
+        QImage picture(extent.right() + 1, extent.bottom() + 1, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter paint(&picture);
+        std::vector<DrawnText> drawn;
+        paintDiagram(paint, w.doc(), w.window->canvas()->style(), &drawn);
+        paint.end();
+        std::pair<int, int> blackAndGrey{0, 0};  // pure black pixels, and all dark ones
+        for (const DrawnText& t : drawn) {
+            if (t.kind != DrawnText::Kind::RSquared && t.kind != DrawnText::Kind::PathValue)
+                continue;
+            for (int y = t.box.top(); y <= t.box.bottom(); ++y)
+                for (int x = t.box.left(); x <= t.box.right(); ++x) {
+                    const QColor c = picture.pixelColor(x, y);
+                    blackAndGrey.first += c == Qt::black;
+                    blackAndGrey.second += qGray(c.rgb()) < 160;  // ink of any darkness
+                }
+        }
+        return blackAndGrey;
+    };
+    const auto fresh = valueInk();
+    QVERIFY(fresh.first > 0);
+    w.doc().moveObject(SelectionEntry::forConstruct(*w.doc().constructAt(0)), 310, 300);
+    QCOMPARE(valueInk(), fresh);  // moving changes no result
+    w.doc().relabelConstruct(*w.doc().constructAt(0), "Corporate image");
+    const auto stale = valueInk();
+    QCOMPARE(stale.first, 0);
+    QVERIFY(stale.second > 0);
+    w.doc().undo();
+    w.doc().undo();
+    w.command(command::kRunStandard);
+    QVERIFY(valueInk().first > 0);
+
+    // The tables took room from the diagram, which is still seen whole.
+    QCoreApplication::processEvents();
+    QVERIFY(w.window->resultsTables()->isVisible());
+    const QRect extent = diagramExtent(w.doc(), w.window->canvas()->style());
+    QVERIFY2(w.window->canvas()->visibleRect().contains(extent),
+             qPrintable(QString("%1 %2 %3 %4").arg(extent.left()).arg(extent.top()).arg(extent.right()).arg(extent.bottom())));
+}
+
 void MainWindowTest::everyItemIsACommandOfOneTableWithItsMenuText()
 {
     TestWindow w;
@@ -659,7 +825,7 @@ void MainWindowTest::smallerFaultsOfTheWindow()
     };
     w.command(window_command::kPrintSetup);
     QPageLayout::Orientation printed = QPageLayout::Portrait;
-    w.window->host().answerPrintDialog = [&](QPrinter& printer) {
+    w.window->host().answerPrintDialog = [&](QPrinter& printer, bool&) {
         printed = printer.pageLayout().orientation();
         return false;  // cancelled: nothing printed
     };

@@ -10,6 +10,7 @@ class MainWindowTest : public QObject {
 private slots:
     void startUpShowsMenu41AndTheBarsWhoseFlagsAreOn_data();
     void startUpShowsMenu41AndTheBarsWhoseFlagsAreOn();
+    void theWindowOpensWhereItLastClosed();
     void failedOpenFallsBackToMenu40();
     void kelvoOptionsAppearOnceAfterTwoOpens();
     void newFollowsTheSavePromptRule();
@@ -30,6 +31,7 @@ private slots:
     void preferencesHaveOneOwner();
     void smallerFaultsOfTheWindow();
     void aNewUsersFirstModelFromStartToReopen();
+    void aDrawnModelsTextsStayApartAfterARun();
     void everyItemIsACommandOfOneTableWithItsMenuText();
     void aboutShowsTheVersionText();
     void fontCommandsSetTheDiagramsFonts();

@@ -221,7 +221,7 @@ void ResultsTest::aBootstrapRunGivesThePathsTheirStatisticsAndIntervals()
     QVERIFY(drawn.contains("***<"));
     // The printout too (read back with poppler's pdftotext).
     const std::string pdf = w.path("significance.pdf");
-    w.window->host().answerPrintDialog = [&](QPrinter& printer) {
+    w.window->host().answerPrintDialog = [&](QPrinter& printer, bool&) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(pdf));
         return true;

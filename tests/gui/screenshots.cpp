@@ -29,8 +29,9 @@
 #include "gui/results_window.h"
 #include "gui/window_commands.h"
 #include "model/document.h"
-#include "model/indicator_assignment.h"
 #include "support/ini_file.h"
+
+#include "drawn_model.h"
 
 namespace {
 
@@ -98,31 +99,6 @@ void shootBoxes(MainWindow& window, const QDir& out, bool& ok, const QString& na
     };
 }
 
-// A model drawn as a new user draws it: three constructs, the indicators the assignment
-// dialog gives them, and two paths.
-void drawThreeConstructs(Document& doc)
-{
-    const struct {
-        const char* label;
-        int x, y;
-        std::vector<const char*> names;
-    } blocks[] = {{"Image", 300, 300, {"IMAG1", "IMAG2", "IMAG3", "IMAG4", "IMAG5"}},
-                  {"Satisfaction", 900, 300, {"CUSA1", "CUSA2", "CUSA3"}},
-                  {"Loyalty", 1500, 300, {"CUSL1", "CUSL2", "CUSL3"}}};
-    for (const auto& b : blocks) {
-        Construct prototype;
-        prototype.x = b.x;
-        prototype.y = b.y;
-        Construct& c = *doc.addConstruct(&prototype, kKeepPosition);
-        IndicatorAssignment assignment(doc, doc.indexOf(c));
-        for (const char* name : b.names)
-            assignment.assign(doc.findOrAddName(name));
-        assignment.apply(doc, b.label);
-    }
-    doc.addLink(*doc.constructAt(0), *doc.constructAt(1));
-    doc.addLink(*doc.constructAt(1), *doc.constructAt(2));
-}
-
 // The first hour of a new user at each screen size: the start page, the ECSI example just
 // opened, a drawn three-construct model after a run and after Layout > Arrange, and the
 // checks' list of a model with a cycle and a label given twice.
@@ -160,6 +136,7 @@ bool shootFirstHour(const fs::path& dir, const QDir& out)
         window.host().answerFileChoice = [&place](FileChoice) { return (place / "drawn.gph").string(); };
         window.command(command::kSaveAs);  // the run's files go beside it
         window.command(command::kRunStandard);
+        QCoreApplication::processEvents();  // the results tables take their room first
         window.canvas()->showWholeDiagram();
         QCoreApplication::processEvents();
         ok = save(compose(window, nullptr), out, sized("drawn-model-after-run", size)) && ok;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -71,7 +73,7 @@ std::vector<Box> boxesOf(const ModelSpec& model, const ModelLayout& layout)
         const double w = 8.0 * static_cast<double>(widest), h = 16.0 * static_cast<double>(lines);
         boxes.push_back({x - 25, y - 25, x + 25, y + 25, block.label + " circle"});
         boxes.push_back({x - w / 2, y - 25 - h, x + w / 2, y - 25, block.label + " label"});
-        boxes.push_back({x - 24, y + 25, x + 24, y + 41, block.label + " R-squared"});
+        boxes.push_back({x - 44, y + 25, x + 44, y + 41, block.label + " R-squared"});  // "R² = 0.123"
         for (std::size_t i = 0; i < block.indicators.size(); ++i) {
             const double ix = layout.indicators[b][i].x, iy = layout.indicators[b][i].y;
             const double nw = 8.0 * static_cast<double>(block.indicators[i].size());
@@ -211,6 +213,85 @@ TEST(Layout, AModelTooLargeForTheCanvasIsPushedInsideAndSaysSo)
         EXPECT_GE(p.x, 30);
         EXPECT_LE(p.x, 4900);
     }
+}
+
+// Which side of the construct at (X, Y) POINTS lie on: "below" and "above" for a row (one y,
+// evenly spaced and centred on X), "left" and "right" for a stack (one x, centred on Y).
+std::string sideOf(const std::vector<LayoutPoint>& points, int x, int y)
+{
+    if (points.empty())
+        return "none";
+    const bool row = std::all_of(points.begin(), points.end(),
+                                 [&](LayoutPoint p) { return p.y == points.front().y; });
+    const bool stack = std::all_of(points.begin(), points.end(),
+                                   [&](LayoutPoint p) { return p.x == points.front().x; });
+    const LayoutPoint first = points.front(), last = points.back();
+    if (row && std::abs(first.x + last.x - 2 * x) <= 1)
+        return first.y > y ? "below" : "above";
+    if (stack && std::abs(first.y + last.y - 2 * y) <= 1)
+        return first.x < x ? "left" : "right";
+    return "scattered";
+}
+
+TEST(IndicatorsAround, GoToTheSideThePathsLeaveFree)
+{
+    const std::vector<std::string> three{"CUSA1", "CUSA2", "CUSA3"};
+    const std::vector<std::string> one{"CUSA1"};
+    const struct {
+        LayoutPoint at;
+        std::vector<LayoutPoint> away;
+        const std::vector<std::string>& names;
+        const char* side;
+    } cases[] = {
+        {{1000, 1000}, {}, three, "below"},
+        {{1000, 1000}, {{1600, 1000}}, three, "left"},
+        {{1000, 1000}, {{400, 1000}}, three, "right"},
+        {{1000, 1000}, {{400, 1000}, {1600, 1000}}, three, "below"},
+        {{1000, 1000}, {{1000, 1600}}, three, "above"},
+        {{1000, 1000}, {{400, 1000}, {1600, 1000}, {1000, 1600}}, three, "above"},
+        {{1000, 1000}, {{1600, 1400}, {1600, 600}}, three, "left"},
+        {{1000, 1000}, {{1000, 1000}}, three, "below"},  // one on top of it points nowhere
+        // Left would leave the canvas: the row below is next best.
+        {{100, 1000}, {{600, 1000}}, one, "below"},
+        // Below too, at the bottom edge: above.
+        {{100, 4850}, {{600, 4850}}, one, "above"},
+        // No other side fits a row of three beside the left edge: toward the path.
+        {{60, 1000}, {{600, 1000}}, three, "right"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sideOf(layOutIndicatorsAround(c.at, "Satisfaction", c.names, c.away), c.at.x,
+                         c.at.y),
+                  c.side)
+            << "construct at " << c.at.x << ", " << c.at.y << " with " << c.away.size()
+            << " away";
+}
+
+TEST(IndicatorsAround, StandFarEnoughApartForTheValuesOnTheirLinks)
+{
+    // The loading over the weight at a link's middle, "0.771" over "(0.521)": at most 56
+    // units wide and 32 high; the middles of neighbouring links stand half the indicators'
+    // spacing apart, so the spacing must be at least twice that, plus a gap.
+    const std::vector<std::string> five{"IMAG1", "IMAG2", "IMAG3", "IMAG4", "IMAG5"};
+    const std::vector<LayoutPoint> row = layOutIndicatorsAround({1000, 1000}, "Image", five, {});
+    const std::vector<LayoutPoint> stack =
+        layOutIndicatorsAround({1000, 1000}, "Image", five, {{1600, 1000}});
+    ASSERT_EQ(row.size(), 5u);
+    ASSERT_EQ(stack.size(), 5u);
+    for (std::size_t i = 1; i < 5; ++i) {
+        EXPECT_GE(row[i].x - row[i - 1].x, 2 * 56 + 4) << i;
+        EXPECT_GE(stack[i].y - stack[i - 1].y, 2 * 32 + 4) << i;
+    }
+    // The values at the middles stay clear of the circle (radius 25) and the R-squared
+    // below it ("R² = 0.123", 88 wide and 16 high), which the stack's outer values come
+    // level with.
+    EXPECT_GE(row.front().y - 1000, 2 * (25 + 16 + 16));
+    EXPECT_GE(1000 - stack.front().x, 2 * (88 / 2 + 56 / 2));
+    // Long names widen a row.
+    const std::vector<LayoutPoint> wide = layOutIndicatorsAround(
+        {1000, 1000}, "Image", {"price_fairness_index", "price_level_index"}, {});
+    ASSERT_EQ(wide.size(), 2u);
+    EXPECT_GE(wide[1].x - wide[0].x, 20 * 8);
+    EXPECT_TRUE(layOutIndicatorsAround({1000, 1000}, "Image", {}, {}).empty());
 }
 
 }  // namespace
