@@ -40,16 +40,6 @@ namespace kestrova::gui {
 class StartPage;
 class ResultsWindow;
 
-// The window's commands of the results tables and the significance on the diagram.
-namespace results_command {
-inline constexpr int kResultsTables = 4039;
-inline constexpr int kShowEstimates = 4027;
-inline constexpr int kShowTValues = 4029;
-inline constexpr int kShowPValues = 4031;
-inline constexpr int kShowIntervals = 4033;
-inline constexpr int kSignificanceStars = 4035;
-}  // namespace results_command
-
 
 // The top-level menus of menu bar 41, in their order; menu bar 40 shows File and Help.
 enum class MenuId { File, Edit, Tool, View, Layout, Preferences, Options, Execute, Help };

@@ -33,6 +33,16 @@ inline constexpr int kCheckModel = 7017;
 inline constexpr int kHelpContents = 8001;
 }  // namespace window_command
 
+// The window's commands of the results tables and the significance on the diagram.
+namespace results_command {
+inline constexpr int kResultsTables = 4039;
+inline constexpr int kShowEstimates = 4027;
+inline constexpr int kShowTValues = 4029;
+inline constexpr int kShowPValues = 4031;
+inline constexpr int kShowIntervals = 4033;
+inline constexpr int kSignificanceStars = 4035;
+}  // namespace results_command
+
 struct WindowCommandEntry {
     int number;
     std::string_view name;  // the menu text without its mnemonic
