@@ -8,10 +8,10 @@ Usage: export_workbook_check.py KESTROVA EXAMPLE_DIR"""
 import csv
 import math
 import os
-import shutil
-import subprocess
 import sys
 import tempfile
+
+from ecsi_export import export_ecsi_bootstrap
 
 import openpyxl
 
@@ -20,18 +20,9 @@ def main():
     kestrova, example = sys.argv[1], sys.argv[2]
     failures = []
     with tempfile.TemporaryDirectory() as work:
-        for name in ("ecsi.gph", "mobi.raw"):
-            shutil.copy(os.path.join(example, name), work)
-        with open(os.path.join(work, "export.plm"), "w") as f:
-            f.write("PREFERENCE SHOW_DIALOGS_STATUS FALSE\nFILE OPEN_GRAPH ecsi.gph mobi.raw\n"
-                    "EXECUTE BOOTSTRAP\nFILE EXPORT_RESULTS results\nFILE EXIT_NO_SAVE\n")
-        env = dict(os.environ, KESTROVA_INI=os.path.join(work, "kestrova.ini"))
-        run = subprocess.run([kestrova, "--headless", "-M", "export.plm"], cwd=work, env=env,
-                             capture_output=True, text=True)
-        if run.returncode != 0:
-            print("kestrova exited %d: %s" % (run.returncode, run.stderr))
+        folder = export_ecsi_bootstrap(kestrova, example, work)
+        if folder is None:
             return 1
-        folder = os.path.join(work, "results")
         workbook = openpyxl.load_workbook(os.path.join(folder, "results.xlsx"), read_only=True)
         csv_names = sorted(n[:-4] for n in os.listdir(folder) if n.endswith(".csv"))
         if sorted(workbook.sheetnames) != csv_names:
