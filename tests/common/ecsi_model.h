@@ -59,4 +59,16 @@ inline void useEcsiBootstrapDraws(RunSettings& settings)
     settings.randomSeed = 1234;
 }
 
+// Every output a resampling run of DOCUMENT can write: newlst.txt, the cross loadings, the
+// report with all three sign treatments and the raw files; the ECSI fixtures' bootstrap
+// draws, and jackknife groups of 10 cases.
+inline void useEveryResamplingOutput(Document& document)
+{
+    document.kelvoOptions |= kNewLstOutput | kOutputCrossloadings;
+    document.settings.resamplingFlags =
+        kPreprocessNormal | kPreprocessInd | kPreprocessCst | kOutputRawData;
+    useEcsiBootstrapDraws(document.settings);
+    document.settings.jackknifeNumber = 10;
+}
+
 }  // namespace kestrova

@@ -42,11 +42,7 @@ public:
     {
         EXPECT_TRUE(buildEcsiModel(document, kestrova::testing::testData("ecsi")));
         document.graphPath = (dir / "mobi.gph").string();
-        document.kelvoOptions |= kNewLstOutput | kOutputCrossloadings;
-        document.settings.resamplingFlags =
-            kPreprocessNormal | kPreprocessInd | kPreprocessCst | kOutputRawData;
-        useEcsiBootstrapDraws(document.settings);
-        document.settings.jackknifeNumber = 10;
+        useEveryResamplingOutput(document);
         context.options.showStatusDialogs = false;
         context.options.workingDirectory = dir.path().string();
         context.engine.threads = threads;

@@ -40,12 +40,8 @@ public:
     {
         EXPECT_TRUE(buildEcsiModel(document, kestrova::testing::testData("ecsi")));
         document.graphPath = (dir / "mobi.gph").string();
-        document.kelvoOptions |= kNewLstOutput | kOutputCrossloadings;
-        document.settings.resamplingFlags =
-            kPreprocessNormal | kPreprocessInd | kPreprocessCst | kOutputRawData;
-        useEcsiBootstrapDraws(document.settings);
+        useEveryResamplingOutput(document);
         document.settings.bootstrapDecks = 40;
-        document.settings.jackknifeNumber = 10;
         context.options.workingDirectory = dir.path().string();
         context.options.keepResamplingDeck = keep;
         context.engine.threads = threads;
