@@ -1,5 +1,7 @@
 #include "gui/results_window.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -346,13 +348,11 @@ bool showsSavedValues(const Document* document)
     if (document == nullptr)
         return false;
     for (const Construct& c : document->constructs()) {
-        for (std::uint8_t flag : c.valueFlags)
-            if ((flag & kValuePresent) != 0)
-                return true;
+        if (std::any_of(c.valueFlags.begin(), c.valueFlags.end(), valueShown))
+            return true;
         for (const Indicator& indicator : c.indicators)
-            for (std::uint8_t flag : indicator.valueFlags)
-                if ((flag & kValuePresent) != 0)
-                    return true;
+            if (std::any_of(indicator.valueFlags.begin(), indicator.valueFlags.end(), valueShown))
+                return true;
     }
     return false;
 }
@@ -368,12 +368,14 @@ void ResultsWindow::watch(Document* document)
     watched_ = document;
     if (watched_ != nullptr)
         watched_->addObserver(*this);
+    savedValues_ = showsSavedValues(watched_);
     clear();
     showStatus();
 }
 
 void ResultsWindow::showReport(const ResultsReport& report, const QString& run)
 {
+    savedValues_ = false;
     report_ = report;
     run_ = run;
     outOfDate_ = false;
@@ -419,6 +421,7 @@ void ResultsWindow::documentChanged(const DocumentChange& change)
 void ResultsWindow::documentClosed()
 {
     watched_ = nullptr;
+    savedValues_ = false;
     clear();
 }
 
@@ -450,7 +453,7 @@ bool ResultsWindow::openHtmlReport()
 void ResultsWindow::showStatus()
 {
     setWindowTitle(outOfDate_ ? QStringLiteral("Results (out of date)") : QStringLiteral("Results"));
-    if (!report_ && showsSavedValues(watched_)) {
+    if (!report_ && savedValues_) {
         status_->setText(QStringLiteral(
             "No results of a run: the values on the diagram were saved with the graph file. Run "
             "the model (Execute > Generate, Run, Extract) to see its results here."));

@@ -109,6 +109,9 @@ private:
 
     Profile& profile_;
     Document* watched_ = nullptr;
+    // The watched document came with values on its diagram (a graph file saved after a
+    // run) and no run has made results for it since.
+    bool savedValues_ = false;
     std::optional<ResultsReport> report_;
     QString run_;
     bool outOfDate_ = false;
