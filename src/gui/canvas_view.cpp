@@ -63,6 +63,7 @@ void CanvasView::setDocument(Document* document)
 {
     if (document != nullptr && document != document_) {
         // A document brings the view it was saved with.
+        wholeDiagram_ = false;
         zoom_ = document->zoomPercent > 0
                     ? std::clamp(document->zoomPercent / 100.0, geometry::kMinZoom, geometry::kMaxFitZoom)
                     : 1.0;
@@ -128,6 +129,7 @@ void CanvasView::setValuesOutOfDate(bool outOfDate)
 
 void CanvasView::setZoom(double zoom)
 {
+    wholeDiagram_ = false;
     zoom_ = zoom;
     update();
     emit viewChanged();
@@ -135,6 +137,7 @@ void CanvasView::setZoom(double zoom)
 
 void CanvasView::setScrollPosition(int x, int y)
 {
+    wholeDiagram_ = false;
     const QPoint wanted(std::clamp(x, 0, geometry::kMaxScroll),
                         std::clamp(y, 0, geometry::kMaxScroll));
     if (wanted == scroll_)
@@ -174,6 +177,7 @@ void CanvasView::showWholeDiagram()
                                 view.height() / (wanted.height() * unitPixels));
     setZoom(std::clamp(fit, geometry::kMinZoom, 1.0));
     setScrollPosition(std::max(0, wanted.left()), std::max(0, wanted.top()));
+    wholeDiagram_ = true;
 }
 
 void CanvasView::showWholeDiagramUnlessInView()
@@ -225,6 +229,10 @@ void CanvasView::resizeEvent(QResizeEvent*)
     const QRect view = viewportRect();
     horizontal_->setGeometry(0, view.height(), view.width(), height() - view.height());
     vertical_->setGeometry(view.width(), 0, width() - view.width(), view.height());
+    // A diagram shown whole stays whole when the view grows or shrinks (the window resized,
+    // the results tables opened or closed beside it).
+    if (wholeDiagram_)
+        showWholeDiagram();
     emit viewChanged();
 }
 

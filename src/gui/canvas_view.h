@@ -136,6 +136,8 @@ private:
     bool white_ = false;
     double zoom_ = 1.0;
     QPoint scroll_;
+    // The view was last set to show the whole diagram: a resize shows it whole again.
+    bool wholeDiagram_ = false;
     DiagramStyle style_;
     QScrollBar* horizontal_ = nullptr;
     QScrollBar* vertical_ = nullptr;

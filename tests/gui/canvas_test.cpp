@@ -386,6 +386,32 @@ void CanvasTest::zoomToolStepsAndRectangle()
     QCOMPARE(c.view.zoom(), before);
 }
 
+void CanvasTest::aDiagramShownWholeStaysWholeWhenTheViewChangesSize()
+{
+    Canvas c;
+    for (const QPoint at : {QPoint(200, 200), QPoint(2600, 1800)}) {
+        Construct prototype;
+        prototype.x = at.x();
+        prototype.y = at.y();
+        c.doc.addConstruct(&prototype, kKeepPosition);
+    }
+    c.view.showWholeDiagram();
+    const double whole = c.view.zoom();
+    const QRect extent = diagramExtent(c.doc, c.view.style());
+    QVERIFY(c.view.visibleRect().contains(extent));
+    // Narrower, as when the results tables open beside it: still whole, smaller.
+    c.view.resize(400, 600);
+    QVERIFY(c.view.visibleRect().contains(extent));
+    QVERIFY(c.view.zoom() < whole);
+    // Back to its width, as when they close: as large as before.
+    c.view.resize(800, 600);
+    QCOMPARE(c.view.zoom(), whole);
+    // A zoom of the user's own is kept.
+    c.view.setZoom(1.0);
+    c.view.resize(500, 600);
+    QCOMPARE(c.view.zoom(), 1.0);
+}
+
 void CanvasTest::shiftClickAndCtrlWheelZoom()
 {
     Canvas c;

@@ -20,6 +20,7 @@ private slots:
     void doubleClickRunsTheObjectsCommand();
     void keysScrollAndReportTheEnd();
     void zoomToolStepsAndRectangle();
+    void aDiagramShownWholeStaysWholeWhenTheViewChangesSize();
     void shiftClickAndCtrlWheelZoom();
     void showWholeDiagramFitsAtMostAtNormalSize();
     void fitToWindowShowsTheWholeDiagram();
